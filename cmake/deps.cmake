@@ -1,0 +1,30 @@
+# Libraries come from Debian packages (scripts/install-deps); nothing is vendored.
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(SQLite3 REQUIRED)
+find_package(nlohmann_json 3 REQUIRED)
+find_package(glm REQUIRED)
+find_package(Bullet REQUIRED)
+find_package(SDL2 REQUIRED)
+find_package(OpenAL REQUIRED)
+find_package(CURL REQUIRED)
+find_package(box2d QUIET)
+pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
+if(BUS_TESTS)
+  find_package(GTest REQUIRED)
+endif()
+if(BUS_BENCH)
+  find_package(benchmark REQUIRED)
+endif()
+
+# glm's experimental extensions (quaternion helpers) are used throughout.
+add_library(bus_glm INTERFACE)
+target_link_libraries(bus_glm INTERFACE glm::glm)
+target_compile_definitions(bus_glm INTERFACE GLM_ENABLE_EXPERIMENTAL GLM_FORCE_XYZW_ONLY)
+
+add_library(bus_bullet INTERFACE)
+target_include_directories(bus_bullet SYSTEM INTERFACE /usr/include/bullet)
+target_link_libraries(bus_bullet INTERFACE ${BULLET_LIBRARIES})
+
+add_library(bus_stb INTERFACE)
+target_include_directories(bus_stb SYSTEM INTERFACE /usr/include/stb)
