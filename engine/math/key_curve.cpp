@@ -7,12 +7,18 @@
 namespace eng {
 
 namespace {
-bool earlier(const Keyframe& a, const Keyframe& b) { return a.time < b.time; }
+bool earlier(const Keyframe& a, const Keyframe& b) {
+  return a.time < b.time;
+}
 }  // namespace
 
-KeyCurve::KeyCurve(std::vector<Keyframe> k) : keys(std::move(k)) { sortKeys(); }
+KeyCurve::KeyCurve(std::vector<Keyframe> k) : keys(std::move(k)) {
+  sortKeys();
+}
 
-void KeyCurve::sortKeys() { std::stable_sort(keys.begin(), keys.end(), earlier); }
+void KeyCurve::sortKeys() {
+  std::stable_sort(keys.begin(), keys.end(), earlier);
+}
 
 void KeyCurve::addKey(float time, float value, float tangent) {
   Keyframe key{time, value, tangent};

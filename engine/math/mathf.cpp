@@ -14,16 +14,34 @@ float clamp(float value, float min, float max) {
   return value;
 }
 
-float clamp01(float value) { return clamp(value, 0.0f, 1.0f); }
+float clamp01(float value) {
+  return clamp(value, 0.0f, 1.0f);
+}
 
-float lerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
-Vec2 lerpUnclamped(Vec2 a, Vec2 b, float t) { return a + (b - a) * t; }
-Vec3 lerpUnclamped(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
-Vec4 lerpUnclamped(Vec4 a, Vec4 b, float t) { return a + (b - a) * t; }
-float lerp(float a, float b, float t) { return lerpUnclamped(a, b, clamp01(t)); }
-Vec2 lerp(Vec2 a, Vec2 b, float t) { return lerpUnclamped(a, b, clamp01(t)); }
-Vec3 lerp(Vec3 a, Vec3 b, float t) { return lerpUnclamped(a, b, clamp01(t)); }
-Vec4 lerp(Vec4 a, Vec4 b, float t) { return lerpUnclamped(a, b, clamp01(t)); }
+float lerpUnclamped(float a, float b, float t) {
+  return a + (b - a) * t;
+}
+Vec2 lerpUnclamped(Vec2 a, Vec2 b, float t) {
+  return a + (b - a) * t;
+}
+Vec3 lerpUnclamped(Vec3 a, Vec3 b, float t) {
+  return a + (b - a) * t;
+}
+Vec4 lerpUnclamped(Vec4 a, Vec4 b, float t) {
+  return a + (b - a) * t;
+}
+float lerp(float a, float b, float t) {
+  return lerpUnclamped(a, b, clamp01(t));
+}
+Vec2 lerp(Vec2 a, Vec2 b, float t) {
+  return lerpUnclamped(a, b, clamp01(t));
+}
+Vec3 lerp(Vec3 a, Vec3 b, float t) {
+  return lerpUnclamped(a, b, clamp01(t));
+}
+Vec4 lerp(Vec4 a, Vec4 b, float t) {
+  return lerpUnclamped(a, b, clamp01(t));
+}
 
 float inverseLerp(float a, float b, float value) {
   if (a == b) return 0.0f;
@@ -114,7 +132,9 @@ float deltaAngle(float current, float target) {
   return delta;
 }
 
-float lerpAngle(float a, float b, float t) { return a + deltaAngle(a, b) * clamp01(t); }
+float lerpAngle(float a, float b, float t) {
+  return a + deltaAngle(a, b) * clamp01(t);
+}
 
 float moveTowardsAngle(float current, float target, float maxDelta) {
   float delta = deltaAngle(current, target);
@@ -143,8 +163,12 @@ float signedAngle(Vec3 from, Vec3 to, Vec3 axis) {
   return angle(from, to) * sign(glm::dot(axis, glm::cross(from, to)));
 }
 
-float magnitude(Vec3 v) { return std::sqrt(glm::dot(v, v)); }
-float sqrMagnitude(Vec3 v) { return glm::dot(v, v); }
+float magnitude(Vec3 v) {
+  return std::sqrt(glm::dot(v, v));
+}
+float sqrMagnitude(Vec3 v) {
+  return glm::dot(v, v);
+}
 
 Vec3 normalizeSafe(Vec3 v) {
   float length = magnitude(v);
@@ -171,11 +195,11 @@ double roundTo(double value, int decimals) {
   std::to_chars_result written;
   auto asFloat = float(value);
   if (std::fabs(value) <= double(std::numeric_limits<float>::max()) && double(asFloat) == value)
-    written = std::to_chars(text, text + sizeof text, std::fabs(asFloat),
-                            std::chars_format::scientific);
+    written =
+        std::to_chars(text, text + sizeof text, std::fabs(asFloat), std::chars_format::scientific);
   else
-    written = std::to_chars(text, text + sizeof text, std::fabs(value),
-                            std::chars_format::scientific);
+    written =
+        std::to_chars(text, text + sizeof text, std::fabs(value), std::chars_format::scientific);
   if (written.ec != std::errc()) return value;
   std::string_view s(text, size_t(written.ptr - text));
   size_t ePos = s.find('e');
@@ -220,7 +244,9 @@ int roundToInt(float value) {
   return int(r);
 }
 
-float sign(float value) { return value >= 0.0f ? 1.0f : -1.0f; }
+float sign(float value) {
+  return value >= 0.0f ? 1.0f : -1.0f;
+}
 
 bool approximately(float a, float b) {
   float scale = std::fmax(std::fabs(a), std::fabs(b));

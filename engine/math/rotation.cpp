@@ -29,7 +29,9 @@ Quat normalizedOrIdentity(Quat q) {
 
 }  // namespace
 
-Quat identity() { return Quat(1, 0, 0, 0); }
+Quat identity() {
+  return Quat(1, 0, 0, 0);
+}
 
 Quat angleAxis(float degrees, Vec3 axis) {
   float len = magnitude(axis);
@@ -105,11 +107,14 @@ Quat slerpUnclamped(Quat a, Quat b, float t) {
   if (cosTheta > 0.9995f) return normalizedOrIdentity(a + (b - a) * t);
   float theta = std::acos(std::min(cosTheta, 1.0f));
   float sinTheta = std::sin(theta);
-  Quat result = a * (std::sin((1.0f - t) * theta) / sinTheta) + b * (std::sin(t * theta) / sinTheta);
+  Quat result =
+      a * (std::sin((1.0f - t) * theta) / sinTheta) + b * (std::sin(t * theta) / sinTheta);
   return normalizedOrIdentity(result);
 }
 
-Quat slerp(Quat a, Quat b, float t) { return slerpUnclamped(a, b, clamp01(t)); }
+Quat slerp(Quat a, Quat b, float t) {
+  return slerpUnclamped(a, b, clamp01(t));
+}
 
 Quat nlerp(Quat a, Quat b, float t) {
   t = clamp01(t);
@@ -131,9 +136,17 @@ Quat rotateTowards(Quat from, Quat to, float maxDegrees) {
   return slerpUnclamped(from, to, std::min(1.0f, maxDegrees / total));
 }
 
-Vec3 forward(Quat rotation) { return rotation * Vec3(0, 0, 1); }
-Vec3 right(Quat rotation) { return rotation * Vec3(1, 0, 0); }
-Vec3 up(Quat rotation) { return rotation * Vec3(0, 1, 0); }
-Quat inverse(Quat rotation) { return glm::inverse(rotation); }
+Vec3 forward(Quat rotation) {
+  return rotation * Vec3(0, 0, 1);
+}
+Vec3 right(Quat rotation) {
+  return rotation * Vec3(1, 0, 0);
+}
+Vec3 up(Quat rotation) {
+  return rotation * Vec3(0, 1, 0);
+}
+Quat inverse(Quat rotation) {
+  return glm::inverse(rotation);
+}
 
 }  // namespace eng::math
