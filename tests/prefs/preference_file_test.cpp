@@ -1,0 +1,168 @@
+// Unreadable preference files: each kind is moved aside untouched, the log names both paths,
+// and the store starts from defaults on a new, working file.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <random>
+
+#include "engine/core/log.h"
+#include "engine/prefs/preference_store.h"
+#include "tests/prefs/prefs_test_support.h"
+
+namespace {
+
+using eng::LogCapture;
+using eng::PreferenceStore;
+using prefs_test::TempDir;
+
+std::string randomBytes(size_t count, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::string bytes(count, '\0');
+  for (char& c : bytes) c = static_cast<char>(rng() & 0xff);
+  return bytes;
+}
+
+// A real preference file with enough keys to span several pages.
+void writeValidFile(const std::string& path) {
+  PreferenceStore store;
+  ASSERT_TRUE(store.open(path));
+  for (int i = 0; i < 300; ++i) store.setString("k" + std::to_string(i), std::string(100, 'v'));
+}
+
+void overwrite(const std::string& path, size_t offset, const std::string& bytes) {
+  std::string content = prefs_test::readFile(path);
+  ASSERT_GE(content.size(), offset + bytes.size());
+  content.replace(offset, bytes.size(), bytes);
+  prefs_test::writeFile(path, content);
+}
+
+struct BadFile {
+  const char* name;
+  std::function<void(const std::string& path)> make;
+};
+
+const std::vector<BadFile>& badFiles() {
+  static const std::vector<BadFile> files = {
+      {"random bytes", [](const std::string& p) { prefs_test::writeFile(p, randomBytes(8192, 1)); }},
+      {"a text file", [](const std::string& p) { prefs_test::writeFile(p, "volume=1\nmoney=5\n"); }},
+      {"a database header followed by garbage",
+       [](const std::string& p) {
+         prefs_test::writeFile(p, std::string("SQLite format 3\0", 16) + randomBytes(8176, 2));
+       }},
+      {"a database of another program",
+       [](const std::string& p) {
+         ASSERT_EQ(prefs_test::exec(p, "CREATE TABLE users(id, name); INSERT INTO users VALUES(1,'a')"),
+                   "");
+       }},
+      {"a preference table of another layout",
+       [](const std::string& p) {
+         ASSERT_EQ(prefs_test::exec(p, "CREATE TABLE prefs(name TEXT, v); PRAGMA user_version=1"), "");
+       }},
+      {"a newer layout version",
+       [](const std::string& p) {
+         writeValidFile(p);
+         ASSERT_EQ(prefs_test::exec(p, "PRAGMA user_version = 2"), "");
+       }},
+      {"a damaged page",
+       [](const std::string& p) {
+         writeValidFile(p);
+         overwrite(p, 2 * 4096 + 100, randomBytes(2000, 3));
+       }},
+      {"a truncated database",
+       [](const std::string& p) {
+         writeValidFile(p);
+         std::filesystem::resize_file(p, std::filesystem::file_size(p) / 2);
+       }},
+  };
+  return files;
+}
+
+TEST(PreferenceFileRecovery, UnreadableFilesAreMovedAsideAndTheStoreStartsFromDefaults) {
+  for (const BadFile& bad : badFiles()) {
+    SCOPED_TRACE(bad.name);
+    TempDir dir;
+    std::string path = dir.file("prefs.sqlite");
+    bad.make(path);
+    std::string original = prefs_test::readFile(path);
+
+    LogCapture log;
+    PreferenceStore store;
+    ASSERT_TRUE(store.open(path));
+    EXPECT_FALSE(store.hasKey("k0"));
+    EXPECT_EQ(store.getFloat("Dinheiro", 0.0f), 0.0f);
+
+    auto moved = prefs_test::filesStartingWith(dir.path(), "prefs.sqlite.corrupt-");
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_EQ(prefs_test::readFile(moved[0]), original);
+    EXPECT_TRUE(log.containsSubstring("Preferences: the file " + path + " is unreadable ("));
+    EXPECT_TRUE(log.containsSubstring("); moved it to " + moved[0] + " and starting from defaults"));
+
+    // The new file works.
+    store.setFloat("Dinheiro", 250.0f);
+    store.close();
+    EXPECT_EQ(prefs_test::query(path, "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
+    ASSERT_TRUE(store.open(path));
+    EXPECT_EQ(store.getFloat("Dinheiro"), 250.0f);
+  }
+}
+
+TEST(PreferenceFileRecovery, TheWalOfAnUnreadableFileMovesWithIt) {
+  TempDir dir;
+  std::string path = dir.file("prefs.sqlite");
+  prefs_test::writeFile(path, randomBytes(4096, 4));
+  std::string wal = randomBytes(5000, 5);
+  prefs_test::writeFile(path + "-wal", wal);
+  prefs_test::writeFile(path + "-shm", randomBytes(32768, 6));
+
+  PreferenceStore store;
+  ASSERT_TRUE(store.open(path));
+  auto moved = prefs_test::filesStartingWith(dir.path(), "prefs.sqlite.corrupt-");
+  ASSERT_EQ(moved.size(), 3u);  // the file, its WAL and its shared-memory index
+  for (const std::string& m : moved) {
+    if (m.size() > 4 && m.compare(m.size() - 4, 4, "-wal") == 0) {
+      EXPECT_EQ(prefs_test::readFile(m), wal);
+    }
+  }
+  store.setInt("x", 1);
+  store.close();
+  ASSERT_TRUE(store.open(path));
+  EXPECT_EQ(store.getInt("x"), 1);
+  EXPECT_EQ(prefs_test::query(path, "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
+}
+
+TEST(PreferenceFileRecovery, RepeatedRecoveriesKeepEveryMovedFile) {
+  TempDir dir;
+  std::string path = dir.file("prefs.sqlite");
+  for (unsigned round = 0; round < 3; ++round) {
+    prefs_test::writeFile(path, randomBytes(4096, 10 + round));
+    PreferenceStore store;
+    ASSERT_TRUE(store.open(path));
+  }
+  auto moved = prefs_test::filesStartingWith(dir.path(), "prefs.sqlite.corrupt-");
+  ASSERT_EQ(moved.size(), 3u);
+  std::vector<std::string> contents;
+  for (const std::string& m : moved) contents.push_back(prefs_test::readFile(m));
+  for (unsigned round = 0; round < 3; ++round) {
+    EXPECT_NE(std::find(contents.begin(), contents.end(), randomBytes(4096, 10 + round)),
+              contents.end());
+  }
+}
+
+TEST(PreferenceFileRecovery, AnEmptyFileIsANewStoreNotACorruptOne) {
+  TempDir dir;
+  std::string path = dir.file("prefs.sqlite");
+  prefs_test::writeFile(path, "");
+  LogCapture log;
+  PreferenceStore store;
+  ASSERT_TRUE(store.open(path));
+  EXPECT_TRUE(prefs_test::filesStartingWith(dir.path(), "prefs.sqlite.corrupt-").empty());
+  EXPECT_TRUE(log.entries().empty());
+  store.setInt("x", 2);
+  store.close();
+  ASSERT_TRUE(store.open(path));
+  EXPECT_EQ(store.getInt("x"), 2);
+}
+
+}  // namespace
