@@ -1,0 +1,102 @@
+#pragma once
+// The engine: owns the active scene, the modules and the frame loop.
+//
+// One frame: module beginFrame (input, window events) -> main-thread tasks -> start pass ->
+// zero or more physics steps (fixed update, then each module's physicsStep: integrate and
+// deliver trigger/contact events) -> UI events -> start pass -> update -> sequences ->
+// timers -> animation and IK -> late update -> render -> GUI -> present -> end-of-frame
+// sequences -> deferred destruction -> pending scene load.
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/core/engine_module.h"
+#include "engine/core/scene.h"
+
+namespace eng {
+
+// A scene load running in the background: `progress` goes from 0 to 0.9 while the file is
+// read and parsed on a worker thread, and to 1 when the scene has been built and activated.
+class AsyncOperation {
+ public:
+  float progress() const { return progress_; }
+  bool isDone() const { return done_; }
+  bool allowSceneActivation = true;
+
+ private:
+  friend class Engine;
+  float progress_ = 0;
+  bool done_ = false;
+};
+
+class Engine {
+ public:
+  Engine();
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  static Engine& instance();
+  static bool hasInstance();
+
+  // Modules are not owned; they must outlive the engine's use of them. Order matters.
+  void addModule(EngineModule* module);
+  void removeModule(EngineModule* module);
+  const std::vector<EngineModule*>& modules() const { return modules_; }
+
+  Scene* activeScene() const { return scene_.get(); }
+  // Replaces the active scene at once with an empty one (tests, tools).
+  Scene& newScene(const std::string& name);
+  // Loads a scene by name ("CENA1" -> assets/scenes/CENA1.json) or file path, at once.
+  bool loadSceneNow(const std::string& nameOrPath);
+  // Requests a load that takes effect after the current frame.
+  void loadScene(const std::string& nameOrPath);
+  AsyncOperation* loadSceneAsync(const std::string& nameOrPath);
+  void reloadActiveScene();
+  const std::string& activeSceneName() const;
+  static std::string scenePath(const std::string& nameOrPath);
+
+  // Runs one frame of `unscaledDeltaTime` seconds.
+  void frame(float unscaledDeltaTime);
+  // Runs frames of fixed length until `seconds` of unscaled time have passed.
+  void runFor(float seconds, float frameTime = 1.0f / 60.0f);
+
+  // Work handed over from other threads (ad callbacks), run at the start of the next frame.
+  void post(std::function<void()> task);
+
+  void requestQuit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
+  void setPaused(bool paused);
+
+  // Called once per fixed step after the physics modules (telemetry rows).
+  std::function<void()> afterFixedStep;
+
+ private:
+  void applyPendingLoad();
+  void switchTo(std::unique_ptr<Scene> next, const std::string& path);
+
+  std::unique_ptr<Scene> scene_;
+  std::vector<EngineModule*> modules_;
+  std::string pendingLoad_;
+  struct AsyncLoad;
+  std::unique_ptr<AsyncLoad> async_;
+  std::unique_ptr<AsyncOperation> asyncOp_;
+  std::mutex postMutex_;
+  std::vector<std::function<void()>> posted_;
+  bool quitRequested_ = false;
+  bool inFrame_ = false;
+};
+
+// Application-level functions the game calls.
+class Application {
+ public:
+  static void quit();
+  static bool isQuitting();
+  // Opens a URL with the desktop's default handler (only http, https and mailto).
+  static void openUrl(const std::string& url);
+  static void setOpenUrlHandler(std::function<void(const std::string&)> handler);
+};
+
+}  // namespace eng

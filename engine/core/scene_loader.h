@@ -1,0 +1,81 @@
+#pragma once
+// Scene and template files (JSON). An object lists name, tag, layer, active flag, transform,
+// components (type plus the fields that differ from their defaults) and children:
+//
+//   {"name": "Bus", "tag": "Player", "position": [0, 1, 0], "rotation": [0, 90, 0],
+//    "components": [{"type": "KoVehicleController", "maxVelocityKMh": 90,
+//                    "_wheels": {"rightFrontWheel": {"wheelCollider": "@Bus/Wheels/FR#WheelCollider"}}}],
+//    "children": [{"template": "Templates/Point", "name": "Door"}]}
+//
+// References: "@Root/Child" (an object), "@Root/Child#Type" (a component on it); inside a
+// template, paths start at the template's root ("@." is the root itself, "@Wheels/FR").
+// Resources are plain paths ("Templates/Point", "sounds/horn.wav"). A fault is reported as one
+// message naming the file, the object path and the field; the rest of the scene still loads.
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/math/types.h"
+
+namespace eng {
+
+class Scene;
+class GameObject;
+
+// A template file, parsed once and shared ("Templates/Point").
+class Template {
+ public:
+  static constexpr const char* kAssetKind = "Template";
+  struct Data;
+  explicit Template(std::shared_ptr<Data> data) : data_(std::move(data)) {}
+  const std::string& path() const;
+  const Data& data() const { return *data_; }
+
+ private:
+  std::shared_ptr<Data> data_;
+};
+
+struct SceneLoadResult {
+  bool fileRead = false;   // false: missing file or a JSON syntax error (nothing was built)
+  int errorCount = 0;      // faults reported (each one logged)
+  int objectCount = 0;
+};
+
+// A scene file read and parsed (possibly on a worker thread), not yet built.
+struct ParsedSceneFile;
+
+class SceneLoader {
+ public:
+  // Reads and parses; safe on any thread. Never null; check `parsedOk`.
+  static std::shared_ptr<ParsedSceneFile> parseFile(const std::string& filePath);
+  static bool parsedOk(const ParsedSceneFile& parsed);
+  // Builds a parsed file into `scene` (main thread).
+  static SceneLoadResult build(Scene& scene, const ParsedSceneFile& parsed);
+  // Builds the objects of a scene file into `scene`; their creation and enable callbacks run
+  // before this returns (start callbacks run at the next start pass).
+  static SceneLoadResult loadFile(Scene& scene, const std::string& filePath);
+  static SceneLoadResult loadString(Scene& scene, std::string_view text,
+                                    const std::string& fileLabel);
+  // Parses a template file (cached through Resources under kind "Template").
+  static std::shared_ptr<Template> loadTemplate(const std::string& filePath,
+                                                const std::string& resourcePath);
+  // A debug dump of an object tree and its fields, as JSON text.
+  static std::string dump(const GameObject& object);
+  // Registers the "Template" resource loader.
+  static void registerResourceLoaders();
+};
+
+// Instantiation: the copy's creation and enable callbacks run before the call returns. An
+// inactive template gives an inactive copy. A copy keeps the template's name.
+GameObject* instantiate(const Template& t, GameObject* parent = nullptr);
+GameObject* instantiate(const Template& t, const Vec3& position, const Quat& rotation,
+                        GameObject* parent = nullptr);
+// Copies a live object tree (fields included). References into the copied tree point at the
+// copy; references outside it stay as they are.
+GameObject* instantiate(GameObject* original, GameObject* parent = nullptr);
+GameObject* instantiate(GameObject* original, const Vec3& position, const Quat& rotation,
+                        GameObject* parent = nullptr);
+// Loads "Templates/Name" through Resources and instantiates it; null (and a message) if missing.
+GameObject* instantiate(const std::string& templatePath, GameObject* parent = nullptr);
+
+}  // namespace eng
