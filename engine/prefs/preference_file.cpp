@@ -27,9 +27,12 @@ constexpr const char* kCompanionSuffixes[] = {"-wal", "-shm", "-journal"};
 
 const char* typeName(PreferenceType type) {
   switch (type) {
-    case PreferenceType::Int: return "int";
-    case PreferenceType::Float: return "float";
-    case PreferenceType::String: return "string";
+    case PreferenceType::Int:
+      return "int";
+    case PreferenceType::Float:
+      return "float";
+    case PreferenceType::String:
+      return "string";
   }
   return "int";
 }
@@ -56,7 +59,9 @@ bool pathExists(const std::string& path) {
 }
 
 // SQLite binds a null pointer as NULL, so an empty view must still point somewhere.
-const char* textData(std::string_view text) { return text.data() ? text.data() : ""; }
+const char* textData(std::string_view text) {
+  return text.data() ? text.data() : "";
+}
 
 std::string columnText(sqlite3_stmt* statement, int column) {
   const unsigned char* text = sqlite3_column_text(statement, column);
@@ -75,9 +80,31 @@ int queryColumn(sqlite3* db, const char* sql, std::vector<std::string>& rows) {
   return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
+// The first problems an integrity check reported, on one line.
+std::string summary(const std::vector<std::string>& problems) {
+  constexpr size_t kMaxLength = 200;
+  std::string text;
+  for (const std::string& row : problems) {
+    for (char c : row) {
+      if (c == '\n') {
+        if (!text.empty() && text.back() != ' ') text += "; ";
+      } else {
+        text += c;
+      }
+    }
+    text += "; ";
+  }
+  while (!text.empty() && (text.back() == ' ' || text.back() == ';')) text.pop_back();
+  if (text.empty()) return "no result";
+  if (text.size() > kMaxLength) text = text.substr(0, kMaxLength) + "...";
+  return text;
+}
+
 }  // namespace
 
-PreferenceFile::~PreferenceFile() { close(); }
+PreferenceFile::~PreferenceFile() {
+  close();
+}
 
 PreferenceFile::OpenResult PreferenceFile::open(const std::string& path) {
   close();
@@ -89,9 +116,8 @@ PreferenceFile::OpenResult PreferenceFile::open(const std::string& path) {
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec) {
-      Log::error(std::string(kLogPrefix) + "cannot create the folder " + folder.string() +
-                 " for " + path + " (" + ec.message() +
-                 "); preferences are kept in memory only");
+      Log::error(std::string(kLogPrefix) + "cannot create the folder " + folder.string() + " for " +
+                 path + " (" + ec.message() + "); preferences are kept in memory only");
       return OpenResult::Failed;
     }
   }
@@ -114,12 +140,17 @@ PreferenceFile::OpenResult PreferenceFile::open(const std::string& path) {
 
 PreferenceFile::Probe PreferenceFile::tryOpen() {
   Probe probe;
-  int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                           nullptr);
+  int rc =
+      sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc == SQLITE_OK) {
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    // Until the content has passed its checks, closing must leave the companion files as
+    // they are (no checkpoint into a bad file, no deleting its WAL), so that a file moved
+    // aside keeps everything it had.
+    keepCompanionsOnClose(true);
     probe = checkContent();
+    if (probe.ok) keepCompanionsOnClose(false);
     if (probe.ok) probe = configure();
     if (probe.ok && !prepareStatements()) {
       probe.ok = false;
@@ -134,6 +165,12 @@ PreferenceFile::Probe PreferenceFile::tryOpen() {
   return probe;
 }
 
+void PreferenceFile::keepCompanionsOnClose(bool keep) {
+  int flag = keep ? 1 : 0;
+  sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &flag);
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, keep ? 1 : 0, nullptr);
+}
+
 PreferenceFile::Probe PreferenceFile::checkContent() {
   Probe probe;
   std::vector<std::string> rows;
@@ -145,7 +182,7 @@ PreferenceFile::Probe PreferenceFile::checkContent() {
   }
   if (rows.size() != 1 || rows[0] != "ok") {
     probe.corrupt = true;
-    probe.reason = "integrity check failed: " + (rows.empty() ? std::string("no result") : rows[0]);
+    probe.reason = "integrity check failed: " + summary(rows);
     return probe;
   }
 
@@ -367,8 +404,8 @@ bool PreferenceFile::load(const std::function<void(const PreferenceRow&)>& visit
       row.stringValue = text;
     }
     if (problem) {
-      Log::warning(std::string(kLogPrefix) + "skipped the key \"" + key + "\" in " + path_ +
-                   ": " + problem);
+      Log::warning(std::string(kLogPrefix) + "skipped the key \"" + key + "\" in " + path_ + ": " +
+                   problem);
       continue;
     }
     visit(row);
@@ -379,9 +416,13 @@ bool PreferenceFile::load(const std::function<void(const PreferenceRow&)>& visit
   return ok;
 }
 
-bool PreferenceFile::begin() { return db_ && stepDone(begin_); }
+bool PreferenceFile::begin() {
+  return db_ && stepDone(begin_);
+}
 
-bool PreferenceFile::eraseAll() { return db_ && stepDone(eraseAll_); }
+bool PreferenceFile::eraseAll() {
+  return db_ && stepDone(eraseAll_);
+}
 
 bool PreferenceFile::put(const PreferenceRow& row) {
   if (!db_) return false;
@@ -390,7 +431,9 @@ bool PreferenceFile::put(const PreferenceRow& row) {
   sqlite3_bind_text(put_, 1, textData(row.key), static_cast<int>(row.key.size()), SQLITE_STATIC);
   sqlite3_bind_text(put_, 2, typeName(row.type), -1, SQLITE_STATIC);
   switch (row.type) {
-    case PreferenceType::Int: sqlite3_bind_int(put_, 3, row.intValue); break;
+    case PreferenceType::Int:
+      sqlite3_bind_int(put_, 3, row.intValue);
+      break;
     case PreferenceType::Float:
       // SQLite turns a NaN into NULL anyway; binding NULL says so plainly.
       if (std::isnan(row.floatValue)) {
@@ -400,8 +443,8 @@ bool PreferenceFile::put(const PreferenceRow& row) {
       }
       break;
     case PreferenceType::String:
-      sqlite3_bind_text(put_, 3, textData(row.stringValue), static_cast<int>(row.stringValue.size()),
-                        SQLITE_STATIC);
+      sqlite3_bind_text(put_, 3, textData(row.stringValue),
+                        static_cast<int>(row.stringValue.size()), SQLITE_STATIC);
       break;
   }
   return stepDone(put_);
@@ -446,8 +489,8 @@ bool PreferenceFile::stepDone(sqlite3_stmt* statement) {
 }
 
 void PreferenceFile::setError(const char* what) {
-  lastError_ = std::string(what) + " in " + path_ + " failed: " +
-               (db_ ? sqlite3_errmsg(db_) : "the file is not open");
+  lastError_ = std::string(what) + " in " + path_ +
+               " failed: " + (db_ ? sqlite3_errmsg(db_) : "the file is not open");
 }
 
 void PreferenceFile::finalizeStatements() {

@@ -23,9 +23,9 @@ namespace eng {
 class PreferenceFile {
  public:
   enum class OpenResult {
-    Opened,      // the file was valid (or new) and is open
-    Recreated,   // the file was unreadable, was moved aside, and a new one is open
-    Failed,      // no file could be opened; the store keeps its values in memory only
+    Opened,     // the file was valid (or new) and is open
+    Recreated,  // the file was unreadable, was moved aside, and a new one is open
+    Failed,     // no file could be opened; the store keeps its values in memory only
   };
 
   // Version of the table layout written into PRAGMA user_version.
@@ -72,6 +72,7 @@ class PreferenceFile {
 
   Probe tryOpen();
   Probe checkContent();
+  void keepCompanionsOnClose(bool keep);
   Probe configure();
   bool prepareStatements();
   bool moveAside(const std::string& reason);

@@ -18,15 +18,17 @@ constexpr size_t kDirtyReserve = 64;
 // Reports an exception caught at the API boundary; must not throw itself.
 void reportException(const char* operation, std::string_view key, const char* what) noexcept {
   try {
-    Log::error(std::string(kLogPrefix) + operation + " \"" + std::string(key) + "\" failed: " +
-               what);
+    Log::error(std::string(kLogPrefix) + operation + " \"" + std::string(key) +
+               "\" failed: " + what);
   } catch (...) {
   }
 }
 
 // Two floats are "the same value" when their bits are: a NaN written again stays unchanged,
 // and a change between 0 and -0 is kept.
-bool sameFloat(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+bool sameFloat(float a, float b) {
+  return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
 
 }  // namespace
 
@@ -35,7 +37,9 @@ PreferenceStore& PreferenceStore::instance() {
   return *store;
 }
 
-PreferenceStore::~PreferenceStore() { close(); }
+PreferenceStore::~PreferenceStore() {
+  close();
+}
 
 bool PreferenceStore::open(const std::string& filePath) {
   try {
@@ -290,11 +294,21 @@ void PreferenceStore::commitAt(bool alsoCheckpoint) {
   }
 }
 
-void PreferenceStore::save() { commitAt(false); }
-void PreferenceStore::onSceneLoad() { commitAt(false); }
-void PreferenceStore::onPause() { commitAt(false); }
-void PreferenceStore::onFocusLost() { commitAt(false); }
-void PreferenceStore::onQuit() { commitAt(true); }
+void PreferenceStore::save() {
+  commitAt(false);
+}
+void PreferenceStore::onSceneLoad() {
+  commitAt(false);
+}
+void PreferenceStore::onPause() {
+  commitAt(false);
+}
+void PreferenceStore::onFocusLost() {
+  commitAt(false);
+}
+void PreferenceStore::onQuit() {
+  commitAt(true);
+}
 
 void PreferenceStore::tick(double unscaledNowSeconds) {
   if (!std::isfinite(unscaledNowSeconds)) return;
@@ -320,7 +334,9 @@ std::string PreferenceStore::defaultPath() const {
   return kPreferenceFileName;
 }
 
-void PreferenceStore::setDataDir(std::string dir) { dataDir_ = std::move(dir); }
+void PreferenceStore::setDataDir(std::string dir) {
+  dataDir_ = std::move(dir);
+}
 
 void PreferenceStore::resetForTests() {
   file_.close();
@@ -336,6 +352,8 @@ void PreferenceStore::resetForTests() {
   lastCommitSeconds_ = 0.0;
 }
 
-void resetPreferenceStoreForTests() { PreferenceStore::instance().resetForTests(); }
+void resetPreferenceStoreForTests() {
+  PreferenceStore::instance().resetForTests();
+}
 
 }  // namespace eng

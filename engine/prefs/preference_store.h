@@ -117,11 +117,11 @@ class PreferenceStore {
   PreferenceFile file_;
   std::string dataDir_;
   std::int64_t commitCount_ = 0;
-  bool saveFailing_ = false;   // the last commit failed (logged once until it works again)
+  bool saveFailing_ = false;  // the last commit failed (logged once until it works again)
   bool tickSeen_ = false;
-  double lastTickSeconds_ = 0.0;     // unscaled time of the latest tick(), s
+  double lastTickSeconds_ = 0.0;  // unscaled time of the latest tick(), s
   bool commitTried_ = false;
-  double lastCommitSeconds_ = 0.0;   // unscaled time of the latest commit attempt, s
+  double lastCommitSeconds_ = 0.0;  // unscaled time of the latest commit attempt, s
 };
 
 // Closes the game's store without saving and clears every value and setting, so that tests

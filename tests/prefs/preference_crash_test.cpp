@@ -9,8 +9,8 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <new>
 #include <chrono>
+#include <new>
 #include <random>
 #include <string>
 #include <thread>
@@ -27,7 +27,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kKeysPerType = 6;
 constexpr long long kStampsPerRun = 1000000;  // loop iterations a writer run may number
 constexpr int kRuns = 40;
-constexpr auto kTimeBudget = std::chrono::seconds(60);  // bound on the whole test
+constexpr auto kTimeBudget = std::chrono::seconds(60);      // bound on the whole test
 constexpr auto kWriterLifetime = std::chrono::seconds(20);  // a writer left alone stops
 
 // Written by the writer, read by the test: the stamp of the latest commit it saw complete.
@@ -36,7 +36,9 @@ struct Shared {
 };
 
 // The values of iteration `stamp` (stamp = run * kStampsPerRun + iteration).
-int intValue(long long stamp, int j) { return static_cast<int>(stamp * kKeysPerType + j); }
+int intValue(long long stamp, int j) {
+  return static_cast<int>(stamp * kKeysPerType + j);
+}
 float floatValue(long long stamp, int j) {
   // Exact in a float: at most 2^22 distinct iterations per run times four.
   return static_cast<float>((stamp % kStampsPerRun) * 4 + (j % 4)) + 0.5f;
@@ -47,7 +49,9 @@ std::string stringValue(long long stamp, int j) {
   text.append(static_cast<size_t>((stamp * 37 + j * 101) % 3000), static_cast<char>('a' + j));
   return text;
 }
-std::string key(const char* kind, int j) { return std::string(kind) + std::to_string(j); }
+std::string key(const char* kind, int j) {
+  return std::string(kind) + std::to_string(j);
+}
 
 [[noreturn]] void runWriter(const std::string& path, int run, Shared* shared) {
   eng::Log::setPrintEnabled(false);
@@ -70,10 +74,18 @@ std::string key(const char* kind, int j) { return std::string(kind) + std::to_st
     }
     const double now = std::chrono::duration<double>(Clock::now() - start).count();
     switch (n % 8) {
-      case 0: store.onQuit(); break;  // commit plus checkpoint into the main file
-      case 3: store.onPause(); break;
-      case 5: store.save(); break;
-      default: store.tick(now); break;
+      case 0:
+        store.onQuit();
+        break;  // commit plus checkpoint into the main file
+      case 3:
+        store.onPause();
+        break;
+      case 5:
+        store.save();
+        break;
+      default:
+        store.tick(now);
+        break;
     }
     if (store.dirtyCount() == 0) shared->lastSaved.store(stamp);
     if (Clock::now() - start > kWriterLifetime) break;

@@ -38,6 +38,19 @@ void overwrite(const std::string& path, size_t offset, const std::string& bytes)
   prefs_test::writeFile(path, content);
 }
 
+bool endsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// Moved-aside main files (the companions "-wal" and "-shm" left out).
+std::vector<std::string> movedFiles(const TempDir& dir) {
+  std::vector<std::string> main;
+  for (const std::string& f : prefs_test::filesStartingWith(dir.path(), "prefs.sqlite.corrupt-")) {
+    if (!endsWith(f, "-wal") && !endsWith(f, "-shm")) main.push_back(f);
+  }
+  return main;
+}
+
 struct BadFile {
   const char* name;
   std::function<void(const std::string& path)> make;
@@ -45,20 +58,24 @@ struct BadFile {
 
 const std::vector<BadFile>& badFiles() {
   static const std::vector<BadFile> files = {
-      {"random bytes", [](const std::string& p) { prefs_test::writeFile(p, randomBytes(8192, 1)); }},
-      {"a text file", [](const std::string& p) { prefs_test::writeFile(p, "volume=1\nmoney=5\n"); }},
+      {"random bytes",
+       [](const std::string& p) { prefs_test::writeFile(p, randomBytes(8192, 1)); }},
+      {"a text file",
+       [](const std::string& p) { prefs_test::writeFile(p, "volume=1\nmoney=5\n"); }},
       {"a database header followed by garbage",
        [](const std::string& p) {
          prefs_test::writeFile(p, std::string("SQLite format 3\0", 16) + randomBytes(8176, 2));
        }},
       {"a database of another program",
        [](const std::string& p) {
-         ASSERT_EQ(prefs_test::exec(p, "CREATE TABLE users(id, name); INSERT INTO users VALUES(1,'a')"),
-                   "");
+         ASSERT_EQ(
+             prefs_test::exec(p, "CREATE TABLE users(id, name); INSERT INTO users VALUES(1,'a')"),
+             "");
        }},
       {"a preference table of another layout",
        [](const std::string& p) {
-         ASSERT_EQ(prefs_test::exec(p, "CREATE TABLE prefs(name TEXT, v); PRAGMA user_version=1"), "");
+         ASSERT_EQ(prefs_test::exec(p, "CREATE TABLE prefs(name TEXT, v); PRAGMA user_version=1"),
+                   "");
        }},
       {"a newer layout version",
        [](const std::string& p) {
@@ -93,11 +110,13 @@ TEST(PreferenceFileRecovery, UnreadableFilesAreMovedAsideAndTheStoreStartsFromDe
     EXPECT_FALSE(store.hasKey("k0"));
     EXPECT_EQ(store.getFloat("Dinheiro", 0.0f), 0.0f);
 
-    auto moved = prefs_test::filesStartingWith(dir.path(), "prefs.sqlite.corrupt-");
+    // The file itself, plus the WAL and shared-memory files of a WAL database.
+    auto moved = movedFiles(dir);
     ASSERT_EQ(moved.size(), 1u);
     EXPECT_EQ(prefs_test::readFile(moved[0]), original);
     EXPECT_TRUE(log.containsSubstring("Preferences: the file " + path + " is unreadable ("));
-    EXPECT_TRUE(log.containsSubstring("); moved it to " + moved[0] + " and starting from defaults"));
+    EXPECT_TRUE(
+        log.containsSubstring("); moved it to " + moved[0] + " and starting from defaults"));
 
     // The new file works.
     store.setFloat("Dinheiro", 250.0f);
@@ -120,11 +139,8 @@ TEST(PreferenceFileRecovery, TheWalOfAnUnreadableFileMovesWithIt) {
   ASSERT_TRUE(store.open(path));
   auto moved = prefs_test::filesStartingWith(dir.path(), "prefs.sqlite.corrupt-");
   ASSERT_EQ(moved.size(), 3u);  // the file, its WAL and its shared-memory index
-  for (const std::string& m : moved) {
-    if (m.size() > 4 && m.compare(m.size() - 4, 4, "-wal") == 0) {
-      EXPECT_EQ(prefs_test::readFile(m), wal);
-    }
-  }
+  ASSERT_EQ(movedFiles(dir).size(), 1u);
+  EXPECT_EQ(prefs_test::readFile(movedFiles(dir)[0] + "-wal"), wal);
   store.setInt("x", 1);
   store.close();
   ASSERT_TRUE(store.open(path));
@@ -140,7 +156,7 @@ TEST(PreferenceFileRecovery, RepeatedRecoveriesKeepEveryMovedFile) {
     PreferenceStore store;
     ASSERT_TRUE(store.open(path));
   }
-  auto moved = prefs_test::filesStartingWith(dir.path(), "prefs.sqlite.corrupt-");
+  auto moved = movedFiles(dir);
   ASSERT_EQ(moved.size(), 3u);
   std::vector<std::string> contents;
   for (const std::string& m : moved) contents.push_back(prefs_test::readFile(m));

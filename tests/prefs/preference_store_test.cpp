@@ -106,8 +106,9 @@ TEST_F(PreferenceStoreTest, ReadingAnotherTypeReturnsTheDefaultAndWritingOneRepl
     const char* key;
     bool readInt, readFloat, readString;  // which reads must fall back to the default
   };
-  for (const Mismatch& m : {Mismatch{"i", false, true, true}, Mismatch{"f", true, false, true},
-                            Mismatch{"s", true, true, false}, Mismatch{"absent", true, true, true}}) {
+  for (const Mismatch& m :
+       {Mismatch{"i", false, true, true}, Mismatch{"f", true, false, true},
+        Mismatch{"s", true, true, false}, Mismatch{"absent", true, true, true}}) {
     SCOPED_TRACE(m.key);
     EXPECT_EQ(store.getInt(m.key, -1) == -1, m.readInt);
     EXPECT_EQ(store.getFloat(m.key, -1.5f) == -1.5f, m.readFloat);
@@ -212,13 +213,19 @@ TEST_F(PreferenceStoreTest, TickCommitsAtMostOncePerSecond) {
   };
   const Frame frames[] = {
       {0.00, 1, false, 1},  // first change: committed at once
-      {0.50, 2, false, 1},  {0.99, 2, false, 1},
+      {0.50, 2, false, 1},
+      {0.99, 2, false, 1},
       {1.00, 2, false, 2},  // a second after the last commit
-      {1.50, 2, false, 2},  {3.00, 2, false, 2},  // nothing dirty: nothing to commit
-      {3.10, 3, false, 3},  {3.20, 4, true, 4},   // save commits at once and restarts the second
-      {3.90, 5, false, 4},  {4.15, 5, false, 4},  {4.25, 5, false, 5},
+      {1.50, 2, false, 2},
+      {3.00, 2, false, 2},  // nothing dirty: nothing to commit
+      {3.10, 3, false, 3},
+      {3.20, 4, true, 4},  // save commits at once and restarts the second
+      {3.90, 5, false, 4},
+      {4.15, 5, false, 4},
+      {4.25, 5, false, 5},
       {2.00, 6, false, 6},  // the clock went backwards: the interval starts again
-      {2.50, 7, false, 6},  {3.00, 7, false, 7},
+      {2.50, 7, false, 6},
+      {3.00, 7, false, 7},
   };
   for (const Frame& f : frames) {
     SCOPED_TRACE("t=" + std::to_string(f.time));
