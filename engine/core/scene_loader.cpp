@@ -62,7 +62,8 @@ class SceneBuilder {
   void applyObjectFields(const json& j, GameObject& o, GameObject* contextRoot,
                          const std::string& path, bool isTemplateInstance, int depth);
   void applyComponent(const json& j, GameObject& o, GameObject* contextRoot,
-                      const std::string& path);
+                      const std::string& path, size_t templateComponents,
+                      std::vector<bool>& matched);
   void readFields(Component& c, const json& j, GameObject* contextRoot, const std::string& path);
   void resolve(const std::vector<std::unique_ptr<GameObject>>* sceneRoots);
   GameObject* resolvePath(const std::string& ref, GameObject* contextRoot,
@@ -418,11 +419,7 @@ class JsonReader : public FieldVisitor {
     frames_.push_back({e, arr.path + "[" + std::to_string(index) + "]", {}, false, e != nullptr});
     frames_.back().isElement = true;
   }
-  void endElement() override {
-    Frame& f = frames_.back();
-    if (f.node && f.node->is_object() && f.consumedAny) checkUnknown(f);
-    frames_.pop_back();
-  }
+  void endElement() override { frames_.pop_back(); }
   void endArray() override { frames_.pop_back(); }
 
  private:
@@ -490,7 +487,8 @@ void SceneBuilder::readFields(Component& c, const json& j, GameObject* contextRo
 }
 
 void SceneBuilder::applyComponent(const json& j, GameObject& o, GameObject* contextRoot,
-                                  const std::string& path) {
+                                  const std::string& path, size_t templateComponents,
+                                  std::vector<bool>& matched) {
   if (!j.is_object()) {
     error(path, "components", "expected an object with a \"type\"");
     return;
@@ -506,9 +504,17 @@ void SceneBuilder::applyComponent(const json& j, GameObject& o, GameObject* cont
     error(path, typeName, "unknown component type \"" + typeName + "\"");
     return;
   }
-  // A template instance's override applies to the component it already has.
-  Component* c = o.getComponent(*type);
-  if (!c || c->type().name != typeName) {
+  // On a template instance, an entry overrides the template's first not yet overridden
+  // component of that type; otherwise it adds a component.
+  Component* c = nullptr;
+  for (size_t i = 0; i < templateComponents && i < o.components_.size(); ++i) {
+    if (!matched[i] && o.components_[i]->type().name == typeName) {
+      matched[i] = true;
+      c = o.components_[i].get();
+      break;
+    }
+  }
+  if (!c) {
     std::unique_ptr<Component> fresh(type->create());
     fresh->gameObject_ = &o;
     c = fresh.get();
@@ -564,7 +570,9 @@ void SceneBuilder::applyObjectFields(const json& j, GameObject& o, GameObject* c
         error(path, "components", "expected an array");
         continue;
       }
-      for (const json& c : v) applyComponent(c, o, contextRoot, path);
+      size_t templateComponents = isTemplateInstance ? o.components_.size() : 0;
+      std::vector<bool> matched(templateComponents, false);
+      for (const json& c : v) applyComponent(c, o, contextRoot, path, templateComponents, matched);
     } else if (key == "children") {
       if (!v.is_array()) {
         error(path, "children", "expected an array");
@@ -578,7 +586,6 @@ void SceneBuilder::applyObjectFields(const json& j, GameObject& o, GameObject* c
       error(path, key, "unknown object field");
     }
   }
-  (void)isTemplateInstance;
 }
 
 std::unique_ptr<GameObject> SceneBuilder::build(const json& j, GameObject* parent,

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "tests/core/test_components.h"
 
@@ -187,7 +189,11 @@ TEST_F(Lifecycle, BackgroundLoadReportsProgressAndDone) {
   eng::AsyncOperation* op = engine.loadSceneAsync(file);
   ASSERT_NE(op, nullptr);
   op->allowSceneActivation = false;
-  for (int i = 0; i < 200 && op->progress() < 0.9f; ++i) engine.frame(1 / 60.0f);
+  // The file is parsed on a worker thread; wait for it (bounded) frame by frame.
+  for (int i = 0; i < 5000 && op->progress() < 0.9f; ++i) {
+    engine.frame(1 / 60.0f);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   EXPECT_FLOAT_EQ(op->progress(), 0.9f);
   EXPECT_FALSE(op->isDone());
   op->allowSceneActivation = true;

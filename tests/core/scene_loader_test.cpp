@@ -67,15 +67,15 @@ TEST_F(Loader, EachFaultGivesOneMessageAndTheRestLoads) {
       {R"({"type": "NoSuchThing"})",
        R"(Scene file "faults.json": object "Root/Item": field "NoSuchThing": unknown component type "NoSuchThing")"},
       {R"({"type": "AllFields", "colour": 3})",
-       R"(Scene file "faults.json": object "Root/Item": field "colour": unknown field)"},
+       R"(Scene file "faults.json": object "Root/Item": field "AllFields.colour": unknown field)"},
       {R"({"type": "AllFields", "speed": "fast"})",
-       R"(Scene file "faults.json": object "Root/Item": field "speed": expected a finite number, got a string; the default is kept)"},
+       R"(Scene file "faults.json": object "Root/Item": field "AllFields.speed": expected a finite number, got a string; the default is kept)"},
       {R"({"type": "AllFields", "_inner": {"value": [1]}})",
-       R"(Scene file "faults.json": object "Root/Item": field "_inner.value": expected a finite number, got an array; the default is kept)"},
+       R"(Scene file "faults.json": object "Root/Item": field "AllFields._inner.value": expected a finite number, got an array; the default is kept)"},
       {R"({"type": "AllFields", "target": "@Root/Missing"})",
-       R"(Scene file "faults.json": object "Root/Item": field "target": reference "@Root/Missing" names no object)"},
+       R"(Scene file "faults.json": object "Root/Item": field "AllFields.target": reference "@Root/Missing" names no object)"},
       {R"({"type": "AllFields", "recorder": "@Root#AllFields"})",
-       R"(Scene file "faults.json": object "Root/Item": field "recorder": reference "@Root#AllFields": the object has no component "AllFields")"},
+       R"(Scene file "faults.json": object "Root/Item": field "AllFields.recorder": reference "@Root#AllFields": the object has no component "AllFields")"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.component);

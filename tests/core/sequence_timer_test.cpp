@@ -61,8 +61,9 @@ TEST_F(Sequences, FirstStepRunsAtOnceThenWaitsResumeInOrder) {
   EXPECT_EQ(owner->log, std::vector<std::string>{"first"});
   engine.runFor(0.45f);
   EXPECT_EQ(owner->log.size(), 1u);
-  engine.runFor(0.1f);
-  EXPECT_EQ(owner->log.back(), "after wait");
+  while (owner->log.size() < 2 && eng::Time::time() < 1.0) frame();
+  EXPECT_GE(eng::Time::time(), 0.5);
+  EXPECT_EQ(owner->log.back(), "after wait") << "the frame wait holds it until the next frame";
   frame();
   // Resumed from the frame wait, then the end-of-frame wait of that same frame.
   EXPECT_EQ(owner->log, (std::vector<std::string>{"first", "after wait", "next frame",
