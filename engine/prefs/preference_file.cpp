@@ -20,8 +20,9 @@ namespace fs = std::filesystem;
 
 constexpr const char* kLogPrefix = "Preferences: ";
 // How long a statement waits for another process (a second copy of the game) holding the
-// file's write lock before it gives up, in milliseconds.
-constexpr int kBusyTimeoutMs = 2000;
+// file's write lock before it gives up, in milliseconds. Commits run on the main thread, so
+// the wait is short; a commit that gives up stays pending and is retried a second later.
+constexpr int kBusyTimeoutMs = 250;
 // Companion files SQLite keeps next to the database; they belong to it and move with it.
 constexpr const char* kCompanionSuffixes[] = {"-wal", "-shm", "-journal"};
 
