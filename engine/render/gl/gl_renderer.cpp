@@ -1,0 +1,558 @@
+#include "engine/render/gl/gl_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/core/log.h"
+#include "engine/render/gl/gl_shader_sources.h"
+#include "engine/render/gpu_resource.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/texture.h"
+#include "engine/render/window.h"
+
+namespace eng {
+
+std::unique_ptr<Renderer> createGlRenderer(Window& window) {
+  auto r = std::make_unique<gl::GlRenderer>(window);
+  if (!r->init()) return nullptr;
+  return r;
+}
+
+namespace gl {
+
+namespace {
+GLuint makeSolidTexture(Color32 c) {
+  GLuint t = 0;
+  glGenTextures(1, &t);
+  glBindTexture(GL_TEXTURE_2D, t);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, &c);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  return t;
+}
+
+Vec3 rgb(Color c) { return {c.r, c.g, c.b}; }
+Vec4 rgba(Color c) { return {c.r, c.g, c.b, c.a}; }
+}  // namespace
+
+GlRenderer::GlRenderer(Window& window) : window_(window) {}
+
+GlRenderer::~GlRenderer() {
+  window_.makeCurrent();
+  meshes_.releaseAll();
+  textures_.releaseAll();
+  GLuint tex[] = {white_, flatNormal_, shadowTex_};
+  glDeleteTextures(3, tex);
+  if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+  GLuint vaos[] = {emptyVao_, uiVao_};
+  glDeleteVertexArrays(2, vaos);
+  GLuint bufs[] = {uiVbo_, uiIbo_};
+  glDeleteBuffers(2, bufs);
+  GpuResourceRegistry::setCollecting(false);
+}
+
+bool GlRenderer::init() {
+  if (!surface_.build("surface", kSurfaceVertex, kSurfaceFragment) ||
+      !shadow_.build("shadow", kShadowVertex, kShadowFragment) ||
+      !sky_.build("sky", kFullscreenVertex, kSkyFragment) ||
+      !ui_.build("interface", kUiVertex, kUiFragment) || !bloom_.init()) {
+    return false;
+  }
+  white_ = makeSolidTexture({255, 255, 255, 255});
+  flatNormal_ = makeSolidTexture({128, 128, 255, 255});
+  glGenVertexArrays(1, &emptyVao_);
+
+  glGenVertexArrays(1, &uiVao_);
+  glGenBuffers(1, &uiVbo_);
+  glGenBuffers(1, &uiIbo_);
+  glBindVertexArray(uiVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo_);
+  const GLsizei stride = sizeof(Vertex2D);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(Vertex2D, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(Vertex2D, uv)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                        reinterpret_cast<void*>(offsetof(Vertex2D, color)));
+  glBindVertexArray(0);
+
+  GpuResourceRegistry::setCollecting(true);
+  width_ = window_.width();
+  height_ = window_.height();
+  return true;
+}
+
+void GlRenderer::releaseDeadResources() {
+  GpuResourceRegistry::drainReleased(released_);
+  for (uint64_t id : released_) {
+    meshes_.release(id);
+    textures_.release(id);
+  }
+}
+
+void GlRenderer::beginFrame(int width, int height) {
+  width_ = std::max(1, width);
+  height_ = std::max(1, height);
+  stats_ = {};
+  releaseDeadResources();
+}
+
+void GlRenderer::endFrame() {
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glDisable(GL_SCISSOR_TEST);
+}
+
+GLuint GlRenderer::textureId(const Texture* t, GLuint fallback) {
+  if (!t) return fallback;
+  bool uploaded = false;
+  GLuint id = textures_.get(*t, uploaded).texture;
+  if (uploaded) ++stats_.textureUploads;
+  return id;
+}
+
+bool GlRenderer::bindTarget(const Texture* target, GLuint& fbo, int& w, int& h) {
+  if (!target) {
+    fbo = 0;
+    w = width_;
+    h = height_;
+    return true;
+  }
+  if (!target->isRenderTarget()) {
+    Log::warning("Renderer: texture '" + target->name() +
+                 "' is not a render target; the camera draws nothing");
+    return false;
+  }
+  bool uploaded = false;
+  const GlTexture& g = textures_.get(*target, uploaded);
+  fbo = g.framebuffer;
+  w = g.width;
+  h = g.height;
+  return fbo != 0;
+}
+
+int GlRenderer::findShadowLight(std::span<const RenderLight> lights,
+                                const ShadowSettings& s) const {
+  if (!s.enabled || s.cascades <= 0 || s.distance <= 0.0f) return -1;
+  int best = -1;
+  float bestBrightness = 0.0f;
+  for (size_t i = 0; i < lights.size(); ++i) {
+    const RenderLight& l = lights[i];
+    if (l.type != LightType::Directional || !l.castsShadows || l.shadowStrength <= 0.0f) continue;
+    float b = l.intensity * std::max({l.color.r, l.color.g, l.color.b});
+    if (b > bestBrightness) {
+      bestBrightness = b;
+      best = static_cast<int>(i);
+    }
+  }
+  return best;
+}
+
+void GlRenderer::renderShadowMap(const RenderCamera& cam, float aspect, const RenderLight& sun,
+                                 std::span<const DrawItem> items, const ShadowSettings& s) {
+  const int size = std::clamp(s.resolution, 256, 8192);
+  if (size != shadowSize_) {
+    if (!shadowTex_) glGenTextures(1, &shadowTex_);
+    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
+                 GL_FLOAT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    if (!shadowFbo_) glGenFramebuffers(1, &shadowFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    shadowSize_ = size;
+  }
+  shadowFit_ = ShadowFitter::fit(cam, aspect, sun.direction, s);
+  const Frustum lightFrustum = Frustum::fromViewProjection(shadowFit_.viewProjection);
+
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glViewport(0, 0, size, size);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_BLEND);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  // Both faces cast: thin and open meshes (planes, skid quads) still throw shadows.
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 2.0f);
+  shadow_.use();
+  shadow_.set("uViewProj", shadowFit_.viewProjection);
+  const uint32_t mask = sun.cullingMask & cam.cullingMask;
+  for (const DrawItem& it : items) {
+    if (!it.castShadows || !it.mesh || !it.material) continue;
+    if (it.layer < 0 || it.layer >= kLayerCount || (mask & (1u << it.layer)) == 0) continue;
+    if (it.material->blendMode() != BlendMode::Opaque) continue;
+    if (!it.material->shader()->desc().lit) continue;
+    Bounds wb = it.mesh->bounds().transformed(it.model);
+    if (!lightFrustum.intersects(wb)) continue;
+    bool uploaded = false;
+    const GlMesh* gm = meshes_.get(*it.mesh, uploaded);
+    if (uploaded) ++stats_.meshUploads;
+    if (!gm || it.subMesh < 0 || it.subMesh >= static_cast<int>(gm->subMeshes.size())) continue;
+    const GlSubMesh& sm = gm->subMeshes[static_cast<size_t>(it.subMesh)];
+    if (sm.indexCount == 0) continue;
+    shadow_.set("uModel", it.model);
+    glBindVertexArray(gm->vao);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(sm.indexCount), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(static_cast<uintptr_t>(sm.firstIndex) * 4));
+    ++stats_.shadowCasters;
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void GlRenderer::setViewUniforms(const RenderCamera& cam, const Mat4& viewProj,
+                                 const RenderEnvironment& env, bool shadows) {
+  GlProgram& p = surface_;
+  p.use();
+  p.set("uViewProj", viewProj);
+  p.set("uCameraPos", cam.position);
+  p.set("uMainTex", 0);
+  p.set("uEmissionMap", 1);
+  p.set("uNormalMap", 2);
+  p.set("uShadowMap", 3);
+  const AmbientSettings& a = env.ambient;
+  p.set("uAmbientSky", rgb(a.skyColor) * a.intensity);
+  p.set("uAmbientEquator", rgb(a.equatorColor) * a.intensity);
+  p.set("uAmbientGround", rgb(a.groundColor) * a.intensity);
+  p.set("uAmbientGradient", a.mode == AmbientMode::Gradient ? 1 : 0);
+  p.set("uReflection", a.reflectionIntensity);
+  const FogSettings& f = env.fog;
+  int mode = !f.enabled                         ? 0
+             : f.mode == FogMode::Linear        ? 1
+             : f.mode == FogMode::Exponential   ? 2
+                                                : 3;
+  p.set("uFogMode", mode);
+  p.set("uFogColor", rgb(f.color));
+  p.set("uFogParams", Vec3(std::max(f.density, 0.0f), f.startDistance, f.endDistance));
+  if (shadows) {
+    // Clip space [-1, 1] to texture space [0, 1].
+    Mat4 bias(0.5f);
+    bias[3] = Vec4(0.5f, 0.5f, 0.5f, 1.0f);
+    p.set("uShadowMatrix", bias * shadowFit_.viewProjection);
+    p.set("uShadowTexel", shadowFit_.texelSize);
+    p.set("uShadowDistance", env.shadows.distance);
+    glActiveTexture(GL_TEXTURE3);
+    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    glActiveTexture(GL_TEXTURE0);
+  }
+}
+
+void GlRenderer::drawItem(const DrawItem& item, const Bounds& bounds, const ViewState& vs) {
+  bool uploaded = false;
+  const GlMesh* gm = meshes_.get(*item.mesh, uploaded);
+  if (uploaded) ++stats_.meshUploads;
+  if (!gm || item.subMesh < 0 || item.subMesh >= static_cast<int>(gm->subMeshes.size())) return;
+  const GlSubMesh& sm = gm->subMeshes[static_cast<size_t>(item.subMesh)];
+  if (sm.indexCount == 0) return;
+
+  const Material& mat = *item.material;
+  const Shader::Desc& sd = mat.shader()->desc();
+  const MaterialParams& mp = mat.params();
+  GlProgram& p = surface_;
+
+  p.set("uModel", item.model);
+  glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
+  glUniformMatrix3fv(p.location("uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(normalMatrix));
+  p.set("uMainTexST", Vec4(mp.mainTextureScale, mp.mainTextureOffset));
+  p.set("uColor", rgba(sd.tintIsMain ? mp.tintColor : mp.color));
+  p.set("uLit", sd.lit ? 1 : 0);
+  p.set("uVertexColor", sd.vertexColors ? 1 : 0);
+  p.set("uIntensity", sd.usesIntensity ? mp.intensity : 1.0f);
+  p.set("uEmission", rgb(mp.emissionColor));
+  p.set("uHasNormalMap", mp.normalMap ? 1 : 0);
+  p.set("uNormFactor", mp.normFactor);
+  p.set("uGlossiness", std::clamp(mp.glossiness, 0.0f, 1.0f));
+  p.set("uMetallic", std::clamp(mp.metallic, 0.0f, 1.0f));
+  p.set("uCutoff", mp.cutoff);
+  p.set("uAdditive", mat.blendMode() == BlendMode::Additive ? 1 : 0);
+  p.set("uReceiveShadows", item.receiveShadows ? 1 : 0);
+
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, textureId(mp.mainTexture.get(), white_));
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, textureId(mp.emissionMap.get(), white_));
+  glActiveTexture(GL_TEXTURE2);
+  glBindTexture(GL_TEXTURE_2D, textureId(mp.normalMap.get(), flatNormal_));
+  glActiveTexture(GL_TEXTURE0);
+
+  int shadowSlot = -1;
+  if (sd.lit) {
+    LightSelection sel;
+    LightSelector::select(vs.lights, bounds, item.layer, sel);
+    Vec4 pos[kMaxLightsPerDraw], col[kMaxLightsPerDraw], spot[kMaxLightsPerDraw];
+    for (int i = 0; i < sel.count; ++i) {
+      const RenderLight& l = vs.lights[static_cast<size_t>(sel.indices[i])];
+      if (sel.indices[i] == vs.shadowLight) shadowSlot = i;
+      Vec3 dir = glm::length(l.direction) > 0.0f ? glm::normalize(l.direction) : Vec3(0, 0, 1);
+      float type = l.type == LightType::Directional ? 0.0f : l.type == LightType::Point ? 1.0f : 2.0f;
+      pos[i] = l.type == LightType::Directional ? Vec4(-dir, type) : Vec4(l.position, type);
+      col[i] = Vec4(rgb(l.color) * l.intensity, std::max(l.range, 1e-3f));
+      float half = glm::radians(std::clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f);
+      spot[i] = Vec4(dir, std::cos(half));
+    }
+    p.set("uLightCount", sel.count);
+    if (sel.count > 0) {
+      glUniform4fv(p.location("uLightPos"), sel.count, glm::value_ptr(pos[0]));
+      glUniform4fv(p.location("uLightColor"), sel.count, glm::value_ptr(col[0]));
+      glUniform4fv(p.location("uLightSpot"), sel.count, glm::value_ptr(spot[0]));
+    }
+    if (shadowSlot >= 0) {
+      p.set("uShadowStrength",
+            std::clamp(vs.lights[static_cast<size_t>(vs.shadowLight)].shadowStrength, 0.0f, 1.0f));
+    }
+  } else {
+    p.set("uLightCount", 0);
+  }
+  p.set("uShadowLight", shadowSlot);
+
+  switch (mat.blendMode()) {
+    case BlendMode::Opaque:
+      glDisable(GL_BLEND);
+      glDepthMask(GL_TRUE);
+      break;
+    case BlendMode::AlphaBlend:
+      glEnable(GL_BLEND);
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      glDepthMask(GL_FALSE);
+      break;
+    case BlendMode::Additive:
+      glEnable(GL_BLEND);
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+      glDepthMask(GL_FALSE);
+      break;
+  }
+  if (sd.twoSided) {
+    glDisable(GL_CULL_FACE);
+  } else {
+    glEnable(GL_CULL_FACE);
+  }
+
+  glBindVertexArray(gm->vao);
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(sm.indexCount), GL_UNSIGNED_INT,
+                 reinterpret_cast<void*>(static_cast<uintptr_t>(sm.firstIndex) * 4));
+  ++stats_.drawCalls;
+  stats_.triangles += static_cast<int>(sm.indexCount / 3);
+}
+
+void GlRenderer::drawSky(const RenderCamera& cam, const Mat4& viewProj,
+                         std::span<const RenderLight> lights, const RenderEnvironment& env) {
+  const Material* m = env.sky;
+  const bool panoramic = m && m->shader()->desc().sky == SkyStyle::Panoramic;
+  MaterialParams defaults;
+  const MaterialParams& mp = m ? m->params() : defaults;
+  sky_.use();
+  sky_.set("uInvViewProj", glm::inverse(viewProj));
+  sky_.set("uStyle", panoramic ? 1 : 0);
+  sky_.set("uZenith", rgb(mp.skyTint));
+  sky_.set("uHorizon", rgb(mp.horizonColor));
+  sky_.set("uGround", rgb(mp.groundColor));
+  sky_.set("uExposure", mp.exposure);
+  sky_.set("uTint", rgb(mp.color));
+  sky_.set("uRotation", glm::radians(mp.rotation));
+  sky_.set("uSkyTex", 0);
+  // The brightest directional light draws the sun disc.
+  Vec3 sunDir(0, 1, 0), sunColor(0.0f);
+  float best = 0.0f;
+  for (const RenderLight& l : lights) {
+    if (l.type != LightType::Directional) continue;
+    float b = l.intensity * std::max({l.color.r, l.color.g, l.color.b});
+    if (b > best && glm::length(l.direction) > 0.0f) {
+      best = b;
+      sunDir = -glm::normalize(l.direction);
+      sunColor = rgb(l.color) * std::min(l.intensity, 1.5f);
+    }
+  }
+  sky_.set("uSunDir", sunDir);
+  sky_.set("uSunColor", sunColor);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, panoramic ? textureId(mp.mainTexture.get(), white_) : white_);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glDepthMask(GL_FALSE);
+  glDepthFunc(GL_LEQUAL);
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDepthMask(GL_TRUE);
+  (void)cam;
+}
+
+void GlRenderer::renderView(const RenderCamera& cam, std::span<const DrawItem> items,
+                            std::span<const RenderLight> lights, const RenderEnvironment& env) {
+  ++stats_.views;
+  stats_.itemsSubmitted += static_cast<int>(items.size());
+  GLuint fbo = 0;
+  int tw = 0, th = 0;
+  if (!bindTarget(cam.target, fbo, tw, th)) return;
+  const Rect px = CameraMath::pixelRect(cam, tw, th);
+  const int vx = static_cast<int>(px.x), vy = static_cast<int>(px.y);
+  const int vw = static_cast<int>(px.width), vh = static_cast<int>(px.height);
+  if (vw < 1 || vh < 1) return;
+  const float aspect = px.width / px.height;
+  const Mat4 view = CameraMath::view(cam);
+  const Mat4 viewProj = CameraMath::projection(cam, aspect) * view;
+  const Frustum frustum = Frustum::fromViewProjection(viewProj);
+  const Vec3 fwd = glm::normalize(cam.rotation) * Vec3(0, 0, 1);
+
+  visible_.clear();
+  transparent_.clear();
+  for (size_t i = 0; i < items.size(); ++i) {
+    const DrawItem& it = items[i];
+    if (!it.mesh || !it.material) continue;
+    Bounds wb = it.mesh->bounds().transformed(it.model);
+    if (!CameraMath::isVisible(cam, frustum, wb, it.layer)) {
+      ++stats_.itemsCulled;
+      continue;
+    }
+    Visible v{static_cast<int>(i), glm::dot(wb.center - cam.position, fwd), wb};
+    (it.material->blendMode() == BlendMode::Opaque ? visible_ : transparent_).push_back(v);
+  }
+
+  const int shadowLight = findShadowLight(lights, env.shadows);
+  if (shadowLight >= 0) {
+    renderShadowMap(cam, aspect, lights[static_cast<size_t>(shadowLight)], items, env.shadows);
+  }
+
+  GLuint drawFbo = fbo;
+  int dx = vx, dy = vy;
+  if (cam.bloom) {
+    bloom_.beginScene(vw, vh);
+    drawFbo = bloom_.sceneFramebuffer();
+    dx = dy = 0;
+    if (cam.clearFlags == ClearFlags::DepthOnly || cam.clearFlags == ClearFlags::Nothing) {
+      // Carry what is already on the destination into the effect buffer.
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, drawFbo);
+      glBlitFramebuffer(vx, vy, vx + vw, vy + vh, 0, 0, vw, vh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, drawFbo);
+  glViewport(dx, dy, vw, vh);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(dx, dy, vw, vh);
+  glDepthMask(GL_TRUE);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  switch (cam.clearFlags) {
+    case ClearFlags::Skybox:
+    case ClearFlags::SolidColor:
+      glClearColor(cam.backgroundColor.r, cam.backgroundColor.g, cam.backgroundColor.b,
+                   cam.backgroundColor.a);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      break;
+    case ClearFlags::DepthOnly: glClear(GL_DEPTH_BUFFER_BIT); break;
+    case ClearFlags::Nothing: break;
+  }
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glFrontFace(GL_CW);
+  glCullFace(GL_BACK);
+  setViewUniforms(cam, viewProj, env, shadowLight >= 0);
+  const ViewState vs{&cam, lights, shadowLight};
+
+  // Opaque front to back, so that hidden pixels are rejected early.
+  std::sort(visible_.begin(), visible_.end(),
+            [](const Visible& a, const Visible& b) { return a.depth < b.depth; });
+  for (const Visible& v : visible_) drawItem(items[static_cast<size_t>(v.item)], v.bounds, vs);
+
+  if (cam.clearFlags == ClearFlags::Skybox) {
+    drawSky(cam, viewProj, lights, env);
+    surface_.use();
+  }
+
+  // Transparent back to front.
+  std::sort(transparent_.begin(), transparent_.end(),
+            [](const Visible& a, const Visible& b) { return a.depth > b.depth; });
+  for (const Visible& v : transparent_) drawItem(items[static_cast<size_t>(v.item)], v.bounds, vs);
+
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glBindVertexArray(0);
+  if (cam.bloom) bloom_.finish(fbo, vx, vy, vw, vh, env.bloom, emptyVao_);
+  glDisable(GL_SCISSOR_TEST);
+}
+
+void GlRenderer::drawBatch2D(const Batch2D& batch, Texture* target) {
+  if (batch.empty()) return;
+  GLuint fbo = 0;
+  int tw = 0, th = 0;
+  if (!bindTarget(target, fbo, tw, th)) return;
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glViewport(0, 0, tw, th);
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  ui_.use();
+  ui_.set("uScreen", Vec2(static_cast<float>(tw), static_cast<float>(th)));
+  ui_.set("uTex", 0);
+  glBindVertexArray(uiVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+  // Orphan and refill: the driver hands out fresh storage instead of waiting on the GPU.
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.vertices().size() * sizeof(Vertex2D)),
+               batch.vertices().data(), GL_STREAM_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+               static_cast<GLsizeiptr>(batch.indices().size() * sizeof(uint32_t)),
+               batch.indices().data(), GL_STREAM_DRAW);
+  glActiveTexture(GL_TEXTURE0);
+  for (const DrawCommand2D& c : batch.commands()) {
+    if (c.indexCount == 0) continue;
+    if (c.clipped) {
+      glEnable(GL_SCISSOR_TEST);
+      int x = static_cast<int>(std::floor(c.clip.x));
+      int y = static_cast<int>(std::floor(th - c.clip.yMax()));
+      glScissor(x, y, std::max(0, static_cast<int>(std::ceil(c.clip.width))),
+                std::max(0, static_cast<int>(std::ceil(c.clip.height))));
+    } else {
+      glDisable(GL_SCISSOR_TEST);
+    }
+    glBindTexture(GL_TEXTURE_2D, textureId(c.texture, white_));
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.indexCount), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(static_cast<uintptr_t>(c.firstIndex) * 4));
+    ++stats_.drawCalls;
+  }
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  glBindVertexArray(0);
+}
+
+bool GlRenderer::readPixels(const Texture* target, Image& out) {
+  GLuint fbo = 0;
+  int w = 0, h = 0;
+  if (!bindTarget(target, fbo, w, h)) return false;
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+  if (fbo == 0) glReadBuffer(GL_BACK);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  out.width = w;
+  out.height = h;
+  out.pixels.resize(static_cast<size_t>(w) * h);
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, out.pixels.data());
+  // GL rows start at the bottom; images start at the top.
+  for (int y = 0; y < h / 2; ++y) {
+    std::swap_ranges(out.pixels.begin() + static_cast<ptrdiff_t>(y) * w,
+                     out.pixels.begin() + static_cast<ptrdiff_t>(y + 1) * w,
+                     out.pixels.begin() + static_cast<ptrdiff_t>(h - 1 - y) * w);
+  }
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  return glGetError() == GL_NO_ERROR;
+}
+
+}  // namespace gl
+}  // namespace eng

@@ -1,0 +1,83 @@
+#pragma once
+// The OpenGL 3.3 core renderer: forward shading with up to kMaxLightsPerDraw lights per object,
+// one shadow map for the sun, exponential or linear fog, gradient or panoramic sky, optional
+// bloom per camera, render targets, and the 2D interface pass.
+#include <epoxy/gl.h>
+
+#include <vector>
+
+#include "engine/render/camera_math.h"
+#include "engine/render/gl/gl_bloom.h"
+#include "engine/render/gl/gl_mesh_cache.h"
+#include "engine/render/gl/gl_program.h"
+#include "engine/render/gl/gl_texture_cache.h"
+#include "engine/render/light_selection.h"
+#include "engine/render/renderer.h"
+#include "engine/render/shadow_fit.h"
+
+namespace eng::gl {
+
+class GlRenderer final : public Renderer {
+ public:
+  explicit GlRenderer(Window& window);
+  ~GlRenderer() override;
+  // Builds programs and default resources; false when the driver cannot.
+  bool init();
+
+  RendererKind kind() const override { return RendererKind::OpenGL; }
+  int width() const override { return width_; }
+  int height() const override { return height_; }
+  void beginFrame(int width, int height) override;
+  void renderView(const RenderCamera& camera, std::span<const DrawItem> items,
+                  std::span<const RenderLight> lights, const RenderEnvironment& env) override;
+  void drawBatch2D(const Batch2D& batch, Texture* target) override;
+  void endFrame() override;
+  bool readPixels(const Texture* target, Image& out) override;
+
+ private:
+  struct Visible {
+    int item;
+    float depth;  // along the view axis, metres
+    Bounds bounds;
+  };
+  struct ViewState {
+    const RenderCamera* camera;
+    std::span<const RenderLight> lights;
+    int shadowLight;  // index into lights, -1 for none
+  };
+
+  void releaseDeadResources();
+  GLuint textureId(const Texture* t, GLuint fallback);
+  bool bindTarget(const Texture* target, GLuint& fbo, int& w, int& h);
+  int findShadowLight(std::span<const RenderLight> lights, const ShadowSettings& s) const;
+  void renderShadowMap(const RenderCamera& cam, float aspect, const RenderLight& sun,
+                       std::span<const DrawItem> items, const ShadowSettings& s);
+  void setViewUniforms(const RenderCamera& cam, const Mat4& viewProj,
+                       const RenderEnvironment& env, bool shadows);
+  void drawItem(const DrawItem& item, const Bounds& bounds, const ViewState& vs);
+  void drawSky(const RenderCamera& cam, const Mat4& viewProj, std::span<const RenderLight> lights,
+               const RenderEnvironment& env);
+
+  Window& window_;
+  int width_ = 0;
+  int height_ = 0;
+  GlProgram surface_;
+  GlProgram shadow_;
+  GlProgram sky_;
+  GlProgram ui_;
+  GlBloom bloom_;
+  GlMeshCache meshes_;
+  GlTextureCache textures_;
+  GLuint white_ = 0;
+  GLuint flatNormal_ = 0;
+  GLuint emptyVao_ = 0;
+  GLuint uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;
+  GLuint shadowTex_ = 0, shadowFbo_ = 0;
+  int shadowSize_ = 0;
+  ShadowFit shadowFit_;
+  std::vector<Visible> visible_;
+  std::vector<Visible> transparent_;
+  std::vector<uint64_t> released_;
+};
+
+}  // namespace eng::gl

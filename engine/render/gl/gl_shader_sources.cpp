@@ -1,0 +1,310 @@
+#include "engine/render/gl/gl_shader_sources.h"
+
+namespace eng::gl {
+
+const char* const kSurfaceVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat3 uNormalMatrix;
+uniform vec4 uMainTexST;
+out vec3 vWorldPos;
+out vec3 vNormal;
+out vec2 vUv;
+out vec2 vRawUv;
+out vec4 vColor;
+void main() {
+  vec4 wp = uModel * vec4(aPos, 1.0);
+  vWorldPos = wp.xyz;
+  vNormal = uNormalMatrix * aNormal;
+  vRawUv = aUv;
+  vUv = aUv * uMainTexST.xy + uMainTexST.zw;
+  vColor = aColor;
+  gl_Position = uViewProj * wp;
+}
+)";
+
+const char* const kSurfaceFragment = R"(#version 330 core
+#define MAX_LIGHTS 16
+in vec3 vWorldPos;
+in vec3 vNormal;
+in vec2 vUv;
+in vec2 vRawUv;
+in vec4 vColor;
+out vec4 fragColor;
+
+uniform vec4 uColor;
+uniform sampler2D uMainTex;
+uniform int uLit;
+uniform int uVertexColor;
+uniform float uIntensity;
+uniform vec3 uEmission;
+uniform sampler2D uEmissionMap;
+uniform sampler2D uNormalMap;
+uniform int uHasNormalMap;
+uniform float uNormFactor;
+uniform float uGlossiness;
+uniform float uMetallic;
+uniform float uCutoff;
+uniform int uAdditive;
+uniform vec3 uCameraPos;
+
+uniform int uLightCount;
+uniform vec4 uLightPos[MAX_LIGHTS];    // xyz: position, or direction towards a sun; w: 0 sun, 1 point, 2 spot
+uniform vec4 uLightColor[MAX_LIGHTS];  // rgb: colour times intensity; w: range (m)
+uniform vec4 uLightSpot[MAX_LIGHTS];   // xyz: spot direction; w: cosine of the half cone
+
+uniform int uShadowLight;  // index of the shadowing sun in the light arrays, -1 for none
+uniform sampler2DShadow uShadowMap;
+uniform mat4 uShadowMatrix;
+uniform float uShadowStrength;
+uniform float uShadowTexel;
+uniform float uShadowDistance;
+uniform int uReceiveShadows;
+
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientEquator;
+uniform vec3 uAmbientGround;
+uniform int uAmbientGradient;
+uniform float uReflection;
+
+uniform int uFogMode;     // 0 off, 1 linear, 2 exponential, 3 exponential squared
+uniform vec3 uFogColor;
+uniform vec3 uFogParams;  // density, start, end
+
+float shadowFactor(vec3 n, vec3 l) {
+  float camDist = length(uCameraPos - vWorldPos);
+  if (camDist > uShadowDistance) return 1.0;
+  // Offsetting along the normal keeps lit faces from shadowing themselves.
+  float slope = clamp(1.0 - dot(n, l), 0.0, 1.0);
+  vec4 sp = uShadowMatrix * vec4(vWorldPos + n * uShadowTexel * (1.5 + 2.0 * slope), 1.0);
+  vec3 c = sp.xyz / sp.w;
+  if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
+  float s = 0.0;
+  float texel = 1.0 / float(textureSize(uShadowMap, 0).x);
+  for (int y = -1; y <= 1; ++y)
+    for (int x = -1; x <= 1; ++x)
+      s += texture(uShadowMap, vec3(c.xy + vec2(x, y) * texel, c.z - 0.0015));
+  s /= 9.0;
+  // Fade out towards the end of the shadow distance instead of a hard edge.
+  float fade = clamp((uShadowDistance - camDist) / (0.1 * uShadowDistance), 0.0, 1.0);
+  return mix(1.0, s, uShadowStrength * fade);
+}
+
+// Tangent frame from screen-space derivatives, so meshes need no tangents.
+mat3 cotangentFrame(vec3 n, vec3 p, vec2 uv) {
+  vec3 dp1 = dFdx(p);
+  vec3 dp2 = dFdy(p);
+  vec2 duv1 = dFdx(uv);
+  vec2 duv2 = dFdy(uv);
+  vec3 dp2perp = cross(dp2, n);
+  vec3 dp1perp = cross(n, dp1);
+  vec3 t = dp2perp * duv1.x + dp1perp * duv2.x;
+  vec3 b = dp2perp * duv1.y + dp1perp * duv2.y;
+  float m = max(dot(t, t), dot(b, b));
+  if (m < 1e-20) return mat3(vec3(0.0), vec3(0.0), n);
+  float invmax = inversesqrt(m);
+  return mat3(t * invmax, b * invmax, n);
+}
+
+void main() {
+  vec4 albedo = uColor * texture(uMainTex, vUv);
+  if (uVertexColor == 1) albedo *= vColor;
+  if (albedo.a < uCutoff) discard;
+  vec3 color;
+  if (uLit == 1) {
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    if (uHasNormalMap == 1) {
+      vec3 t = texture(uNormalMap, vUv).xyz * 2.0 - 1.0;
+      t.xy *= uNormFactor;
+      n = normalize(cotangentFrame(n, vWorldPos, vUv) * t);
+    }
+    vec3 v = normalize(uCameraPos - vWorldPos);
+    vec3 diffuseColor = albedo.rgb * (1.0 - uMetallic);
+    vec3 specColor = mix(vec3(0.04), albedo.rgb, uMetallic);
+    float shininess = exp2(10.0 * uGlossiness + 1.0);
+    vec3 ambient = uAmbientSky;
+    if (uAmbientGradient == 1) {
+      ambient = n.y >= 0.0 ? mix(uAmbientEquator, uAmbientSky, n.y)
+                           : mix(uAmbientEquator, uAmbientGround, -n.y);
+    }
+    color = ambient * diffuseColor + ambient * specColor * uReflection * uGlossiness;
+    for (int i = 0; i < uLightCount; ++i) {
+      vec3 l;
+      float atten = 1.0;
+      int type = int(uLightPos[i].w + 0.5);
+      if (type == 0) {
+        l = uLightPos[i].xyz;
+      } else {
+        vec3 d = uLightPos[i].xyz - vWorldPos;
+        float dist = max(length(d), 1e-4);
+        l = d / dist;
+        float r = dist / max(uLightColor[i].w, 1e-3);
+        float edge = clamp(1.0 - r * r * r * r, 0.0, 1.0);
+        atten = edge * edge / (1.0 + 25.0 * r * r);
+        if (type == 2) {
+          float cd = dot(-l, uLightSpot[i].xyz);
+          float outer = uLightSpot[i].w;
+          atten *= smoothstep(outer, mix(outer, 1.0, 0.25), cd);
+        }
+      }
+      float ndl = max(dot(n, l), 0.0);
+      if (ndl <= 0.0 || atten <= 0.0) continue;
+      if (i == uShadowLight && uReceiveShadows == 1) atten *= shadowFactor(n, l);
+      vec3 h = normalize(l + v);
+      float spec = pow(max(dot(n, h), 0.0), shininess) * (shininess + 8.0) / 25.1327 * ndl;
+      color += uLightColor[i].rgb * atten * (diffuseColor * ndl + specColor * spec * uGlossiness);
+    }
+  } else {
+    color = albedo.rgb;
+  }
+  color *= uIntensity;
+  color += uEmission * texture(uEmissionMap, vUv).rgb;
+  if (uFogMode != 0) {
+    float dist = length(uCameraPos - vWorldPos);
+    float f;
+    if (uFogMode == 1) {
+      f = (uFogParams.z - dist) / max(uFogParams.z - uFogParams.y, 1e-3);
+    } else if (uFogMode == 2) {
+      f = exp(-uFogParams.x * dist);
+    } else {
+      float e = uFogParams.x * dist;
+      f = exp(-e * e);
+    }
+    f = clamp(f, 0.0, 1.0);
+    // Additive effects fade to nothing in fog instead of towards the fog colour.
+    color = uAdditive == 1 ? color * f : mix(uFogColor, color, f);
+  }
+  fragColor = vec4(color, albedo.a);
+}
+)";
+
+const char* const kShadowVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+void main() { gl_Position = uViewProj * uModel * vec4(aPos, 1.0); }
+)";
+
+const char* const kShadowFragment = R"(#version 330 core
+void main() {}
+)";
+
+// A triangle covering the screen, drawn without buffers.
+const char* const kFullscreenVertex = R"(#version 330 core
+out vec2 vNdc;
+out vec2 vUv;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  vNdc = p;
+  vUv = p * 0.5 + 0.5;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* const kSkyFragment = R"(#version 330 core
+in vec2 vNdc;
+out vec4 fragColor;
+uniform mat4 uInvViewProj;
+uniform int uStyle;  // 0 gradient, 1 panoramic texture
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+uniform float uExposure;
+uniform vec3 uSunDir;    // towards the sun
+uniform vec3 uSunColor;  // zero when there is no sun
+uniform sampler2D uSkyTex;
+uniform vec3 uTint;
+uniform float uRotation;  // radians
+void main() {
+  vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
+  vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+  vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+  vec3 c;
+  if (uStyle == 1) {
+    float ang = atan(dir.x, dir.z) + uRotation;
+    float u = ang / 6.2831853 + 0.5;
+    float v = asin(clamp(dir.y, -1.0, 1.0)) / 3.1415927 + 0.5;
+    c = texture(uSkyTex, vec2(u, v)).rgb * uTint;
+  } else {
+    float y = dir.y;
+    if (y >= 0.0) {
+      c = mix(uHorizon, uZenith, pow(y, 0.45));
+    } else {
+      c = mix(uHorizon, uGround, clamp(pow(-y, 0.3), 0.0, 1.0));
+    }
+    float s = max(dot(dir, uSunDir), 0.0);
+    c += uSunColor * (pow(s, 1200.0) * 4.0 + pow(s, 24.0) * 0.18);
+  }
+  fragColor = vec4(c * uExposure, 1.0);
+}
+)";
+
+const char* const kBrightPassFragment = R"(#version 330 core
+in vec2 vUv;
+out vec4 fragColor;
+uniform sampler2D uSource;
+uniform float uThreshold;
+void main() {
+  vec3 c = texture(uSource, vUv).rgb;
+  float brightness = max(c.r, max(c.g, c.b));
+  float k = max(brightness - uThreshold, 0.0) / max(brightness, 1e-4);
+  fragColor = vec4(c * k, 1.0);
+}
+)";
+
+const char* const kBlurFragment = R"(#version 330 core
+in vec2 vUv;
+out vec4 fragColor;
+uniform sampler2D uSource;
+uniform vec2 uStep;  // one texel along the blur direction
+void main() {
+  const float w[5] = float[](0.227027, 0.1945946, 0.1216216, 0.054054, 0.016216);
+  vec3 c = texture(uSource, vUv).rgb * w[0];
+  for (int i = 1; i < 5; ++i) {
+    c += texture(uSource, vUv + uStep * float(i) * 1.5).rgb * w[i];
+    c += texture(uSource, vUv - uStep * float(i) * 1.5).rgb * w[i];
+  }
+  fragColor = vec4(c, 1.0);
+}
+)";
+
+const char* const kCompositeFragment = R"(#version 330 core
+in vec2 vUv;
+out vec4 fragColor;
+uniform sampler2D uScene;
+uniform sampler2D uBloom;
+uniform float uIntensity;
+void main() {
+  vec3 c = texture(uScene, vUv).rgb + texture(uBloom, vUv).rgb * uIntensity;
+  fragColor = vec4(c, 1.0);
+}
+)";
+
+const char* const kUiVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
+}
+)";
+
+const char* const kUiFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+uniform sampler2D uTex;
+void main() { fragColor = vColor * texture(uTex, vUv); }
+)";
+
+}  // namespace eng::gl

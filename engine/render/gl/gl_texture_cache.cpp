@@ -1,0 +1,97 @@
+#include "engine/render/gl/gl_texture_cache.h"
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+#include "engine/render/texture.h"
+
+namespace eng::gl {
+
+GlTextureCache::~GlTextureCache() { releaseAll(); }
+
+const GlTexture& GlTextureCache::get(const Texture& t, bool& uploaded) {
+  uploaded = false;
+  GlTexture& g = textures_[t.id()];
+  if (g.revision != t.revision()) {
+    upload(t, g);
+    g.revision = t.revision();
+    uploaded = true;
+  }
+  return g;
+}
+
+void GlTextureCache::upload(const Texture& t, GlTexture& g) {
+  const bool sizeChanged = g.width != t.width() || g.height != t.height();
+  if (t.isRenderTarget() && sizeChanged) destroy(g);
+  if (!g.texture) glGenTextures(1, &g.texture);
+  glBindTexture(GL_TEXTURE_2D, g.texture);
+  if (t.isRenderTarget()) {
+    if (!g.framebuffer) {
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width(), t.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                   nullptr);
+      glGenFramebuffers(1, &g.framebuffer);
+      glBindFramebuffer(GL_FRAMEBUFFER, g.framebuffer);
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, g.texture, 0);
+      if (t.depthBits() > 0) {
+        glGenRenderbuffers(1, &g.depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, g.depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, t.width(), t.height());
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, g.depth);
+      }
+      if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        Log::error("Renderer: render target '" + t.name() + "' is incomplete");
+      }
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+  } else {
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    if (sizeChanged) {
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width(), t.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                   t.pixels32().data());
+    } else {
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t.width(), t.height(), GL_RGBA, GL_UNSIGNED_BYTE,
+                      t.pixels32().data());
+    }
+    if (t.mipmaps()) glGenerateMipmap(GL_TEXTURE_2D);
+  }
+  const bool mips = t.mipmaps() && !t.isRenderTarget();
+  GLint mag = t.filterMode() == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
+  GLint min = mag;
+  if (mips) {
+    min = t.filterMode() == FilterMode::Point      ? GL_NEAREST_MIPMAP_NEAREST
+          : t.filterMode() == FilterMode::Bilinear ? GL_LINEAR_MIPMAP_NEAREST
+                                                   : GL_LINEAR_MIPMAP_LINEAR;
+  }
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
+  GLint wrap = t.wrapMode() == WrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+  if (mips && epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic")) {
+    float level = static_cast<float>(std::max({1, t.anisoLevel(), minAniso_}));
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, level);
+  }
+  g.width = t.width();
+  g.height = t.height();
+}
+
+void GlTextureCache::destroy(GlTexture& g) {
+  if (g.framebuffer) glDeleteFramebuffers(1, &g.framebuffer);
+  if (g.depth) glDeleteRenderbuffers(1, &g.depth);
+  if (g.texture) glDeleteTextures(1, &g.texture);
+  g = GlTexture{};
+}
+
+void GlTextureCache::release(uint64_t id) {
+  auto it = textures_.find(id);
+  if (it == textures_.end()) return;
+  destroy(it->second);
+  textures_.erase(it);
+}
+
+void GlTextureCache::releaseAll() {
+  for (auto& [id, g] : textures_) destroy(g);
+  textures_.clear();
+}
+
+}  // namespace eng::gl

@@ -1,0 +1,84 @@
+#pragma once
+// A triangle mesh in CPU memory: positions, normals, vertex colours, texture coordinates and
+// one triangle list per sub-mesh (one material each). The GPU backend mirrors it lazily: every
+// change moves the revision on, and the next frame re-uploads.
+//
+// Winding: triangles are clockwise seen from the side their normal points to (left-handed
+// world, y up, z forward), so a normal is cross(b - a, c - a) normalised.
+//
+// Copying a mesh makes an independent mesh (a new id), which is how a holder gets its own
+// mutable copy of a shared asset.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/math/types.h"
+#include "engine/render/bounds.h"
+
+namespace eng {
+
+class Mesh {
+ public:
+  explicit Mesh(std::string name = {});
+  ~Mesh();
+  Mesh(const Mesh& other);
+  Mesh& operator=(const Mesh& other);
+
+  uint64_t id() const { return id_; }
+  uint64_t revision() const { return revision_; }
+  const std::string& name() const { return name_; }
+  void setName(std::string name) { name_ = std::move(name); }
+
+  // Attribute arrays. Setting the vertices also recalculates the bounds. Setting copies into the existing storage, so rewriting a same-sized
+  // array every frame does not allocate. Normals, colours and uvs whose length differs from
+  // the vertex count are ignored by the renderer (defaults: up, white, zero).
+  std::span<const Vec3> vertices() const { return vertices_; }
+  void setVertices(std::span<const Vec3> v);
+  std::span<const Vec3> normals() const { return normals_; }
+  void setNormals(std::span<const Vec3> n);
+  std::span<const Color> colors() const { return colors_; }
+  void setColors(std::span<const Color> c);
+  std::span<const Vec2> uv() const { return uv_; }
+  void setUv(std::span<const Vec2> uv);
+  int vertexCount() const { return static_cast<int>(vertices_.size()); }
+
+  // Triangles, three vertex indices each. Indices must be below the vertex count: a list
+  // that is not is refused with an error and the old one stays.
+  int subMeshCount() const { return static_cast<int>(subMeshes_.size()); }
+  void setSubMeshCount(int count);
+  std::span<const uint32_t> triangles(int subMesh = 0) const;
+  bool setTriangles(std::span<const uint32_t> indices, int subMesh = 0);
+  // Total index count over all sub-meshes.
+  int indexCount() const;
+
+  // Smooth normals from the triangles (area-weighted), one per vertex.
+  void recalculateNormals();
+  void recalculateBounds();
+  const Bounds& bounds() const { return bounds_; }
+  void setBounds(const Bounds& b) { bounds_ = b; }
+
+  // A hint that the mesh is rewritten often (dents, skid marks): the backend keeps its
+  // buffers for streaming.
+  void markDynamic() { dynamic_ = true; }
+  bool isDynamic() const { return dynamic_; }
+
+  // Removes every vertex, attribute and triangle.
+  void clear();
+
+ private:
+  void touch() { ++revision_; }
+
+  uint64_t id_;
+  uint64_t revision_ = 1;
+  std::string name_;
+  std::vector<Vec3> vertices_;
+  std::vector<Vec3> normals_;
+  std::vector<Color> colors_;
+  std::vector<Vec2> uv_;
+  std::vector<std::vector<uint32_t>> subMeshes_;
+  Bounds bounds_;
+  bool dynamic_ = false;
+};
+
+}  // namespace eng

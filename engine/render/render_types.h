@@ -1,0 +1,123 @@
+#pragma once
+// Plain data the frame API takes: the camera of a view, the lights, the draw items and the
+// scene-wide environment (sky, fog, ambient light, shadows, bloom).
+#include <array>
+#include <cstdint>
+
+#include "engine/math/types.h"
+#include "engine/render/bounds.h"
+
+namespace eng {
+
+class Mesh;
+class Material;
+class Texture;
+
+constexpr int kLayerCount = 32;
+constexpr uint32_t kAllLayers = 0xffffffffu;
+
+enum class ClearFlags { Skybox, SolidColor, DepthOnly, Nothing };
+
+struct RenderCamera {
+  Vec3 position{0.0f};
+  Quat rotation{1, 0, 0, 0};      // looks along its local +z, up is local +y
+  bool orthographic = false;
+  float fieldOfView = 60.0f;      // vertical, degrees (perspective)
+  float orthographicSize = 5.0f;  // half the view height, metres (orthographic)
+  float nearClip = 0.3f;          // metres
+  float farClip = 1000.0f;        // metres
+  Rect viewport{0, 0, 1, 1};      // fraction of the target, origin bottom-left
+  ClearFlags clearFlags = ClearFlags::Skybox;
+  Color backgroundColor{0.19f, 0.3f, 0.47f, 1.0f};
+  uint32_t cullingMask = kAllLayers;  // bit n draws layer n
+  // Per-layer cull distances in metres; 0 uses the far plane.
+  std::array<float, kLayerCount> layerCullDistances{};
+  Texture* target = nullptr;  // a render target, or null for the screen
+  bool bloom = false;         // post effect: bright parts glow
+};
+
+enum class LightType { Spot, Directional, Point };
+
+struct RenderLight {
+  LightType type = LightType::Point;
+  Vec3 position{0.0f};
+  Vec3 direction{0, 0, 1};  // where it shines (spot, directional), unit length
+  Color color = Color::white;
+  float intensity = 1.0f;
+  float range = 10.0f;      // metres (spot, point): no light beyond it
+  float spotAngle = 30.0f;  // full cone angle, degrees
+  bool castsShadows = false;   // only the brightest shadowing directional light casts
+  float shadowStrength = 1.0f;  // 0 … 1
+  uint32_t cullingMask = kAllLayers;
+};
+
+struct DrawItem {
+  const Mesh* mesh = nullptr;
+  const Material* material = nullptr;
+  Mat4 model{1.0f};  // local to world
+  int subMesh = 0;
+  int layer = 0;     // 0 … 31
+  bool castShadows = true;
+  bool receiveShadows = true;
+};
+
+enum class FogMode { Linear, Exponential, ExponentialSquared };
+
+struct FogSettings {
+  bool enabled = false;
+  FogMode mode = FogMode::ExponentialSquared;
+  Color color{0.5f, 0.5f, 0.5f, 1.0f};
+  float density = 0.01f;         // per metre (exponential modes)
+  float startDistance = 0.0f;    // metres (linear)
+  float endDistance = 300.0f;    // metres (linear)
+};
+
+enum class AmbientMode { Flat, Gradient };
+
+struct AmbientSettings {
+  AmbientMode mode = AmbientMode::Flat;
+  Color skyColor{0.21f, 0.23f, 0.26f, 1.0f};  // the flat colour, or the sky end of the gradient
+  Color equatorColor{0.11f, 0.12f, 0.13f, 1.0f};
+  Color groundColor{0.05f, 0.04f, 0.04f, 1.0f};
+  float intensity = 1.0f;
+  float reflectionIntensity = 1.0f;  // how much metallic and glossy surfaces mirror the sky
+};
+
+enum class ShadowProjection { StableFit, CloseFit };
+
+struct ShadowSettings {
+  bool enabled = true;
+  float distance = 150.0f;  // metres from the camera that receive sun shadows
+  // Requested cascades (0, 2 or 4 from the quality levels). The GL backend renders one
+  // shadow map over the whole distance whatever this says; 0 means no shadows.
+  int cascades = 1;
+  ShadowProjection projection = ShadowProjection::StableFit;
+  int resolution = 2048;  // texels per side of the shadow map
+};
+
+struct BloomSettings {
+  float threshold = 0.9f;  // brightness where glow starts
+  float intensity = 0.6f;
+};
+
+struct RenderEnvironment {
+  FogSettings fog;
+  AmbientSettings ambient;
+  const Material* sky = nullptr;  // a sky material; null draws the default gradient sky
+  ShadowSettings shadows;
+  BloomSettings bloom;
+};
+
+// Counters of the last frame, for tests, the debug overlay and benchmarks.
+struct FrameStats {
+  int views = 0;
+  int itemsSubmitted = 0;
+  int drawCalls = 0;
+  int itemsCulled = 0;
+  int triangles = 0;
+  int shadowCasters = 0;
+  int meshUploads = 0;
+  int textureUploads = 0;
+};
+
+}  // namespace eng
