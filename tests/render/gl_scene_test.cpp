@@ -2,8 +2,11 @@
 // scenes are compared with what each feature must produce.
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
+#include "engine/render/camera_math.h"
 #include "engine/render/material.h"
 #include "engine/render/primitive_mesh.h"
 #include "engine/render/texture.h"
@@ -21,7 +24,24 @@ Quat lookRotation(Vec3 forward, Vec3 up = {0, 1, 0}) {
   return glm::quat_cast(m);
 }
 
-[[maybe_unused]] float brightness(Color32 c) { return (c.r + c.g + c.b) / 3.0f; }
+float brightness(Color32 c) { return (c.r + c.g + c.b) / 3.0f; }
+float distance(Color32 a, Color c) {
+  Color32 b = Color32::fromColor(c);
+  return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+}
+
+// Saves a picture when BUS_RENDER_SCREENSHOTS names a folder, to look at what a test saw.
+void keep(const Image& img, const char* name) {
+  if (const char* dir = std::getenv("BUS_RENDER_SCREENSHOTS")) {
+    img.savePng(std::string(dir) + "/" + name + ".png");
+  }
+}
+
+// The pixel of a world point in a read-back image (rows from the top).
+Color32 pixelAt(const Image& img, const RenderCamera& cam, Vec3 world) {
+  Vec3 s = CameraMath::worldToScreen(cam, img.width, img.height, world);
+  return img.at(static_cast<int>(s.x), img.height - 1 - static_cast<int>(s.y));
+}
 
 class GlSceneTest : public GlFixture {
  protected:
@@ -74,6 +94,80 @@ TEST_F(GlSceneTest, LitBoxInRenderTargetCoversCentreAndLeavesCornersClear) {
   for (auto [x, y] : {std::pair{0, 0}, {63, 0}, {0, 47}, {63, 47}}) {
     EXPECT_EQ(img.at(x, y), (Color32{0, 0, 255, 255})) << x << "," << y;
   }
+}
+
+// A lit box on a plane under a sun, with a red spot light and fog.
+struct TestScene {
+  std::shared_ptr<Mesh> plane = PrimitiveMesh::plane(60, 60, 4);
+  std::shared_ptr<Mesh> box = PrimitiveMesh::box();
+  Material ground{Shader::find("Standard"), "Ground"};
+  Material white{Shader::find("Standard"), "Box"};
+  std::vector<DrawItem> items;
+  std::vector<RenderLight> lights;
+  RenderEnvironment env;
+  RenderCamera cam;
+
+  explicit TestScene(Texture* target) {
+    ground.setColor({0.7f, 0.7f, 0.7f, 1});
+    ground.setFloat("_Glossiness", 0.1f);
+    white.setColor({0.9f, 0.9f, 0.9f, 1});
+    white.setFloat("_Glossiness", 0.1f);
+    items.push_back({plane.get(), &ground, Mat4(1.0f)});
+    items.push_back({box.get(), &white, glm::translate(Mat4(1.0f), Vec3(0, 0.5f, 0))});
+    RenderLight sun;
+    sun.type = LightType::Directional;
+    sun.direction = glm::normalize(Vec3(1, -1, -0.2f));  // lights the -x face, not the -z face
+    sun.castsShadows = true;
+    lights.push_back(sun);
+    RenderLight spot;
+    spot.type = LightType::Spot;
+    spot.position = {-1.8f, 3, -2};
+    spot.direction = {0, -1, 0};
+    spot.color = Color::red;
+    spot.intensity = 4;
+    spot.range = 8;
+    spot.spotAngle = 40;
+    lights.push_back(spot);
+    env.ambient.skyColor = {0.2f, 0.2f, 0.2f, 1};
+    env.fog.enabled = true;
+    env.fog.mode = FogMode::ExponentialSquared;
+    env.fog.color = {0.6f, 0.65f, 0.7f, 1};
+    env.fog.density = 0.035f;
+    cam.position = {-3, 2.5f, -5};
+    cam.rotation = lookRotation(Vec3(0, 0.5f, 0) - cam.position);
+    cam.fieldOfView = 60;
+    cam.nearClip = 0.1f;
+    cam.farClip = 300;
+    cam.target = target;
+  }
+};
+
+TEST_F(GlSceneTest, SunSpotLightShadowAndFogShowWhereExpected) {
+  auto target = Texture::createRenderTarget(320, 240);
+  TestScene sc(target.get());
+  Image img = render(sc.cam, sc.items, sc.lights, sc.env);
+  keep(img, "scene");
+  ASSERT_FALSE(img.empty());
+
+  Color32 litFace = pixelAt(img, sc.cam, {-0.5f, 0.5f, 0.1f});
+  Color32 darkFace = pixelAt(img, sc.cam, {0.1f, 0.5f, -0.5f});
+  EXPECT_GT(brightness(litFace), brightness(darkFace) + 60) << "lit face vs face turned away";
+
+  Color32 spot = pixelAt(img, sc.cam, {-1.8f, 0, -2});
+  EXPECT_GT(spot.r, spot.g + 60) << "red spot light on the ground";
+  Color32 outsideSpot = pixelAt(img, sc.cam, {-4.5f, 0, 1});
+  EXPECT_LT(std::abs(outsideSpot.r - outsideSpot.g), 25) << "ground away from the spot is grey";
+
+  // The box's shadow falls towards +x (and a little -z) on the ground.
+  Color32 shadowed = pixelAt(img, sc.cam, {1.0f, 0, 0.0f});
+  Color32 sunlit = pixelAt(img, sc.cam, {1.0f, 0, -2.0f});
+  EXPECT_LT(brightness(shadowed) + 40, brightness(sunlit)) << "box shadow on the ground";
+
+  // Towards the horizon the ground turns into fog.
+  Color32 nearGround = pixelAt(img, sc.cam, {0.5f, 0, -3.5f});
+  Color32 farGround = pixelAt(img, sc.cam, {8, 0, 25});
+  EXPECT_LT(distance(farGround, sc.env.fog.color), distance(nearGround, sc.env.fog.color));
+  EXPECT_LT(distance(farGround, sc.env.fog.color), 40);
 }
 
 }  // namespace
