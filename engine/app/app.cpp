@@ -1,0 +1,146 @@
+#include "engine/app/app.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "engine/app/input_module.h"
+#include "engine/app/launch_options.h"
+#include "engine/app/prefs_module.h"
+#include "engine/app/register_app.h"
+#include "engine/app/telemetry.h"
+#include "engine/core/core.h"
+#include "engine/input/input.h"
+#include "engine/input/scripted_input_backend.h"
+#include "engine/input/sdl_input_backend.h"
+#include "engine/prefs/preference_store.h"
+
+namespace eng {
+namespace {
+
+constexpr float kHeadlessFrameTime = 1.0f / 60.0f;
+constexpr double kHeadlessDefaultSeconds = 10.0;
+
+bool hasDisplay() {
+  const char* d = std::getenv("DISPLAY");
+  const char* w = std::getenv("WAYLAND_DISPLAY");
+  return (d && *d) || (w && *w);
+}
+
+}  // namespace
+
+int runApplication(int argc, char** argv, const AppHooks& hooks) {
+  std::vector<std::string> args(argv, argv + argc);
+  std::string error;
+  auto parsed = parseLaunchOptions(args, error);
+  if (!parsed) {
+    std::fprintf(stderr, "busgame: %s\n%s", error.c_str(), launchOptionsHelp());
+    return 2;
+  }
+  LaunchOptions options = *parsed;
+  if (options.showHelp) {
+    std::fputs(launchOptionsHelp(), stdout);
+    return 0;
+  }
+  if (options.demoDrive) {
+    options.headless = true;
+    if (options.scene.empty()) options.scene = hooks.demoScene.empty() ? hooks.defaultScene : hooks.demoScene;
+    if (options.inputFile.empty() && !hooks.demoInputFile.empty())
+      options.inputFile = "@" + hooks.demoInputFile;  // resolved against the asset root below
+    if (options.seconds <= 0) options.seconds = hooks.demoSeconds;
+  }
+  if (!options.headless && !hasDisplay()) {
+    Log::warning("No display found (DISPLAY and WAYLAND_DISPLAY are unset): running headless");
+    options.headless = true;
+  }
+  if (options.headless && options.seconds <= 0) options.seconds = kHeadlessDefaultSeconds;
+
+  std::string root = Resources::locateAssetRoot(args.empty() ? "" : args[0]);
+  if (root.empty()) {
+    Log::error("Cannot find the assets folder (looked beside the working folder and the executable)");
+    return 1;
+  }
+  Resources::setAssetRoot(root);
+  if (!options.inputFile.empty() && options.inputFile[0] == '@')
+    options.inputFile = root + "/" + options.inputFile.substr(1);
+
+  Random::seed(options.seed);
+  registerCoreTypes();
+  registerEngineTypes();
+  if (hooks.registerTypes) hooks.registerTypes();
+
+  // The store opens before the first scene so that its start callbacks read saved values.
+  PreferenceStore& prefs = PreferenceStore::instance();
+  if (!options.dataDir.empty()) prefs.setDataDir(options.dataDir);
+  prefs.open(prefs.defaultPath());
+
+  Engine engine;
+  EngineModules modules(options.headless, hooks.title);
+  InputModule inputModule;
+  PrefsModule prefsModule;
+
+  std::unique_ptr<ScriptedInputBackend> scripted;
+  std::unique_ptr<SdlInputBackend> sdlInput;
+  if (!options.inputFile.empty()) {
+    scripted = std::make_unique<ScriptedInputBackend>();
+    if (!scripted->loadFile(options.inputFile))
+      Log::error("Input timeline \"" + options.inputFile + "\" could not be read; no scripted input");
+    Input::setBackend(scripted.get());
+  } else if (!options.headless) {
+    sdlInput = std::make_unique<SdlInputBackend>();
+    Input::setBackend(sdlInput.get());
+  }
+  engine.addModule(&inputModule);
+  modules.addTo(engine);
+  engine.addModule(&prefsModule);
+
+  std::string sceneName = options.scene.empty() ? hooks.defaultScene : options.scene;
+  if (!engine.loadSceneNow(sceneName)) {
+    Log::error("The scene \"" + sceneName + "\" could not be started");
+    Input::setBackend(nullptr);
+    return 1;
+  }
+
+  TelemetryWriter telemetry;
+  if (!options.telemetryFile.empty() && telemetry.open(options.telemetryFile)) {
+    if (hooks.telemetryColumns) hooks.telemetryColumns(telemetry, *engine.activeScene());
+  }
+  engine.afterFixedStep = [&] {
+    if (hooks.afterFixedStep) hooks.afterFixedStep(*engine.activeScene());
+    telemetry.writeRow();
+  };
+
+  if (options.headless) {
+    long frames = static_cast<long>(options.seconds / kHeadlessFrameTime + 0.5);
+    for (long i = 0; i < frames && !engine.quitRequested(); ++i) engine.frame(kHeadlessFrameTime);
+  } else {
+    uint64_t last = SDL_GetPerformanceCounter();
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    while (!engine.quitRequested() && !modules.windowClosed()) {
+      uint64_t now = SDL_GetPerformanceCounter();
+      float dt = static_cast<float>((now - last) / freq);
+      last = now;
+      engine.frame(dt);
+      if (options.seconds > 0 && Time::time() >= options.seconds) break;
+    }
+  }
+
+  if (!options.screenshotFile.empty()) {
+    if (modules.screenshot(engine, options.screenshotFile))
+      std::printf("Screenshot written to %s\n", options.screenshotFile.c_str());
+    else
+      Log::error("The screenshot \"" + options.screenshotFile + "\" could not be written");
+  }
+  if (hooks.report) {
+    std::string text = hooks.report(*engine.activeScene());
+    if (!text.empty()) std::printf("%s", text.c_str());
+  }
+  telemetry.close();
+  Application::quit();
+  prefs.onQuit();
+  Input::setBackend(nullptr);
+  return 0;
+}
+
+}  // namespace eng

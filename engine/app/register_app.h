@@ -1,0 +1,29 @@
+#pragma once
+// Which engine modules the game runs with, and their component types.
+#include <memory>
+#include <string>
+
+namespace eng {
+
+class Engine;
+
+// Registers the component types and resource loaders of every engine module.
+void registerEngineTypes();
+
+// Creates the engine modules: real backends (window, renderer, sound) for a windowed run,
+// null backends for a headless one, and hooks them into the engine in their frame order.
+class EngineModules {
+ public:
+  EngineModules(bool headless, const std::string& title);
+  ~EngineModules();
+  void addTo(Engine& engine);
+  bool windowClosed() const;
+  // Renders the current scene into a PNG (through the offscreen driver when headless).
+  bool screenshot(Engine& engine, const std::string& file);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace eng

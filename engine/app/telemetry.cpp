@@ -1,0 +1,66 @@
+#include "engine/app/telemetry.h"
+
+#include <cmath>
+
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+
+namespace eng {
+
+TelemetryWriter::~TelemetryWriter() { close(); }
+
+bool TelemetryWriter::open(const std::string& path) {
+  close();
+  file_ = std::fopen(path.c_str(), "w");
+  if (!file_) {
+    Log::error("Telemetry: cannot write \"" + path + "\"");
+    return false;
+  }
+  path_ = path;
+  headerWritten_ = false;
+  rows_ = 0;
+  if (!hasColumn("time")) columns_.insert(columns_.begin(), {"time", [] { return Time::time(); }});
+  return true;
+}
+
+void TelemetryWriter::addColumn(std::string name, std::function<double()> read) {
+  if (headerWritten_) {
+    Log::warning("Telemetry: column \"" + name + "\" added after the first row; ignored");
+    return;
+  }
+  if (hasColumn(name)) return;
+  columns_.push_back({std::move(name), std::move(read)});
+}
+
+bool TelemetryWriter::hasColumn(const std::string& name) const {
+  for (const Column& c : columns_)
+    if (c.name == name) return true;
+  return false;
+}
+
+void TelemetryWriter::writeRow() {
+  if (!file_) return;
+  if (!headerWritten_) {
+    for (size_t i = 0; i < columns_.size(); ++i)
+      std::fprintf(file_, "%s%s", i ? "," : "", columns_[i].name.c_str());
+    std::fputc('\n', file_);
+    headerWritten_ = true;
+  }
+  for (size_t i = 0; i < columns_.size(); ++i) {
+    double v = columns_[i].read();
+    if (!std::isfinite(v)) {
+      std::fprintf(file_, "%snan", i ? "," : "");
+    } else {
+      std::fprintf(file_, "%s%.6g", i ? "," : "", v);
+    }
+  }
+  std::fputc('\n', file_);
+  ++rows_;
+}
+
+void TelemetryWriter::close() {
+  if (file_) std::fclose(file_);
+  file_ = nullptr;
+}
+
+}  // namespace eng

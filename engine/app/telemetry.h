@@ -1,0 +1,37 @@
+#pragma once
+// Telemetry: a CSV file with a header row of column names and one row per physics step.
+// Columns are registered as name plus a function that reads the value; the column "time"
+// (game time) always comes first.
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class TelemetryWriter {
+ public:
+  ~TelemetryWriter();
+  bool open(const std::string& path);
+  bool isOpen() const { return file_ != nullptr; }
+  // Columns must be added before the first row.
+  void addColumn(std::string name, std::function<double()> read);
+  bool hasColumn(const std::string& name) const;
+  // Writes one row (the header first, before the first row).
+  void writeRow();
+  void close();
+  size_t rowCount() const { return rows_; }
+
+ private:
+  struct Column {
+    std::string name;
+    std::function<double()> read;
+  };
+  std::FILE* file_ = nullptr;
+  std::string path_;
+  std::vector<Column> columns_;
+  bool headerWritten_ = false;
+  size_t rows_ = 0;
+};
+
+}  // namespace eng
