@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <thread>
 
 #include "engine/core/core.h"
 
@@ -51,6 +52,33 @@ TEST(Random, TheSameSeedGivesTheSameSequence) {
   eng::Random::seed(42);
   for (int i = 0; i < 10; ++i) b.push_back(eng::Random::nextU32());
   EXPECT_EQ(a, b);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Engine, TasksPostedFromAnotherThreadRunAtTheNextFrameOnTheMainThread) {
+  eng::Engine engine;
+  engine.newScene("T");
+  std::thread::id ranOn;
+  std::thread worker([&] { engine.post([&] { ranOn = std::this_thread::get_id(); }); });
+  worker.join();
+  EXPECT_EQ(ranOn, std::thread::id());
+  engine.frame(1 / 60.0f);
+  EXPECT_EQ(ranOn, std::this_thread::get_id());
+}
+
+TEST(Application, OpensOnlyWebAndMailAddresses) {
+  std::vector<std::string> opened;
+  eng::Application::setOpenUrlHandler([&](const std::string& u) { opened.push_back(u); });
+  eng::LogCapture log;
+  eng::Application::openUrl("https://example.org/game");
+  eng::Application::openUrl("file:///etc/passwd");
+  eng::Application::openUrl("javascript:alert(1)");
+  EXPECT_EQ(opened, std::vector<std::string>{"https://example.org/game"});
+  EXPECT_EQ(log.entries().size(), 2u);
+  eng::Application::setOpenUrlHandler(nullptr);
 }
 
 }  // namespace
