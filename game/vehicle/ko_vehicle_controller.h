@@ -1,0 +1,397 @@
+#pragma once
+// The drivable vehicle. One KoVehicleController sits on every vehicle object; it registers with
+// the scene's KoSceneController, validates and prepares itself, and each frame and physics
+// step runs its drivetrain, wheels, steering, brakes and stabilisers.
+//
+// The class is large by nature (its fields are the level designer's interface), so its work
+// is split by concern into source files of one purpose each:
+//   ko_vehicle_controller.cpp  lifecycle, set-up, control states, engine start/stop, AI bridge
+//   drivetrain.cpp             average wheel speed, gearbox, engine speed, fuel, drive torque
+//   wheels.cpp                 wheel-collider set-up, visible wheels, ground matching, friction,
+//                              tire-slip forces
+//   physics_step.cpp           the fixed step: steering, suspension height, engine brake,
+//                              stabilisers, drag, brakes, ABS, coasting resistance
+//   cameras.cpp                the vehicle cameras
+//   sounds.cpp, lights.cpp, particles.cpp, skid_marks.cpp, gauges.cpp, damage.cpp
+//                              the remaining per-frame concerns
+//
+// Field names keep the authored spelling (leading underscores, capitals) because scene files,
+// other components and telemetry address them by name.
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "engine/core/reflection.h"
+#include "engine/core/sequence.h"
+#include "engine/math/types.h"
+#include "game/vehicle/camera_records.h"
+#include "game/vehicle/records.h"
+
+namespace eng {
+class Rigidbody;
+class WheelCollider;
+class Terrain;
+class TerrainData;
+class AudioSource;
+class Template;
+class ParticleSystem;
+class Mesh;
+struct WheelHit;
+}  // namespace eng
+
+namespace game {
+
+class KoSceneController;
+
+class KoVehicleController : public eng::Component {
+  ENG_COMPONENT(KoVehicleController, eng::Component)
+
+ public:
+  // Who drives the vehicle.
+  enum ControlState { isNull = 0, isAI = 1, isPlayer = 2 };
+  // How a wheel recognises the kind of ground it stands on.
+  enum GroundDetectionMode { Tag = 0, PhysicMaterial = 1, TerrainTextureIndices = 2, All = 3 };
+
+  KoVehicleController();
+  ~KoVehicleController() override;
+
+  // ---- Configuration (set per vehicle in level data), in declared order. ----
+  bool automaticGears = true;                  // forced true while the AI drives
+  VehicleSubstepsClass substeps;
+  std::vector<eng::Handle<eng::GameObject>> doorPosition;  // where the player gets in and out
+  VehicleCamerasClass _cameras;
+  TorqueAdjustmentClass _vehicleTorque;
+  SuspensionAdjustmentClass _suspension;
+  VehiclePhysicsStabilizersClass _vehiclePhysicStabilizers;
+  VehicleBrakesClass _brakes;
+  VehicleAdjustmentClass _vehicleSettings;
+  VolantSettingsClass _steeringWheel;
+  FuelAdjustmentClass _fuel;
+  VehicleDamageClass _damage;
+  VehicleWheelsClass _wheels;
+  VehicleLightsClass _lights;
+  VehicleSoundsClass _sounds;
+  VehicleParticlesClass _particles;
+  SpeedometerAndOthersClass _speedometer;
+  GroundDetectionMode _groundDetection = All;
+  eng::Handle<eng::Terrain> activeTerrain_optional;  // unset: the scene's active terrain
+  VehicleGroundSoundsClass _groundSounds;
+  GroundFrictionClass _groundFriction;
+  std::vector<DustParticleClass> _groundParticles;
+  VehicleSkidMarksClass _skidMarks;
+  VehicleAISettings _AISettings;
+  std::string skidMarksShader;                 // shader name of the skid marks; empty: none
+  eng::Handle<eng::ParticleSystem> wheelDustParticle;  // dust emitter template
+  eng::AssetRef<eng::Template> _mainSceneControl;      // scene-controller template
+
+  // ---- Inputs, written each frame by the scene controller or the AI bridge. ----
+  float verticalInput = 0;    // throttle (+) and brake or reverse (-), -1..1
+  float horizontalInput = 0;  // steering, negative left, -1..1
+  float mouseXInput = 0;      // camera look
+  float mouseYInput = 0;
+  float mouseScrollWheelInput = 0;  // camera zoom
+
+  // ---- Run-time state. ----
+  bool _error = false;             // a main wheel collider is missing: the vehicle does nothing
+  bool changinGearsAuto = false;   // an automatic shift sequence runs
+  bool brakingAuto = false;        // the low-speed holding brake acts
+  bool colliding = false;          // the body touches something
+  bool windLoop = false;
+  bool boolTimeAirBrake = false;
+  bool loopBlinkersOn = false;
+  bool enableLightsOnStart = false;
+  bool enableDamageOnStart = false;
+  bool enableSkidMarksOnStart = false;
+  bool enableParticlesOnStart = false;
+  float mediumRPM = 0;                  // signed average speed of the grounded wheels, rpm
+  float volantDir_horizontalInput = 0;  // steering demand after keep-rotated/damage, -1..1
+  float angleSteeringClamp = 0;         // steering demand rate-limited, -1..1
+  float finalAngleDegress = 0;          // steer angle of the steered wheels, degrees
+  float angleVolantIntern = 0;          // visible steering wheel, fraction of full lock
+  float volantStartRotation = 0;        // visible steering wheel rest angle, degrees
+  float previousRotation = 0;           // world yaw at the last physics step, degrees
+  float volantDistortion = 0;           // steering pull of a damaged vehicle
+  float lastKnownTorque = 0;            // smoothed engine torque before per-wheel factors, N·m
+  float pitchAUDforRPM = 1;             // engine load: 0 or 0.85.._sounds.speedOfEngineSound
+  float speedLerpSound = 5;
+  float vehicleScale = 0;               // vertical world scale read at set-up
+  float rpmTorqueFactor = 0;            // extra torque from a revved launch
+  float fixedDeltaTime = 0;             // length of the current physics step, s
+  float rpmFactorSpeedometerModel1 = 0;
+  float speedFactorSpeedometerModel1 = 0;
+  float rpmFactorSpeedometerModel2 = 0;
+  float speedFactorSpeedometerModel2 = 0;
+  eng::Vec3 speedPointerStartRotation{0, 0, 0};
+  eng::Vec3 rpmPointerStartRotation{0, 0, 0};
+  eng::Vec3 fuelPointerStartRotation{0, 0, 0};
+  float intensityFlashingL = 0;
+  float brakeLightIntensityParameter = 0;
+  float intensitySirenL = 0;
+  float lastRightFrontPositionY = 0;
+  float lastLeftFrontPositionY = 0;
+  float lastRightRearPositionY = 0;
+  float lastLeftRearPositionY = 0;
+  float sensImpactFR = 0;
+  float sensImpactFL = 0;
+  float sensImpactRR = 0;
+  float sensImpactRL = 0;
+  float currentEngineBrakeLerpValue = 0;  // smoothed engine-brake force, N
+  std::vector<float> lastPositionYExtraWheels;
+  std::vector<float> sensImpactExtraWheels;
+  std::vector<float> headlightsRange;
+  std::vector<int> wheelEmitterSoundX;
+  std::vector<int> wheelBlockSoundX;
+  std::vector<int> wheelEmitterSoundXSkid;
+  std::vector<int> wheelBlockSoundXSkid;
+  bool forwardTempSKid = false;
+  bool forwardHandBrakeSKid = false;
+  eng::Handle<eng::Rigidbody> ko_Rigidbody;
+  eng::Handle<eng::AudioSource> engineSoundAUD;
+  eng::Handle<eng::AudioSource> flashingSoundAUD;
+  eng::Handle<eng::AudioSource> hornSoundAUD;
+  eng::Handle<eng::AudioSource> beatsSoundAUD;
+  eng::Handle<eng::AudioSource> beatsOnWheelSoundAUD;
+  eng::Handle<eng::AudioSource> skiddingSoundAUD;
+  eng::Handle<eng::AudioSource> windSoundAUD;
+  eng::Handle<eng::AudioSource> airBrakeSoundAUD;
+  eng::Handle<eng::AudioSource> sirenSoundAUD;
+  eng::Handle<eng::AudioSource> handBrakeSoundAUD;
+  std::vector<eng::Handle<eng::AudioSource>> groundSoundsAUD;
+  std::vector<eng::Handle<eng::AudioSource>> groundSoundsAUDSkid;
+  bool handBrakeSoundWasPlayed = false;
+  // Right front, left front, right rear, left rear, then the extra wheels (unset slots stay,
+  // so indices match _wheels.extraWheels).
+  std::vector<eng::Handle<eng::WheelCollider>> wheelColliderList;
+  eng::Vec2 tireSL{0, 0};  // last tire slip: (sideways contact speed, limited slip) x factor
+  eng::Vec2 tireFO{0, 0};  // last tire force: (sideways, forward), N
+  float inclinationFactorForcesDown = 0;  // levelness, downForceAngleFactor..1
+  float downForceFixedUpdateRef = 0;      // smoothed down force, N
+  bool isBraking = false;                 // the foot brake acts this step
+  float absLerpFactor = 0;                // ramp of the ABS body force, 0..1
+  float reverseForceTimer = 0;            // s without throttle, capped near 3.1
+  bool wheelFDIsGrounded = false;         // right front
+  bool wheelFEIsGrounded = false;         // left front
+  bool wheelTDIsGrounded = false;         // right rear
+  bool wheelTEIsGrounded = false;         // left rear
+  int groundedWheels = 0;                 // main and extra wheels touching ground
+  // Skid-mark buffers.
+  std::unordered_map<const eng::Mesh*, int> currentIndexes;
+  std::vector<eng::Vec3> lastPoint;
+  int CacheSize = 2400;
+  std::vector<eng::Vec3> vertices;
+  std::vector<eng::Vec3> normals;
+  std::vector<eng::Color> colors;
+  std::vector<eng::Vec2> uv;
+  std::vector<int> tris;
+  // Terrain scratch of the last texture lookup.
+  eng::TerrainData* terrainData = nullptr;
+  std::vector<float> terrainCompositionArray;
+  std::vector<float> alphaMaps;
+  std::vector<float> terrainCompositionMix;
+  // Camera state.
+  int cameraTypeIndice = -1;
+  int indexCamera = 0;
+  bool changeTypeCamera = false;
+  bool changeDistance = false;
+  bool orbitalOn = false;
+  bool orbitalOnTempFactor = false;
+  float rotationX = 0;
+  float rotationY = 0;
+  float orbitTime = 0;
+  float rotationXETS = 0;
+  float rotationYETS = 0;
+  float speedLerpFollowOBTS = 0;
+  float speedLerpOrbitOBTS = 0;
+  std::vector<eng::Handle<eng::GameObject>> objStraightStopCameras;
+  std::vector<eng::Quat> startRotationCameras;
+  std::vector<eng::Handle<eng::GameObject>> startPositionCameras;
+  std::vector<float> xOrbit;
+  std::vector<float> yOrbit;
+  std::vector<float> distanceOrbitCamera;
+  std::vector<float> distanceFollowCam;
+  std::vector<eng::Vec3> startCamerasPosition_Vector3;
+  std::vector<eng::Vec3> startOffsetCameras;
+  eng::Vec3 refVelocitySmoothDamp{0, 0, 0};
+  eng::Vec3 lastRBVelocityForCameras{0, 0, 0};
+  eng::Vec3 lastRBAngularVelocityForCameras{0, 0, 0};
+  float XIncrementFrstPerson = 0;
+  float yIncrementFrstPerson = 0;
+  // Impacts and deformation.
+  int ko_sumImpactCount = 0;
+  float ko_lastImpactTime = 0;
+  eng::Vec3 ko_sumImpactPosition{0, 0, 0};
+  eng::Vec3 ko_sumImpactVelocity{0, 0, 0};
+  std::vector<std::vector<eng::Vec3>> ko_originalMeshes;
+  // Read by many other components.
+  float KMh = 0;                 // speed, km/h, never negative
+  int currentGear = 0;           // -1 reverse, 0 neutral, 1..numberOfGears
+  bool handBrakeTrue = false;    // hand brake applied
+  float vehicleLife = 0;         // remaining structural life
+  float currentFuelLiters = 0;   // litres in the tank
+  bool hornIsOn = false;         // horn requested
+  bool youCanCall = false;       // no engine start or stop sequence runs
+  bool theEngineIsRunning = false;
+  bool enableEngineSound = false;
+  bool changinGears = false;     // a manual shift sequence runs
+  bool lowLightOn = false;
+  bool highLightOn = false;
+  float brakeLightsIntensity = 0;
+  bool headlightsOn = false;
+  bool disableBlinkers1 = false;
+  bool disableBlinkers2 = false;
+  bool alertOn = false;
+  bool rightBlinkersOn = false;
+  bool leftBlinkersOn = false;
+  bool extraLightsOn = false;
+  bool kovs_useMainLights = false;
+  bool kovs_useHeadLights = false;
+  bool kovs_useExtraLights = false;
+  bool kovs_useWarningOrFlashingLights = false;
+  ControlState _vehicleState = isNull;
+  eng::Handle<KoSceneController> _sceneController;
+
+  // ---- Engine callbacks. ----
+  void visit(eng::FieldVisitor& v) override;
+  void operations(eng::OperationList& ops) override;
+  void onEnable() override;
+  void start() override;
+  void update() override;
+  void fixedUpdate() override;
+  void lateUpdate() override;
+  void onDisable() override;
+  void onDestroy() override;
+  void onCollisionEnter(const eng::Collision& collision) override;
+  void onCollisionStay(const eng::Collision& collision) override;
+  void onCollisionExit(const eng::Collision& collision) override;
+
+  // ---- Operations offered to the scene controller and to AI drivers. ----
+  // Hands the vehicle to the player (true) or to the AI (false).
+  void EnterInVehicle(bool isPlayerEntering);
+  // Returns a driven vehicle to isNull.
+  void ExitTheVehicle();
+  // Starts the engine start (true) or stop (false) sequence on this vehicle.
+  void StartEngineCoroutine(bool startEngine);
+  // Starts the manual gear change sequence towards `gear`.
+  void ChangeGears(int gear);
+  void AIHornInput();
+  void AISuspensionHeight();
+  void AIMainLights();
+  void AIHeadLights();
+  void AIFlashesRightAlert();
+  void AIFlashesLeftAlert();
+  void AIWarningLight();
+  void AIExtraLights();
+  void VehicleAIUpdate();
+
+  // Ring-buffer index: (index + count) modulo count, wrapped for any index; -1 for an empty
+  // list (callers must not index with it).
+  template <class List>
+  static int GetRepeatedArrayIndex(const List& list, int index) {
+    const int count = static_cast<int>(list.size());
+    if (count <= 0) return -1;
+    int r = index % count;
+    return r < 0 ? r + count : r;
+  }
+  // The element at GetRepeatedArrayIndex; the list must not be empty.
+  template <class List>
+  static const typename List::value_type& GetRepeatedArrayValue(const List& list, int index) {
+    return list[static_cast<size_t>(GetRepeatedArrayIndex(list, index))];
+  }
+
+  // ---- Cameras (cameras.cpp). ----
+  void SetCameras();
+  // -1 turns every camera off; otherwise camera `nextIndex` on and the others off.
+  void EnableCameras(int nextIndex);
+  void CamerasManager();
+  static float ClampAngle(float angle, float min, float max);
+  // Starts the impact shake sequence on this vehicle.
+  void ShakeCameras(float shakeValue, bool returnStartPosition);
+
+  // ---- Set-up (ko_vehicle_controller.cpp). ----
+  void SetValues();
+
+  // ---- Drivetrain (drivetrain.cpp). ----
+  void DiscoverAverageRpm();
+  void AutomaticGears();
+  void VehicleRPMFunction();
+  void FuelManager();
+  void ApplyTorque();
+  // Drive torque of one wheel before the differential factor, N·m.
+  float VehicleTorque(eng::WheelCollider& wheelCollider, float torqueInfluence);
+  // Starts the automatic shift sequence.
+  void TimeAutoGears(int gear, float changeGearTime, float waitingTime);
+
+  // ---- Wheels and ground (wheels.cpp). ----
+  void SetWheelCollidersOnStart();
+  void SetWheelColliderFrictionOnStart(eng::WheelCollider& wheelCollider, bool useCustomFriction,
+                                       float fwExtremumSlip, float fwExtremumValue,
+                                       float fwAsymptoteSlip, float fwAsymptoteValue,
+                                       float swExtremumSlip, float swExtremumValue,
+                                       float swAsymptoteSlip, float swAsymptoteValue);
+  void UpdateWheelMeshes();
+  void CheckGroundedWheelsOnFixedUpdate();
+  void SetWheelCollidersFrictionFixedUpdate(eng::WheelCollider& wheelCollider);
+  void SetWheelForces(eng::WheelCollider& wheelCollider);
+  void TireSlips(eng::WheelCollider& wheelCollider, const eng::WheelHit& hit);
+  // (sideways, forward) contact speed, m/s.
+  eng::Vec2 WheelLocalVelocity(const eng::WheelHit& hit) const;
+  // (sideways, forward) slope-holding force, N.
+  eng::Vec2 LocalSurfaceForce(const eng::WheelHit& hit) const;
+  // Texture layer with the largest weight at a world position, or -1.
+  int GetDominantTerrainTextureInWorldPosition(const eng::Vec3& worldPosition);
+  // Layer weights at a world position into terrainCompositionMix; false when there are none.
+  bool TerrainComposition(const eng::Vec3& worldPosition, eng::Terrain* terrain);
+  // First ground entry matching a wheel's contact, or -1 (standard ground).
+  int MatchGroundIndex(const eng::WheelHit& hit);
+
+  // ---- Physics step (physics_step.cpp). ----
+  void VehicleSteeringWheel();
+  float SteerAngleOptimized(float clampHorizontalInput);
+  void SetGeneralSuspensionHeight();
+  void StabilizeMotorBrakeForce();
+  void StabilizeVehicleRollForces();
+  void StabilizeVehicleRotation();
+  void StabilizeAngularRotation();
+  void StabilizeAirRotation();
+  void Brakes();
+  void ApplyBrakeInWheels(eng::WheelCollider& wheelCollider, bool handBrake, float sumHandBrake,
+                          float sumFootBrake);
+
+  // ---- Other per-frame concerns. ----
+  void VehicleSoundsFunction();     // sounds.cpp
+  void DisableAllLightsOnStart();   // lights.cpp
+  void SetLightValuesStart();
+  void LightsManager();
+  void DisableParticles();          // particles.cpp
+  void ParticlesEmitter();
+  void SetSkidMarksValues();        // skid_marks.cpp
+  void CheckGroundForSKidMarks();
+  void SpeedometerAndOthers();      // gauges.cpp
+  void ProcessImpacts();            // damage.cpp: hand-over of collected impacts to the dents
+
+  // Driven means the AI or the player controls the vehicle.
+  bool isDriven() const { return _vehicleState == isAI || _vehicleState == isPlayer; }
+  // The wheel of slot i of wheelColliderList as a record (main wheels 0..3, then extras).
+  WheelClass* wheelRecord(size_t slot);
+  // The live collider of slot i, or null.
+  eng::WheelCollider* wheelAt(size_t slot) const;
+
+ private:
+  eng::Sequence engineStartStopSequence(bool startEngine);
+  eng::Sequence changeGearsSequence(int gear);
+  eng::Sequence timeAutoGearsSequence(int gear, float changeGearTime, float waitingTime);
+  void firstFrameSetUp();
+  void configureSubsteps();
+  void logErrorOnce();
+  // Resolves the wheel colliders once per physics step (no allocation after set-up).
+  void resolveWheels();
+
+  bool setUpDone_ = false;
+  bool errorLogged_ = false;
+  std::vector<eng::WheelCollider*> wheels_;  // resolved colliders of wheelColliderList
+};
+
+}  // namespace game
