@@ -1,0 +1,144 @@
+#pragma once
+// The one scene controller of a scene: the registry of the scene's vehicles, who has control
+// when the scene starts, entering and leaving vehicles at their doors, the player's inputs
+// handed to the driven vehicle each frame, pause, reload, and switching far vehicles off.
+//
+// Vehicles add themselves to `vehicles` when enabled and remove themselves when destroyed.
+// The on-screen controls (under the child "Canvas") are read through InitializeUI,
+// EnableOrDisableButtons and readMobileInputs.
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "engine/core/sequence.h"
+#include "engine/math/types.h"
+#include "game/scene/controls.h"
+#include "game/scene/sensibility_controls_mobile.h"
+
+namespace eng {
+class GameObject;
+}
+
+namespace game {
+
+class KoVehicleController;
+
+class KoSceneController : public eng::Component {
+  ENG_COMPONENT(KoSceneController, eng::Component)
+
+ public:
+  // The input device that drives the vehicle.
+  enum ControlType {
+    windows = 0,             // keyboard and mouse through named axes and keys
+    mobileJoystick = 1,      // two on-screen joysticks
+    mobileButton = 2,        // on-screen arrow buttons
+    mobileVolant = 3,        // on-screen steering wheel plus pedal buttons
+    mobileAcelerometer = 4,  // device tilt plus pedal buttons
+  };
+  // Who has control when the scene starts.
+  enum StartMode {
+    StartInThePlayer = 0,   // the on-foot player; no vehicle is entered
+    StartInTheVehicle = 1,  // the player inside the starting vehicle
+    AIInControl = 2,        // the starting vehicle goes to its AI driver
+  };
+
+  static constexpr float kBlockAfterInteraction = 0.7f;  // s of ignored enter/exit requests
+  static constexpr float kCheckInterval = 0.2f;          // s between prompt and distance checks
+  static constexpr float kDoorObstacleRadius = 0.4f;     // m, free space needed at an exit door
+  static constexpr float kBlockedExitRaise = 3.0f;       // m above the first door when all blocked
+
+  // ---- Fields in declared order (scene-designer values first). ----
+  std::string _verticalInput = "Vertical";        // axis: throttle and brake
+  std::string _horizontalInput = "Horizontal";    // axis: steering
+  std::string _mouseXInput = "Mouse X";           // axis: camera look, horizontal
+  std::string _mouseYInput = "Mouse Y";           // axis: camera look, vertical
+  std::string _mouseScrollWheelInput = "Mouse ScrollWheel";  // axis: camera zoom
+  ControlType selectControls = windows;
+  Controls controls;
+  SensibilityControlsMobile sensitivityOfMobileControls;
+  StartMode _StartingMode = StartInTheVehicle;
+  std::string startingVehicleName = "VehicleName";  // object name of the starting vehicle
+  eng::Handle<eng::GameObject> player;              // the on-foot player, optional
+  float minDistance = 3;          // m: largest door distance at which the player can enter
+  bool pressKeyUI = true;         // show the enter prompt (keyboard only)
+  bool disableVehicleByDistance = true;
+  float distanceDisable = 500;    // m beyond which vehicles are switched off
+  float timerOptimizationLoop = 0;  // s since the last distance check
+  eng::Handle<eng::GameObject> myCanvas;                // the "Canvas" child
+  eng::Handle<eng::GameObject> enterOrExitVehicleText;  // the enter prompt, optional
+  // The player's current inputs, written by the input step each frame.
+  float verticalInput = 0;
+  float horizontalInput = 0;
+  float mouseXInput = 0;
+  float mouseYInput = 0;
+  float mouseScrollWheelInput = 0;
+  bool blockedInteraction = false;     // true for 0.7 s after each enter or exit
+  bool enterAndExitBoolMobile = false; // an on-screen enter/exit press waits to be handled
+  bool enterAndExitTextBool = false;   // a prompt check is in progress
+  std::string sceneName;               // the active scene's name, recorded at start
+  float KobuttonHorizontal = 0;        // raw on-screen steering
+  float KobuttonVertical = 0;          // raw on-screen pedals
+  int currentVehicle = 0;              // index in `vehicles` of the vehicle driven (or last)
+  eng::Handle<KoVehicleController> vehicleCode;  // the component of entry currentVehicle
+  bool pause = false;
+  bool error = false;                  // configuration error: the controller stands still
+  bool interactBool = false;           // the player stands within minDistance of a door
+  eng::Vec2 vectorDirJoystick{0, 0};
+  eng::Vec2 centerPoint{0, 0};         // on-screen wheel centre, pixels
+  float maxAngle = 200;                // on-screen wheel turn limit, degrees
+  float rotateSpeed = 200;             // on-screen wheel return speed, degrees/s
+  float wheelAngle = 0;
+  float wheelPrevAngle = 0;
+  bool wheelBeingHeld = false;
+  std::vector<eng::Handle<eng::GameObject>> vehicles;  // the registry, in registration order
+  int lastCountOfList = 0;             // registry size at the end of start-up; 0 while empty
+
+  // ---- Engine callbacks. ----
+  void visit(eng::FieldVisitor& v) override;
+  void operations(eng::OperationList& ops) override;
+  void awake() override;
+  void start() override;
+  void update() override;
+
+  // ---- Operations. ----
+  // Any collider within 0.4 m of the door point (trigger volumes do not count).
+  bool CheckObstacles(const eng::GameObject& door) const;
+  // Hands control for a vehicle that arrives in an empty registry after start-up.
+  void SetUpFirstVehicleOnRunTime();
+  // Waits 0.7 s, then clears blockedInteraction.
+  eng::Sequence WaitToInteract();
+  // Updates the enter prompt and ends 0.2 s later.
+  eng::Sequence WaitToCheckDistance(bool isInsideTheCar);
+  // Logs and sets `error` once per command whose key another command shares.
+  void CheckEqualKeyCodes();
+  // Copies the inputs into the driven vehicle and, in keyboard mode, applies the command keys.
+  void SetCurrentVehicleInputs();
+  // The keyboard-and-mouse reading of the five inputs.
+  void readWindowsInputs();
+  // On-screen controls (set up, shown or hidden, read).
+  void InitializeUI();
+  void EnableOrDisableButtons(bool insideInCar);
+  void readMobileInputs();
+  // The enter/exit request of the on-screen button (acts on the next frame).
+  void requestEnterOrExitFromButton() { enterAndExitBoolMobile = true; }
+
+  // The vehicle component of registry entry `index`, or null.
+  KoVehicleController* vehicleAt(int index) const;
+  // Whether the enter prompt is shown now (with or without a prompt object).
+  bool enterPromptShown() const { return promptShown_; }
+
+ private:
+  void handleEnterOrExit(bool insideInCar);
+  void exitVehicle();
+  void enterNearestVehicle();
+  void enterVehicle(KoVehicleController& vehicle);
+  void disableFarVehicles(bool insideInCar);
+  void setPrompt(bool shown);
+  // True for a registry entry that may be driven: present, active, and without `_error`.
+  bool usable(int index) const;
+
+  bool promptShown_ = false;
+};
+
+}  // namespace game
