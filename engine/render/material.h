@@ -45,6 +45,7 @@ struct MaterialParams {
 
 class Material {
  public:
+  static constexpr const char* kAssetKind = "Material";
   explicit Material(const Shader* shader = nullptr, std::string name = {});
   // An independent copy; the name gets " (Instance)" appended, as renderer-owned copies show.
   Material(const Material& other);

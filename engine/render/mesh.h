@@ -20,6 +20,7 @@ namespace eng {
 
 class Mesh {
  public:
+  static constexpr const char* kAssetKind = "Mesh";
   explicit Mesh(std::string name = {});
   ~Mesh();
   Mesh(const Mesh& other);

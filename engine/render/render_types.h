@@ -89,7 +89,7 @@ struct ShadowSettings {
   bool enabled = true;
   float distance = 150.0f;  // metres from the camera that receive sun shadows
   // Requested cascades (0, 2 or 4 from the quality levels). The GL backend renders one
-  // shadow map over the whole distance whatever this says; 0 means no shadows.
+  // shadow map over the whole distance whatever this says.
   int cascades = 1;
   ShadowProjection projection = ShadowProjection::StableFit;
   int resolution = 2048;  // texels per side of the shadow map

@@ -20,6 +20,7 @@ enum class WrapMode { Repeat, Clamp };
 
 class Texture {
  public:
+  static constexpr const char* kAssetKind = "Texture";
   // A pixel texture of the given size, all pixels transparent black. Sizes below 1 become 1.
   Texture(int width, int height, std::string name = {});
   // A render target with a colour buffer and, when depthBits > 0, a depth buffer.

@@ -138,7 +138,7 @@ bool GlRenderer::bindTarget(const Texture* target, GLuint& fbo, int& w, int& h) 
 
 int GlRenderer::findShadowLight(std::span<const RenderLight> lights,
                                 const ShadowSettings& s) const {
-  if (!s.enabled || s.cascades <= 0 || s.distance <= 0.0f) return -1;
+  if (!s.enabled || s.distance <= 0.0f) return -1;
   int best = -1;
   float bestBrightness = 0.0f;
   for (size_t i = 0; i < lights.size(); ++i) {

@@ -1,0 +1,22 @@
+#include "engine/render/register_render.h"
+
+#include "engine/core/type_info.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_filter.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/render_assets.h"
+#include "engine/render/render_settings.h"
+
+namespace eng {
+
+void registerRenderTypes() {
+  ComponentRegistry::add<Camera>();
+  ComponentRegistry::add<Light>();
+  ComponentRegistry::add<MeshFilter>();
+  ComponentRegistry::add<MeshRenderer>();
+  ComponentRegistry::add<SceneRenderSettings>();
+  RenderAssets::registerLoaders();
+}
+
+}  // namespace eng

@@ -1,0 +1,160 @@
+#include "engine/render/render_assets.h"
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "engine/core/resources.h"
+#include "engine/render/material.h"
+#include "engine/render/primitive_mesh.h"
+#include "engine/render/texture.h"
+
+namespace eng {
+
+namespace {
+using nlohmann::json;
+
+bool readColor(const json& j, Color& out) {
+  if (!j.is_array() || j.size() < 3 || j.size() > 4) return false;
+  for (const auto& e : j)
+    if (!e.is_number()) return false;
+  out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() == 4 ? j[3].get<float>() : 1.0f};
+  return true;
+}
+
+std::string existingFile(const std::string& path) {
+  for (const char* ext : {"", ".png", ".jpg", ".jpeg", ".tga", ".bmp"}) {
+    std::string f = Resources::filePath(path, ext);
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(f, ec)) return f;
+  }
+  return {};
+}
+
+std::shared_ptr<void> loadTexture(const std::string& path, std::string& error) {
+  std::string file = existingFile(path);
+  if (file.empty()) {
+    error = "no image file for texture '" + path + "'";
+    return nullptr;
+  }
+  auto t = std::make_shared<Texture>(1, 1, path);
+  if (!t->loadFile(file)) {
+    error = "'" + file + "' is not a readable image";
+    return nullptr;
+  }
+  return t;
+}
+
+std::shared_ptr<void> loadMesh(const std::string& path, std::string& error) {
+  static const std::pair<const char*, PrimitiveType> kinds[] = {
+      {"Primitives/Box", PrimitiveType::Box},         {"Primitives/Cube", PrimitiveType::Box},
+      {"Primitives/Sphere", PrimitiveType::Sphere},   {"Primitives/Cylinder", PrimitiveType::Cylinder},
+      {"Primitives/Capsule", PrimitiveType::Capsule}, {"Primitives/Plane", PrimitiveType::Plane},
+      {"Primitives/Quad", PrimitiveType::Quad},
+  };
+  for (const auto& [name, type] : kinds) {
+    if (path == name) return PrimitiveMesh::create(type);
+  }
+  error = "mesh '" + path + "' is neither a built-in primitive nor a known mesh";
+  return nullptr;
+}
+
+std::shared_ptr<void> loadMaterial(const std::string& path, std::string& error) {
+  std::ifstream in(Resources::filePath(path, path.ends_with(".json") ? "" : ".json"));
+  if (!in) {
+    error = "no material file for '" + path + "'";
+    return nullptr;
+  }
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return RenderAssets::materialFromJson(ss.str(), path, error);
+}
+}  // namespace
+
+std::shared_ptr<Material> RenderAssets::materialFromJson(const std::string& text,
+                                                         const std::string& name,
+                                                         std::string& error) {
+  json j = json::parse(text, nullptr, false);
+  if (j.is_discarded() || !j.is_object()) {
+    error = "material '" + name + "' is not a JSON object";
+    return nullptr;
+  }
+  const Shader* shader = Shader::standard();
+  if (j.contains("shader")) {
+    if (!j["shader"].is_string() || !(shader = Shader::find(j["shader"].get<std::string>()))) {
+      error = "material '" + name + "': unknown shader";
+      return nullptr;
+    }
+  }
+  auto m = std::make_shared<Material>(shader, name);
+  Color c;
+  if (j.contains("color")) {
+    if (!readColor(j["color"], c)) {
+      error = "material '" + name + "': field color is not [r, g, b(, a)]";
+      return nullptr;
+    }
+    m->setColor(c);
+  }
+  auto texture = [&](const json& v, const std::string& field) -> std::shared_ptr<Texture> {
+    if (!v.is_string()) {
+      error = "material '" + name + "': field " + field + " is not a texture path";
+      return nullptr;
+    }
+    auto t = Resources::load<Texture>(v.get<std::string>());
+    if (!t) error = "material '" + name + "': texture '" + v.get<std::string>() + "' did not load";
+    return t;
+  };
+  if (j.contains("mainTexture")) {
+    auto t = texture(j["mainTexture"], "mainTexture");
+    if (!t) return nullptr;
+    m->setMainTexture(t);
+  }
+  if (j.contains("colors") && j["colors"].is_object()) {
+    for (auto& [k, v] : j["colors"].items()) {
+      if (!readColor(v, c)) {
+        error = "material '" + name + "': colour " + k + " is not [r, g, b(, a)]";
+        return nullptr;
+      }
+      m->setColor(k, c);
+    }
+  }
+  if (j.contains("floats") && j["floats"].is_object()) {
+    for (auto& [k, v] : j["floats"].items()) {
+      if (!v.is_number()) {
+        error = "material '" + name + "': float " + k + " is not a number";
+        return nullptr;
+      }
+      m->setFloat(k, v.get<float>());
+    }
+  }
+  if (j.contains("textures") && j["textures"].is_object()) {
+    for (auto& [k, v] : j["textures"].items()) {
+      auto t = texture(v, k);
+      if (!t) return nullptr;
+      m->setTexture(k, t);
+    }
+  }
+  if (j.contains("blend")) {
+    std::string b = j["blend"].is_string() ? j["blend"].get<std::string>() : "";
+    if (b == "opaque") {
+      m->setBlendMode(BlendMode::Opaque);
+    } else if (b == "alpha") {
+      m->setBlendMode(BlendMode::AlphaBlend);
+    } else if (b == "additive") {
+      m->setBlendMode(BlendMode::Additive);
+    } else {
+      error = "material '" + name + "': blend is not opaque, alpha or additive";
+      return nullptr;
+    }
+  }
+  return m;
+}
+
+void RenderAssets::registerLoaders() {
+  Resources::registerLoader(Texture::kAssetKind, loadTexture);
+  Resources::registerLoader(Mesh::kAssetKind, loadMesh);
+  Resources::registerLoader(Material::kAssetKind, loadMaterial);
+}
+
+}  // namespace eng

@@ -1,0 +1,188 @@
+#include "engine/render/render_module.h"
+
+#include <algorithm>
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/render/camera.h"
+#include "engine/render/draw_source.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_filter.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/quality_settings.h"
+#include "engine/render/render_settings.h"
+#include "engine/render/window.h"
+
+namespace eng {
+
+namespace {
+RenderModule* gCurrent = nullptr;
+}
+
+RenderModule::RenderModule(Renderer& renderer, Window* window)
+    : renderer_(renderer), window_(window) {
+  gCurrent = this;
+}
+
+RenderModule::~RenderModule() {
+  if (gCurrent == this) gCurrent = nullptr;
+}
+
+RenderModule* RenderModule::current() { return gCurrent; }
+
+int RenderModule::screenWidth() const { return window_ ? window_->width() : width_; }
+int RenderModule::screenHeight() const { return window_ ? window_->height() : height_; }
+
+void RenderModule::setScreenSize(int width, int height) {
+  width_ = std::max(1, width);
+  height_ = std::max(1, height);
+}
+
+void RenderModule::addDrawSource(DrawSource* s) {
+  if (std::find(sources_.begin(), sources_.end(), s) == sources_.end()) sources_.push_back(s);
+}
+
+void RenderModule::removeDrawSource(DrawSource* s) {
+  sources_.erase(std::remove(sources_.begin(), sources_.end(), s), sources_.end());
+}
+
+RenderEnvironment RenderModule::environment() const {
+  RenderEnvironment env;
+  env.fog = RenderSettings::fog();
+  env.ambient = RenderSettings::ambient();
+  env.sky = RenderSettings::skybox().get();
+  env.shadows = QualitySettings::shadowSettings();
+  env.bloom = RenderSettings::bloom();
+  return env;
+}
+
+void RenderModule::gather() {
+  items_.clear();
+  itemRenderers_.clear();
+  for (MeshRenderer* r : MeshRenderer::allRenderers()) {
+    r->seenThisFrame_ = false;
+    const MeshFilter* f = r->gameObject()->getComponent<MeshFilter>();
+    const Mesh* mesh = f ? f->drawnMesh() : nullptr;
+    if (!mesh) continue;
+    const Mat4 model = r->transform().localToWorldMatrix();
+    const int subMeshes = mesh->subMeshCount();
+    const int mats = r->materialCount();
+    for (int i = 0; i < std::max(subMeshes, mats); ++i) {
+      // Extra materials draw the last sub-mesh again (an overlay pass).
+      const Material* m = r->drawnMaterial(std::min(i, std::max(mats - 1, 0)));
+      if (i >= mats || !m) continue;
+      DrawItem it;
+      it.mesh = mesh;
+      it.material = m;
+      it.model = model;
+      it.subMesh = std::min(i, subMeshes - 1);
+      it.layer = r->gameObject()->layer();
+      it.castShadows = r->castShadows;
+      it.receiveShadows = r->receiveShadows;
+      items_.push_back(it);
+      itemRenderers_.push_back(r);
+    }
+  }
+  for (DrawSource* s : sources_) {
+    size_t before = items_.size();
+    s->collectDrawItems(items_);
+    itemRenderers_.resize(items_.size(), nullptr);
+    (void)before;
+  }
+  lights_.clear();
+  for (Light* l : Light::allLights()) {
+    RenderLight rl;
+    l->toRenderLight(rl);
+    lights_.push_back(rl);
+  }
+  gathered_ = true;
+}
+
+void RenderModule::updateVisibility(const RenderCamera& cam) {
+  int w = screenWidth(), h = screenHeight();
+  if (cam.target) {
+    w = cam.target->width();
+    h = cam.target->height();
+  }
+  const Rect px = CameraMath::pixelRect(cam, w, h);
+  const float aspect = px.height > 0 ? px.width / px.height : 1.0f;
+  const Frustum fr =
+      Frustum::fromViewProjection(CameraMath::projection(cam, aspect) * CameraMath::view(cam));
+  for (size_t i = 0; i < items_.size(); ++i) {
+    MeshRenderer* r = itemRenderers_[i];
+    if (!r || r->seenThisFrame_) continue;
+    const DrawItem& it = items_[i];
+    if (CameraMath::isVisible(cam, fr, it.mesh->bounds().transformed(it.model), it.layer)) {
+      r->seenThisFrame_ = true;
+    }
+  }
+}
+
+void RenderModule::render(Scene&) {
+  renderer_.beginFrame(screenWidth(), screenHeight());
+  frameOpen_ = true;
+  gather();
+  const RenderEnvironment env = environment();
+  cameras_ = Camera::allCameras();
+  for (Camera* c : cameras_) {
+    if (c->renderOnDemandOnly) continue;
+    RenderCamera rc;
+    c->toRenderCamera(rc);
+    renderer_.renderView(rc, items_, lights_, env);
+    updateVisibility(rc);
+  }
+  // Callbacks after every camera: they may enable or disable renderers.
+  changed_.clear();
+  for (MeshRenderer* r : MeshRenderer::allRenderers()) {
+    if (r->seenThisFrame_ != r->visible_) changed_.push_back(r);
+  }
+  for (MeshRenderer* r : changed_) {
+    r->visible_ = r->seenThisFrame_;
+    GameObject* o = r->gameObject();
+    for (size_t i = 0; i < o->componentCount(); ++i) {
+      Component* c = o->componentAt(i);
+      if (!c->isActiveAndEnabled()) continue;
+      if (r->visible_) {
+        c->onBecameVisible();
+      } else {
+        c->onBecameInvisible();
+      }
+    }
+  }
+}
+
+void RenderModule::renderCamera(Camera& camera) {
+  if (!frameOpen_) {
+    renderer_.beginFrame(screenWidth(), screenHeight());
+    frameOpen_ = true;
+  }
+  if (!gathered_) gather();
+  RenderCamera rc;
+  camera.toRenderCamera(rc);
+  renderer_.renderView(rc, items_, lights_, environment());
+}
+
+void RenderModule::requestScreenshot(std::string path) { screenshot_ = std::move(path); }
+
+void RenderModule::present(Scene&) {
+  if (!screenshot_.empty()) {
+    Image img;
+    if (!renderer_.readPixels(nullptr, img)) {
+      Log::warning("Screenshot: the " +
+                   std::string(renderer_.kind() == RendererKind::Null ? "headless" : "current") +
+                   " renderer has no picture to write to " + screenshot_);
+    } else if (img.savePng(screenshot_)) {
+      Log::info("Screenshot written to " + screenshot_);
+      lastScreenshot_ = screenshot_;
+    }
+    screenshot_.clear();
+  }
+  renderer_.endFrame();
+  if (window_) window_->swapBuffers();
+  frameOpen_ = false;
+  gathered_ = false;
+}
+
+void RenderModule::sceneUnloading(Scene&) { RenderSettings::reset(); }
+
+}  // namespace eng

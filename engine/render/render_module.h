@@ -1,0 +1,73 @@
+#pragma once
+// The renderer's engine module. Each frame it gathers the enabled mesh renderers, particle
+// systems, lines and lights of active objects, renders every enabled camera in depth order,
+// sends became-visible / became-invisible callbacks, and at present time writes a requested
+// screenshot and shows the frame.
+#include <string>
+#include <vector>
+
+#include "engine/core/engine_module.h"
+#include "engine/render/renderer.h"
+
+namespace eng {
+
+class Camera;
+class DrawSource;
+class MeshRenderer;
+class Window;
+
+class RenderModule : public EngineModule {
+ public:
+  // `window` may be null (headless runs or tests with a render target only).
+  explicit RenderModule(Renderer& renderer, Window* window = nullptr);
+  ~RenderModule() override;
+  RenderModule(const RenderModule&) = delete;
+  RenderModule& operator=(const RenderModule&) = delete;
+  // The live module, or null.
+  static RenderModule* current();
+
+  const char* moduleName() const override { return "render"; }
+  void render(Scene& scene) override;
+  void present(Scene& scene) override;
+  void sceneUnloading(Scene& scene) override;
+
+  Renderer& renderer() { return renderer_; }
+  Window* window() const { return window_; }
+  int screenWidth() const;
+  int screenHeight() const;
+  // Screen size used without a window (headless), pixels.
+  void setScreenSize(int width, int height);
+
+  // Renders one camera now with the current scene (mirrors, the minimap on demand).
+  void renderCamera(Camera& camera);
+  // The next presented frame is written to this PNG file.
+  void requestScreenshot(std::string path);
+  // The file written by the last screenshot, or empty.
+  const std::string& lastScreenshot() const { return lastScreenshot_; }
+
+  void addDrawSource(DrawSource* source);
+  void removeDrawSource(DrawSource* source);
+
+  // The environment of the frame (render settings and quality shadows).
+  RenderEnvironment environment() const;
+
+ private:
+  void gather();
+  void updateVisibility(const RenderCamera& cam);
+
+  Renderer& renderer_;
+  Window* window_;
+  int width_ = 1280, height_ = 720;
+  bool frameOpen_ = false;
+  bool gathered_ = false;
+  std::string screenshot_;
+  std::string lastScreenshot_;
+  std::vector<DrawSource*> sources_;
+  std::vector<DrawItem> items_;
+  std::vector<MeshRenderer*> itemRenderers_;  // per item: the renderer, or null for sources
+  std::vector<RenderLight> lights_;
+  std::vector<Camera*> cameras_;
+  std::vector<MeshRenderer*> changed_;
+};
+
+}  // namespace eng
