@@ -6,9 +6,10 @@
 
 namespace eng {
 
-std::unique_ptr<AudioBackend> createAudioBackend(AudioBackendChoice choice) {
+std::unique_ptr<AudioBackend> createAudioBackend(AudioBackendChoice choice,
+                                                 const std::string& deviceName) {
   if (choice == AudioBackendChoice::OpenAl) {
-    if (auto backend = OpenAlAudioBackend::create({})) {
+    if (auto backend = OpenAlAudioBackend::create({.deviceName = deviceName})) {
       Log::info("Audio: OpenAL device '" + backend->deviceName() + "' at " +
                 std::to_string(backend->sampleRate()) + " Hz");
       return backend;

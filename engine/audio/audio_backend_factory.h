@@ -3,6 +3,7 @@
 // asks for OpenAL and falls back to the null backend (with a message) when no device opens,
 // so the game always has working audio state.
 #include <memory>
+#include <string>
 
 #include "engine/audio/audio_backend.h"
 
@@ -13,6 +14,8 @@ enum class AudioBackendChoice {
   OpenAl,  // OpenAL Soft, falling back to Null when the device cannot be opened
 };
 
-std::unique_ptr<AudioBackend> createAudioBackend(AudioBackendChoice choice);
+// `deviceName` picks an OpenAL output device by name; empty means the system's default.
+std::unique_ptr<AudioBackend> createAudioBackend(AudioBackendChoice choice,
+                                                 const std::string& deviceName = {});
 
 }  // namespace eng

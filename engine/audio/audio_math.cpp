@@ -17,11 +17,12 @@ float distanceGain(float distance, float minDistance, float maxDistance) {
 float dopplerFactor(const ListenerPose& listener, Vec3 sourcePosition, Vec3 sourceVelocity,
                     float level) {
   if (level <= 0) return 1.0f;
-  const Vec3 toSource = sourcePosition - listener.position;
-  const float distance = glm::length(toSource);
+  const Vec3 toListener = listener.position - sourcePosition;
+  const float distance = glm::length(toListener);
   if (distance < 1e-4f) return 1.0f;
-  const Vec3 dir = toSource / distance;
-  // Velocities along the line from listener to source; clamped so the factor stays finite.
+  const Vec3 dir = toListener / distance;
+  // Velocities along the line from source to listener (positive: moving towards the
+  // listener); clamped so the factor stays finite.
   const float limit = kSpeedOfSound / level;
   const float vls = std::min(glm::dot(listener.velocity, dir), limit);
   const float vss = std::min(glm::dot(sourceVelocity, dir), limit);
