@@ -9,6 +9,7 @@
 #include "engine/app/launch_options.h"
 #include "engine/app/prefs_module.h"
 #include "engine/app/register_app.h"
+#include "engine/app/sdl_event_pump.h"
 #include "engine/app/telemetry.h"
 #include "engine/core/core.h"
 #include "engine/input/input.h"
@@ -76,7 +77,7 @@ int runApplication(int argc, char** argv, const AppHooks& hooks) {
   prefs.open(prefs.defaultPath());
 
   Engine engine;
-  EngineModules modules(options.headless, hooks.title);
+  EngineModules modules(options.headless, hooks.title, !options.screenshotFile.empty());
   InputModule inputModule;
   PrefsModule prefsModule;
 
@@ -89,8 +90,12 @@ int runApplication(int argc, char** argv, const AppHooks& hooks) {
     Input::setBackend(scripted.get());
   } else if (!options.headless) {
     sdlInput = std::make_unique<SdlInputBackend>();
+    sdlInput->setWindow(modules.sdlWindow());
+    sdlInput->openDevices();
     Input::setBackend(sdlInput.get());
   }
+  SdlEventPump events(engine, sdlInput.get());
+  if (!options.headless) engine.addModule(&events);
   engine.addModule(&inputModule);
   modules.addTo(engine);
   engine.addModule(&prefsModule);
@@ -117,7 +122,7 @@ int runApplication(int argc, char** argv, const AppHooks& hooks) {
   } else {
     uint64_t last = SDL_GetPerformanceCounter();
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-    while (!engine.quitRequested() && !modules.windowClosed()) {
+    while (!engine.quitRequested()) {
       uint64_t now = SDL_GetPerformanceCounter();
       float dt = static_cast<float>((now - last) / freq);
       last = now;

@@ -1,26 +1,67 @@
 #include "engine/app/register_app.h"
 
+#include <cstdlib>
+
 #include "engine/app/sample_spinner.h"
 #include "engine/core/core.h"
+#include "engine/render/register_render.h"
+#include "engine/render/render_module.h"
+#include "engine/render/renderer.h"
+#include "engine/render/window.h"
 
 namespace eng {
 
-void registerEngineTypes() { ComponentRegistry::add<SampleSpinner>(); }
+void registerEngineTypes() {
+  ComponentRegistry::add<SampleSpinner>();
+  registerRenderTypes();
+}
 
 struct EngineModules::Impl {
   bool headless = true;
+  std::unique_ptr<Window> window;
+  std::unique_ptr<Renderer> renderer;
+  std::unique_ptr<RenderModule> render;
 };
 
-EngineModules::EngineModules(bool headless, const std::string&) : impl_(std::make_unique<Impl>()) {
+EngineModules::EngineModules(bool headless, const std::string& title, bool wantPixels)
+    : impl_(std::make_unique<Impl>()) {
   impl_->headless = headless;
+  // A headless run draws nothing unless a screenshot is asked for: then it renders through
+  // SDL's offscreen driver, which gives a real GL context without a display.
+  if (!headless || wantPixels) {
+    if (headless) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    WindowSettings ws;
+    ws.title = title;
+    ws.hidden = headless;
+    impl_->window = Window::create(ws);
+    if (impl_->window) impl_->renderer = createGlRenderer(*impl_->window);
+    if (!impl_->renderer) {
+      Log::warning("No OpenGL 3.3 context: the game runs without drawing");
+      impl_->window.reset();
+    }
+  }
+  if (!impl_->renderer) impl_->renderer = createNullRenderer();
+  impl_->render = std::make_unique<RenderModule>(*impl_->renderer, impl_->window.get());
 }
 EngineModules::~EngineModules() = default;
 
-void EngineModules::addTo(Engine&) {}
-bool EngineModules::windowClosed() const { return false; }
-bool EngineModules::screenshot(Engine&, const std::string&) {
-  Log::error("Screenshots need the renderer module");
-  return false;
+void EngineModules::addTo(Engine& engine) {
+  // Frame order: physics, ui, audio, then the renderer (it sees the final poses).
+  engine.addModule(impl_->render.get());
+}
+
+SDL_Window* EngineModules::sdlWindow() const {
+  return impl_->window ? impl_->window->sdlWindow() : nullptr;
+}
+
+bool EngineModules::screenshot(Engine& engine, const std::string& file) {
+  if (!impl_->window) {
+    Log::error("Screenshots need an OpenGL context; none could be created");
+    return false;
+  }
+  impl_->render->requestScreenshot(file);
+  engine.frame(0.0f);  // one more frame to draw it
+  return impl_->render->lastScreenshot() == file;
 }
 
 }  // namespace eng

@@ -6,6 +6,9 @@
 namespace eng {
 
 class Engine;
+}  // namespace eng
+struct SDL_Window;
+namespace eng {
 
 // Registers the component types and resource loaders of every engine module.
 void registerEngineTypes();
@@ -14,10 +17,11 @@ void registerEngineTypes();
 // null backends for a headless one, and hooks them into the engine in their frame order.
 class EngineModules {
  public:
-  EngineModules(bool headless, const std::string& title);
+  // `wantPixels`: a headless run that still renders (for a screenshot).
+  EngineModules(bool headless, const std::string& title, bool wantPixels);
   ~EngineModules();
   void addTo(Engine& engine);
-  bool windowClosed() const;
+  SDL_Window* sdlWindow() const;
   // Renders the current scene into a PNG (through the offscreen driver when headless).
   bool screenshot(Engine& engine, const std::string& file);
 
