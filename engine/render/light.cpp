@@ -15,7 +15,7 @@ std::vector<Light*>& registry() {
 }  // namespace
 
 void Light::visit(FieldVisitor& v) {
-  field(v, "type", lightKind);
+  field(v, "lightType", lightKind);  // "type" names the component in scene files
   field(v, "color", color);
   field(v, "intensity", intensity);
   field(v, "range", range);
