@@ -22,33 +22,33 @@ Color32 Color32::fromColor(Color c) {
 
 Color Color32::toColor() const { return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f}; }
 
-Color32 Image::at(int x, int y) const {
+Color32 PixelImage::at(int x, int y) const {
   if (x < 0 || y < 0 || x >= width || y >= height) return {};
   return pixels[static_cast<size_t>(y) * width + x];
 }
 
-bool Image::savePng(const std::string& path) const {
+bool PixelImage::savePng(const std::string& path) const {
   if (empty()) {
-    Log::error("Image: cannot write an empty image to " + path);
+    Log::error("PixelImage: cannot write an empty image to " + path);
     return false;
   }
   if (!stbi_write_png(path.c_str(), width, height, 4, pixels.data(), width * 4)) {
-    Log::error("Image: cannot write PNG file " + path);
+    Log::error("PixelImage: cannot write PNG file " + path);
     return false;
   }
   return true;
 }
 
-bool Image::decode(std::span<const uint8_t> bytes) {
+bool PixelImage::decode(std::span<const uint8_t> bytes) {
   if (bytes.empty() || bytes.size() > static_cast<size_t>(INT32_MAX)) {
-    Log::warning("Image: no image data to decode");
+    Log::warning("PixelImage: no image data to decode");
     return false;
   }
   int w = 0, h = 0, channels = 0;
   stbi_uc* data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h,
                                         &channels, 4);
   if (!data) {
-    Log::warning(std::string("Image: cannot decode image data (") + stbi_failure_reason() + ")");
+    Log::warning(std::string("PixelImage: cannot decode image data (") + stbi_failure_reason() + ")");
     return false;
   }
   width = w;
@@ -59,15 +59,15 @@ bool Image::decode(std::span<const uint8_t> bytes) {
   return true;
 }
 
-bool Image::loadFile(const std::string& path) {
+bool PixelImage::loadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    Log::warning("Image: cannot open " + path);
+    Log::warning("PixelImage: cannot open " + path);
     return false;
   }
   std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (!decode(bytes)) {
-    Log::warning("Image: " + path + " is not a readable image");
+    Log::warning("PixelImage: " + path + " is not a readable image");
     return false;
   }
   return true;

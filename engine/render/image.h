@@ -19,7 +19,7 @@ struct Color32 {
   bool operator==(const Color32&) const = default;
 };
 
-struct Image {
+struct PixelImage {
   int width = 0;
   int height = 0;
   std::vector<Color32> pixels;  // width * height, row 0 is the top row

@@ -18,7 +18,7 @@ void NullRenderer::renderView(const RenderCamera&, std::span<const DrawItem> ite
 
 void NullRenderer::drawBatch2D(const Batch2D&, Texture*) {}
 
-bool NullRenderer::readPixels(const Texture*, Image& out) {
+bool NullRenderer::readPixels(const Texture*, PixelImage& out) {
   out = {};
   return false;
 }

@@ -15,7 +15,7 @@ class NullRenderer final : public Renderer {
                   std::span<const RenderLight> lights, const RenderEnvironment& env) override;
   void drawBatch2D(const Batch2D& batch, Texture* target) override;
   void endFrame() override {}
-  bool readPixels(const Texture* target, Image& out) override;
+  bool readPixels(const Texture* target, PixelImage& out) override;
 
  private:
   int width_ = 0;

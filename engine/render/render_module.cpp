@@ -166,7 +166,7 @@ void RenderModule::requestScreenshot(std::string path) { screenshot_ = std::move
 
 void RenderModule::present(Scene&) {
   if (!screenshot_.empty()) {
-    Image img;
+    PixelImage img;
     if (!renderer_.readPixels(nullptr, img)) {
       Log::warning("Screenshot: the " +
                    std::string(renderer_.kind() == RendererKind::Null ? "headless" : "current") +

@@ -38,7 +38,7 @@ class Renderer {
 
   // Reads the screen (target = null) or a render target back into an image (rows from the
   // top). False when there is nothing to read (the null renderer).
-  virtual bool readPixels(const Texture* target, Image& out) = 0;
+  virtual bool readPixels(const Texture* target, PixelImage& out) = 0;
 
   const FrameStats& stats() const { return stats_; }
 

@@ -10,8 +10,8 @@ namespace eng {
 
 namespace {
 // Halves an image with a 2x2 box filter (odd edges repeat the last pixel).
-Image halve(const Image& src) {
-  Image dst;
+PixelImage halve(const PixelImage& src) {
+  PixelImage dst;
   dst.width = std::max(1, src.width / 2);
   dst.height = std::max(1, src.height / 2);
   dst.pixels.resize(static_cast<size_t>(dst.width) * dst.height);
@@ -151,7 +151,7 @@ void Texture::resize(int width, int height) {
   ++revision_;
 }
 
-void Texture::setFromImage(const Image& image) {
+void Texture::setFromImage(const PixelImage& image) {
   if (renderTarget_ || image.empty()) return;
   width_ = image.width;
   height_ = image.height;
@@ -163,8 +163,8 @@ void Texture::setFromImage(const Image& image) {
   ++revision_;
 }
 
-Image Texture::toImage() const {
-  Image img;
+PixelImage Texture::toImage() const {
+  PixelImage img;
   if (renderTarget_) return img;
   img.width = width_;
   img.height = height_;
@@ -181,7 +181,7 @@ bool Texture::loadImage(std::span<const uint8_t> bytes) {
     Log::warning("Texture '" + name_ + "': cannot load an image into a render target");
     return false;
   }
-  Image img;
+  PixelImage img;
   if (!img.decode(bytes)) return false;
   setFromImage(img);
   return true;
@@ -192,7 +192,7 @@ bool Texture::loadFile(const std::string& path, int maxSize) {
     Log::warning("Texture '" + name_ + "': cannot load an image into a render target");
     return false;
   }
-  Image img;
+  PixelImage img;
   if (!img.loadFile(path)) return false;
   while (maxSize > 0 && (img.width > maxSize || img.height > maxSize)) img = halve(img);
   setFromImage(img);

@@ -3,7 +3,7 @@
 // render target that cameras draw into (its pixels live on the GPU only).
 //
 // Pixel (x, y) counts from the bottom-left corner, and texture coordinate (0, 0) is that corner,
-// for pixel textures and render targets alike. Image files (rows from the top) are flipped on
+// for pixel textures and render targets alike. PixelImage files (rows from the top) are flipped on
 // the way in.
 #include <cstdint>
 #include <memory>
@@ -71,9 +71,9 @@ class Texture {
   // Loads an image file; larger images are halved until they fit `maxSize` (0 = no limit).
   bool loadFile(const std::string& path, int maxSize = 0);
   // Takes a picture whose rows run from the top.
-  void setFromImage(const Image& image);
+  void setFromImage(const PixelImage& image);
   // The pixels as an image with rows from the top.
-  Image toImage() const;
+  PixelImage toImage() const;
 
  private:
   uint64_t id_;

@@ -137,16 +137,16 @@ TEST_F(RenderModuleGlTest, DynamicMeshChangeShowsNextFrameAndRestoresExactly) {
   auto frame = [&] {
     engine.frame(1 / 60.f);
     // Read the frame the module just drew; the offscreen surface keeps the last frame.
-    Image img;
+    PixelImage img;
     renderer_->readPixels(nullptr, img);
     return img;
   };
   auto shot = [&] { return frame(); };
   const std::string file = testing::TempDir() + "/module_shot.png";
   module.requestScreenshot(file);
-  Image before = shot();
+  PixelImage before = shot();
   EXPECT_EQ(module.lastScreenshot(), file);
-  Image fromFile;
+  PixelImage fromFile;
   ASSERT_TRUE(fromFile.loadFile(file));
   EXPECT_EQ(fromFile.pixels, before.pixels);
   const int w = before.width, h = before.height;
@@ -163,11 +163,11 @@ TEST_F(RenderModuleGlTest, DynamicMeshChangeShowsNextFrameAndRestoresExactly) {
   for (Vec3& p : stretched)
     if (p.x > 0) p.x = 2.0f;  // pull the right edge out
   own->setVertices(stretched);
-  Image moved = shot();
+  PixelImage moved = shot();
   EXPECT_EQ(moved.at(px, py), (Color32{0, 255, 0, 255}));
 
   own->setVertices(original);
-  Image restored = shot();
+  PixelImage restored = shot();
   EXPECT_EQ(restored.pixels, before.pixels);
   engine.removeModule(&module);
 }
@@ -198,10 +198,10 @@ TEST_F(RenderModuleGlTest, SecondCameraRendersIntoATextureShownOnScreen) {
   mc->setTargetTexture(rt);
 
   engine.frame(1 / 60.f);
-  Image minimap;
+  PixelImage minimap;
   ASSERT_TRUE(renderer_->readPixels(rt.get(), minimap));
   EXPECT_EQ(minimap.at(16, 16), (Color32{255, 128, 0, 255}));
-  Image screen;
+  PixelImage screen;
   renderer_->readPixels(nullptr, screen);
   EXPECT_EQ(screen.at(screen.width / 2, screen.height / 2), (Color32{0, 0, 0, 255}));
 

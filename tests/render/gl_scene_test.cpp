@@ -31,14 +31,14 @@ float distance(Color32 a, Color c) {
 }
 
 // Saves a picture when BUS_RENDER_SCREENSHOTS names a folder, to look at what a test saw.
-void keep(const Image& img, const char* name) {
+void keep(const PixelImage& img, const char* name) {
   if (const char* dir = std::getenv("BUS_RENDER_SCREENSHOTS")) {
     img.savePng(std::string(dir) + "/" + name + ".png");
   }
 }
 
 // The pixel of a world point in a read-back image (rows from the top).
-Color32 pixelAt(const Image& img, const RenderCamera& cam, Vec3 world) {
+Color32 pixelAt(const PixelImage& img, const RenderCamera& cam, Vec3 world) {
   Vec3 s = CameraMath::worldToScreen(cam, img.width, img.height, world);
   return img.at(static_cast<int>(s.x), img.height - 1 - static_cast<int>(s.y));
 }
@@ -57,11 +57,11 @@ class GlSceneTest : public GlFixture {
     c.target = target;
     return c;
   }
-  Image render(const RenderCamera& cam, const std::vector<DrawItem>& items,
+  PixelImage render(const RenderCamera& cam, const std::vector<DrawItem>& items,
                const std::vector<RenderLight>& lights, const RenderEnvironment& env) {
     renderer_->beginFrame(window_->width(), window_->height());
     renderer_->renderView(cam, items, lights, env);
-    Image img;
+    PixelImage img;
     EXPECT_TRUE(renderer_->readPixels(cam.target, img));
     renderer_->endFrame();
     return img;
@@ -84,7 +84,7 @@ TEST_F(GlSceneTest, LitBoxInRenderTargetCoversCentreAndLeavesCornersClear) {
   RenderLight sun;
   sun.type = LightType::Directional;
   sun.direction = glm::normalize(Vec3(0.3f, -0.5f, 1.0f));
-  Image img = render(camera(target.get()), {item}, {sun}, darkEnvironment());
+  PixelImage img = render(camera(target.get()), {item}, {sun}, darkEnvironment());
   ASSERT_EQ(img.width, 64);
   ASSERT_EQ(img.height, 48);
   Color32 centre = img.at(32, 24);
@@ -145,7 +145,7 @@ struct TestScene {
 TEST_F(GlSceneTest, SunSpotLightShadowAndFogShowWhereExpected) {
   auto target = Texture::createRenderTarget(320, 240);
   TestScene sc(target.get());
-  Image img = render(sc.cam, sc.items, sc.lights, sc.env);
+  PixelImage img = render(sc.cam, sc.items, sc.lights, sc.env);
   keep(img, "scene");
   ASSERT_FALSE(img.empty());
 

@@ -153,7 +153,7 @@ TEST(TextureTest, PixelsWriteReadAndImagesReplaceTheSize) {
   EXPECT_GT(t.revision(), rev);
 
   // A 3 x 2 PNG: top row red, bottom row blue.
-  Image img;
+  PixelImage img;
   img.width = 3;
   img.height = 2;
   img.pixels = {{255, 0, 0, 255}, {255, 0, 0, 255}, {255, 0, 0, 255},
@@ -317,7 +317,7 @@ TEST(NullRendererTest, CountsWhatItIsGivenAndReadsNothing) {
   EXPECT_EQ(r->stats().itemsSubmitted, 6);
   EXPECT_EQ(r->stats().drawCalls, 0);
   EXPECT_EQ(r->width(), 800);
-  Image img;
+  PixelImage img;
   EXPECT_FALSE(r->readPixels(nullptr, img));
   EXPECT_TRUE(img.empty());
 }

@@ -531,7 +531,7 @@ void GlRenderer::drawBatch2D(const Batch2D& batch, Texture* target) {
   glBindVertexArray(0);
 }
 
-bool GlRenderer::readPixels(const Texture* target, Image& out) {
+bool GlRenderer::readPixels(const Texture* target, PixelImage& out) {
   GLuint fbo = 0;
   int w = 0, h = 0;
   if (!bindTarget(target, fbo, w, h)) return false;
