@@ -10,7 +10,7 @@ namespace eng {
 void Image::visit(FieldVisitor& v) {
   Graphic::visit(v);
   field(v, "sprite", sprite);
-  field(v, "type", imageType);
+  field(v, "imageType", imageType);  // "type" names the component in scene files
   field(v, "fillMethod", fillMethod);
   field(v, "fillOrigin", fillOrigin);
   field(v, "fillAmount", fillAmount);

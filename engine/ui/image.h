@@ -14,7 +14,7 @@ class Image : public Graphic {
 
  public:
   AssetRef<Texture> sprite;  // null draws plain colour
-  int imageType = static_cast<int>(ImageType::Simple);  // scene field "type"
+  int imageType = static_cast<int>(ImageType::Simple);  // scene field "imageType"
   int fillMethod = static_cast<int>(FillMethod::Radial360);
   int fillOrigin = 0;
   float fillAmount = 1.0f;  // 0 … 1
