@@ -85,7 +85,7 @@ TEST_F(UiFixture, RotatedElementMapsScreenPointsToLocalPoints) {
   wheel->transform().setLocalEulerAngles({0, 0, 90});
   auto* rt = wheel->getComponent<RectTransform>();
   Vec2 local;
-  ASSERT_TRUE(rt->screenPointToLocalPoint({400, 450}, local));  // 50 px above the centre
+  ASSERT_TRUE(rt->screenPointToLocalPoint({400, 350}, local));  // 50 px above the centre
   expectNear(local, {50, 0});  // is +x in the element turned by 90 degrees
   EXPECT_TRUE(rt->containsScreenPoint({400, 390}));  // 90 of the 100 half-width
   EXPECT_FALSE(rt->containsScreenPoint({460, 300}));  // 60 past a 50 half-height
