@@ -9,7 +9,9 @@
 
 namespace eng {
 
-class AudioClip {
+// Clips are always owned by a shared pointer (components hand raw pointers around and the
+// audio system takes a share of them again through enable_shared_from_this).
+class AudioClip : public std::enable_shared_from_this<AudioClip> {
  public:
   // Name used by scene files for this kind of resource.
   static constexpr const char* kAssetKind = "AudioClip";
@@ -26,6 +28,7 @@ class AudioClip {
   int channels() const { return channels_; }      // 1 or 2
   size_t frameCount() const { return channels_ > 0 ? samples_.size() / channels_ : 0; }
   double lengthSeconds() const;
+  float length() const { return static_cast<float>(lengthSeconds()); }  // s
   bool isEmpty() const { return frameCount() == 0; }
   bool isValid() const { return channels_ == 1 || channels_ == 2; }
   const std::vector<int16_t>& samples() const { return samples_; }

@@ -18,21 +18,21 @@ std::string baseName(const std::string& path) {
 }
 }  // namespace
 
-AudioClipPtr loadAudioClipFile(const std::string& path) {
+AudioClipPtr readAudioClipFile(const std::string& path, std::string& error) {
   std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) {
-    Log::error("Audio: cannot open clip '" + path + "'");
+    error = "cannot open clip '" + path + "'";
     return nullptr;
   }
   const std::streamoff size = in.tellg();
   if (size < 0 || static_cast<uint64_t>(size) > kMaxClipFileBytes) {
-    Log::error("Audio: clip '" + path + "' is too large or unreadable");
+    error = "clip '" + path + "' is too large or unreadable";
     return nullptr;
   }
   std::vector<uint8_t> bytes(static_cast<size_t>(size));
   in.seekg(0);
   if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) {
-    Log::error("Audio: cannot read clip '" + path + "'");
+    error = "cannot read clip '" + path + "'";
     return nullptr;
   }
   ClipDecodeResult result;
@@ -43,10 +43,17 @@ AudioClipPtr loadAudioClipFile(const std::string& path) {
     result = decodeWav(bytes, baseName(path));
   }
   if (!result.ok()) {
-    Log::error("Audio: cannot decode clip '" + path + "': " + result.error);
+    error = "cannot decode clip '" + path + "': " + result.error;
     return nullptr;
   }
   return result.clip;
+}
+
+AudioClipPtr loadAudioClipFile(const std::string& path) {
+  std::string error;
+  AudioClipPtr clip = readAudioClipFile(path, error);
+  if (!clip) Log::error("Audio: " + error);
+  return clip;
 }
 
 }  // namespace eng

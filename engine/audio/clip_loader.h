@@ -11,5 +11,8 @@ namespace eng {
 inline constexpr size_t kMaxClipFileBytes = 64u * 1024u * 1024u;
 
 AudioClipPtr loadAudioClipFile(const std::string& path);
+// The same without logging: on failure `error` says why (for the resource loader, which
+// reports failures itself).
+AudioClipPtr readAudioClipFile(const std::string& path, std::string& error);
 
 }  // namespace eng
