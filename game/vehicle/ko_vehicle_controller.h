@@ -369,8 +369,14 @@ class KoVehicleController : public eng::Component {
   void ParticlesEmitter();
   void SetSkidMarksValues();        // skid_marks.cpp
   void CheckGroundForSKidMarks();
+  void CreateAudioSources();        // sounds.cpp: the set-up's audio sources
+  void SetEngineSoundPitch(float pitch);  // sounds.cpp: when an engine source exists
   void SpeedometerAndOthers();      // gauges.cpp
-  void ProcessImpacts();            // damage.cpp: hand-over of collected impacts to the dents
+  void RecordOriginalMeshes();      // damage.cpp: undeformed vertices when enabled
+  void RestoreOriginalMeshes();     // damage.cpp: put them back when disabled
+  // damage.cpp: dents one mesh at a world contact point with a world contact velocity.
+  void DeformMesh(size_t meshIndex, const eng::Vec3& contactPoint, const eng::Vec3& contactVelocity);
+  void ProcessImpacts();            // physics_step.cpp: hand-over of collected impacts to the dents
 
   // Driven means the AI or the player controls the vehicle.
   bool isDriven() const { return _vehicleState == isAI || _vehicleState == isPlayer; }

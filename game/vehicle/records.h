@@ -22,7 +22,6 @@ class MeshFilter;
 class ParticleSystem;
 class Mesh;
 class AudioClip;
-class Material;
 }  // namespace eng
 
 namespace game {
@@ -352,7 +351,6 @@ struct VehicleSkidMarksClass {
   float normalMapIntensity = 0.7f;
   float smoothness = 0;
   float metallic = 0;
-  eng::AssetRef<eng::Material> customMaterial;
   void visit(eng::FieldVisitor& v);
 };
 

@@ -1,0 +1,602 @@
+// Lifecycle of the vehicle: registration with the scene controller, the wheel check, set-up,
+// the per-frame order of work, control states, engine start and stop, and the AI bridge.
+#include "game/vehicle/ko_vehicle_controller.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_loader.h"
+#include "engine/core/time.h"
+#include "engine/math/mathf.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/physics/terrain.h"
+#include "engine/physics/wheel_collider.h"
+#include "engine/render/particle_system.h"
+#include "game/scene/ko_scene_controller.h"
+#include "game/vehicle/scene_link.h"
+
+namespace game {
+
+using eng::field;
+
+KoVehicleController::KoVehicleController() = default;
+KoVehicleController::~KoVehicleController() = default;
+
+void KoVehicleController::visit(eng::FieldVisitor& v) {
+  field(v, "automaticGears", automaticGears);
+  field(v, "substeps", substeps);
+  field(v, "doorPosition", doorPosition);
+  field(v, "_cameras", _cameras);
+  field(v, "_vehicleTorque", _vehicleTorque);
+  field(v, "_suspension", _suspension);
+  field(v, "_vehiclePhysicStabilizers", _vehiclePhysicStabilizers);
+  field(v, "_brakes", _brakes);
+  field(v, "_vehicleSettings", _vehicleSettings);
+  field(v, "_steeringWheel", _steeringWheel);
+  field(v, "_fuel", _fuel);
+  field(v, "_damage", _damage);
+  field(v, "_wheels", _wheels);
+  field(v, "_lights", _lights);
+  field(v, "_sounds", _sounds);
+  field(v, "_particles", _particles);
+  field(v, "_speedometer", _speedometer);
+  field(v, "_groundDetection", _groundDetection);
+  field(v, "activeTerrain_optional", activeTerrain_optional);
+  field(v, "_groundSounds", _groundSounds);
+  field(v, "_groundFriction", _groundFriction);
+  field(v, "_groundParticles", _groundParticles);
+  field(v, "_skidMarks", _skidMarks);
+  field(v, "_AISettings", _AISettings);
+  field(v, "skidMarksShader", skidMarksShader);
+  field(v, "wheelDustParticle", wheelDustParticle);
+  field(v, "_mainSceneControl", _mainSceneControl);
+  // Inputs.
+  field(v, "verticalInput", verticalInput);
+  field(v, "horizontalInput", horizontalInput);
+  field(v, "mouseXInput", mouseXInput);
+  field(v, "mouseYInput", mouseYInput);
+  field(v, "mouseScrollWheelInput", mouseScrollWheelInput);
+  // Run-time state that other components and debug dumps read.
+  field(v, "_error", _error);
+  field(v, "KMh", KMh);
+  field(v, "currentGear", currentGear);
+  field(v, "mediumRPM", mediumRPM);
+  field(v, "pitchAUDforRPM", pitchAUDforRPM);
+  field(v, "speedLerpSound", speedLerpSound);
+  field(v, "theEngineIsRunning", theEngineIsRunning);
+  field(v, "youCanCall", youCanCall);
+  field(v, "enableEngineSound", enableEngineSound);
+  field(v, "currentFuelLiters", currentFuelLiters);
+  field(v, "handBrakeTrue", handBrakeTrue);
+  field(v, "isBraking", isBraking);
+  field(v, "brakingAuto", brakingAuto);
+  field(v, "vehicleLife", vehicleLife);
+  field(v, "hornIsOn", hornIsOn);
+  field(v, "finalAngleDegress", finalAngleDegress);
+  field(v, "groundedWheels", groundedWheels);
+  field(v, "indexCamera", indexCamera);
+  field(v, "CacheSize", CacheSize);
+  field(v, "lowLightOn", lowLightOn);
+  field(v, "highLightOn", highLightOn);
+  field(v, "brakeLightsIntensity", brakeLightsIntensity);
+  field(v, "headlightsOn", headlightsOn);
+  field(v, "alertOn", alertOn);
+  field(v, "rightBlinkersOn", rightBlinkersOn);
+  field(v, "leftBlinkersOn", leftBlinkersOn);
+  field(v, "disableBlinkers1", disableBlinkers1);
+  field(v, "disableBlinkers2", disableBlinkers2);
+  field(v, "extraLightsOn", extraLightsOn);
+  field(v, "_vehicleState", _vehicleState);
+}
+
+void KoVehicleController::operations(eng::OperationList& ops) {
+  ops.add("EnterInVehicle", this, &KoVehicleController::EnterInVehicle);
+  ops.add("ExitTheVehicle", this, &KoVehicleController::ExitTheVehicle);
+  ops.add("StartEngineCoroutine", this, &KoVehicleController::StartEngineCoroutine);
+  ops.add("ChangeGears", this, &KoVehicleController::ChangeGears);
+  ops.add("EnableCameras", this, &KoVehicleController::EnableCameras);
+  ops.add("AIHornInput", this, &KoVehicleController::AIHornInput);
+  ops.add("AISuspensionHeight", this, &KoVehicleController::AISuspensionHeight);
+  ops.add("AIMainLights", this, &KoVehicleController::AIMainLights);
+  ops.add("AIHeadLights", this, &KoVehicleController::AIHeadLights);
+  ops.add("AIFlashesRightAlert", this, &KoVehicleController::AIFlashesRightAlert);
+  ops.add("AIFlashesLeftAlert", this, &KoVehicleController::AIFlashesLeftAlert);
+  ops.add("AIWarningLight", this, &KoVehicleController::AIWarningLight);
+  ops.add("AIExtraLights", this, &KoVehicleController::AIExtraLights);
+}
+
+// ---------------------------------------------------------------------------------------
+// Wheel slots.
+
+WheelClass* KoVehicleController::wheelRecord(size_t slot) {
+  switch (slot) {
+    case 0: return &_wheels.rightFrontWheel;
+    case 1: return &_wheels.leftFrontWheel;
+    case 2: return &_wheels.rightRearWheel;
+    case 3: return &_wheels.leftRearWheel;
+    default:
+      return slot - 4 < _wheels.extraWheels.size() ? &_wheels.extraWheels[slot - 4] : nullptr;
+  }
+}
+
+eng::WheelCollider* KoVehicleController::wheelAt(size_t slot) const {
+  return slot < wheels_.size() ? wheels_[slot] : nullptr;
+}
+
+void KoVehicleController::resolveWheels() {
+  // Sized once at set-up; only the pointers are refreshed here.
+  if (wheels_.size() != wheelColliderList.size()) wheels_.resize(wheelColliderList.size());
+  for (size_t i = 0; i < wheelColliderList.size(); ++i) wheels_[i] = wheelColliderList[i].get();
+}
+
+// ---------------------------------------------------------------------------------------
+// Enable, first frame, disable, destroy.
+
+void KoVehicleController::logErrorOnce() {
+  if (errorLogged_) return;
+  errorLogged_ = true;
+  eng::Log::error("The vehicle " + gameObject()->name() +
+                  " must have at least the four main wheels associated with its variables, "
+                  "within class '_wheels'.");
+}
+
+void KoVehicleController::configureSubsteps() {
+  eng::WheelCollider* first = gameObject()->getComponentInChildren<eng::WheelCollider>(true);
+  if (first)
+    first->configureVehicleSubsteps(static_cast<float>(substeps.speedThreshold),
+                                    substeps.stepsBelowThreshold, substeps.stepsAboveThreshold);
+}
+
+void KoVehicleController::onEnable() {
+  _error = false;
+  // No sequence survives a disable, so no shift can still be running.
+  changinGears = false;
+  changinGearsAuto = false;
+
+  if (eng::Scene* scene = gameObject()->scene()) {
+    KoSceneController* controller = scene_link::findController(*scene);
+    if (!controller && _mainSceneControl) controller = scene_link::createFromTemplate(*_mainSceneControl.get());
+    _sceneController = controller;
+  }
+  _vehicleState = isNull;
+  if (KoSceneController* controller = _sceneController.get())
+    scene_link::addVehicle(*controller, gameObject());
+
+  if (!_wheels.rightFrontWheel.wheelCollider || !_wheels.leftFrontWheel.wheelCollider ||
+      !_wheels.rightRearWheel.wheelCollider || !_wheels.leftRearWheel.wheelCollider) {
+    logErrorOnce();
+    _error = true;
+    gameObject()->setActive(false);
+    return;
+  }
+
+  hornIsOn = false;
+  youCanCall = true;
+  configureSubsteps();
+  if (!activeTerrain_optional) activeTerrain_optional = eng::Terrain::activeTerrain();
+  RecordOriginalMeshes();
+  _AISettings._AIisInControl = false;
+}
+
+void KoVehicleController::start() {
+  if (_error) return;
+  firstFrameSetUp();
+}
+
+void KoVehicleController::firstFrameSetUp() {
+  ko_Rigidbody = gameObject()->getComponent<eng::Rigidbody>();
+  if (!ko_Rigidbody) {
+    eng::Log::error("The vehicle " + gameObject()->name() +
+                    " needs a Rigidbody on its own object; it stays still.");
+    _error = true;
+    return;
+  }
+  enableLightsOnStart = _lights.enableLights;
+  enableDamageOnStart = _damage.enableDamage;
+  enableSkidMarksOnStart = _skidMarks.enableSkidMarks;
+  enableParticlesOnStart = _particles.enableParticles;
+
+  const CameraSettingsClass& cs = _cameras.cameraSettings;
+  if (cs.collilsionDetection == CameraSettingsClass::Linecast && cs.setLayersAutomatically)
+    gameObject()->setLayerRecursively(2);
+
+  SetCameras();
+  SetValues();
+  SetWheelCollidersOnStart();
+  DisableParticles();
+
+  kovs_useMainLights = false;
+  kovs_useHeadLights = false;
+  kovs_useExtraLights = false;
+  kovs_useWarningOrFlashingLights = false;
+  DisableAllLightsOnStart();
+  if (enableLightsOnStart) SetLightValuesStart();
+
+  if (skidMarksShader.empty()) {
+    enableSkidMarksOnStart = false;
+  } else if (enableSkidMarksOnStart) {
+    SetSkidMarksValues();
+  }
+  setUpDone_ = true;
+}
+
+void KoVehicleController::SetValues() {
+  eng::Transform& tr = transform();
+  eng::Rigidbody* rb = ko_Rigidbody.get();
+
+  // 1. Scale and suspension bookkeeping.
+  vehicleScale = tr.lossyScale().y;
+  _suspension.constVehicleHeightStart = _suspension.vehicleStartHeight;
+  _suspension.indexCustomSuspensionHeight = 0;
+  reverseForceTimer = 0;
+
+  // 2. Gauges are prepared by their own component.
+  // 3. Skid-mark buffers, reused for every wheel.
+  static constexpr int kCacheSizes[] = {600, 1200, 2400, 4800, 7200, 9600};
+  const int trail = static_cast<int>(_skidMarks.maxTrailLength);
+  if (trail >= 0 && trail < 6) CacheSize = kCacheSizes[trail];
+  vertices.clear();
+  vertices.reserve(static_cast<size_t>(CacheSize));
+  normals.clear();
+  normals.reserve(static_cast<size_t>(CacheSize));
+  colors.clear();
+  colors.reserve(static_cast<size_t>(CacheSize));
+  uv.clear();
+  uv.reserve(static_cast<size_t>(CacheSize));
+  tris.clear();
+  tris.reserve(static_cast<size_t>(CacheSize) * 3);
+  lastPoint.assign(4 + _wheels.extraWheels.size(), eng::Vec3(0, 0, 0));
+
+  // 4. Door points: at least one, each a child of the vehicle with its rotation.
+  if (doorPosition.empty()) doorPosition.resize(1);
+  for (auto& door : doorPosition) {
+    if (!door) {
+      eng::GameObject* point = gameObject()->scene()->createObject("doorPos");
+      point->transform().setPosition(tr.position());
+      door = point;
+    }
+    door->transform().setRotation(tr.rotation());
+    door->transform().setParent(gameObject(), true);
+  }
+
+  // 5. Cameras.
+  indexCamera = 0;
+  EnableCameras(_vehicleState == isPlayer ? 0 : -1);
+
+  // 6. Wheel list: the four main wheels, then the extra wheels (unset slots kept).
+  wheelColliderList.clear();
+  wheelColliderList.reserve(4 + _wheels.extraWheels.size());
+  for (size_t i = 0; i < 4 + _wheels.extraWheels.size(); ++i)
+    wheelColliderList.push_back(wheelRecord(i)->wheelCollider);
+  resolveWheels();
+
+  // 7. Fuel. An infinite tank reads full from the start, whatever startingFuel says.
+  _fuel.startingFuel = std::clamp(_fuel.startingFuel, 0, std::max(0, _fuel.capacityInLiters));
+  currentFuelLiters = static_cast<float>(_fuel.startingFuel);
+  if (_fuel.infinityFuel) currentFuelLiters = static_cast<float>(_fuel.capacityInLiters);
+
+  // 8. Steering pull of a damaged vehicle: never near zero.
+  do {
+    volantDistortion = eng::Random::range(-0.1f, 0.1f);
+  } while (volantDistortion >= -0.025f && volantDistortion <= 0.025f);
+
+  // 9. State.
+  hornIsOn = false;
+  loopBlinkersOn = false;
+  windLoop = false;
+  boolTimeAirBrake = false;
+  vehicleLife = _damage.damageSupported;
+  handBrakeTrue = _vehicleSettings.startBraking;
+  enableEngineSound = false;
+  changinGears = false;
+  youCanCall = true;
+
+  // 10. Body.
+  rb->setUseGravity(true);
+  rb->setMass(static_cast<float>(_vehicleSettings.vehicleMass));
+  rb->setDrag(0);
+  rb->setAngularDrag(0.05f);
+  rb->setMaxAngularVelocity(14);
+  rb->setMaxDepenetrationVelocity(8);
+  rb->setInterpolation(eng::RigidbodyInterpolation::Interpolate);
+  rb->setCollisionDetectionMode(eng::CollisionDetectionMode::ContinuousDynamic);
+
+  // 11. Sub-stepping again.
+  configureSubsteps();
+
+  // 12. Centre of mass.
+  eng::Vec3 localCom(0, 0, 0);
+  if (eng::GameObject* com = _vehiclePhysicStabilizers.centerOfMass.get())
+    localCom = tr.inverseTransformPoint(com->transform().position());
+  rb->setCenterOfMass(localCom);
+
+  // 13. Alignment of the wheels about the centre of mass.
+  const eng::Vec3 worldCom = tr.transformPoint(localCom);
+  auto dist = [&](size_t slot) {
+    eng::WheelCollider* wc = wheelAt(slot);
+    return wc ? glm::length(wc->transform().position() - worldCom) : 0.0f;
+  };
+  if (std::fabs(dist(0) + dist(2) - dist(1) - dist(3)) > 0.015f) {
+    eng::Log::warning(
+        "The vehicle '" + gameObject()->name() +
+        "' has its wheels misaligned relative to the center of mass of the vehicle. This can "
+        "cause problems in the stability of the vehicle. It is recommended to align the wheels "
+        "of the vehicle to its center of mass, or, leave the variable 'SteeringWheel> "
+        "SteeringAssist' to 0. Leaving the center of mass perfectly aligned to the vehicle is "
+        "also important for a realistic simulation.");
+    _steeringWheel.steeringAssist *= 0.5f;
+  }
+
+  // 14. Visible steering wheel rest angle.
+  if (eng::GameObject* sw = _steeringWheel.steeringWheelObject.get()) {
+    const eng::Vec3 e = sw->transform().localEulerAngles();
+    volantStartRotation =
+        _steeringWheel.rotationType == VolantSettingsClass::RotationInZ ? e.z : e.y;
+  }
+
+  // 15. Engine speed over engine pitch.
+  _vehicleSettings.rpmCurve = eng::KeyCurve(
+      {{0.85f, static_cast<float>(_vehicleSettings.minVehicleRPM), 0},
+       {_sounds.speedOfEngineSound + 0.15f, static_cast<float>(_vehicleSettings.maxVehicleRPM), 0}});
+
+  // 16. Sound bookkeeping.
+  speedLerpSound = 5;
+  const size_t groundKinds = _groundSounds.groundSounds.size();
+  wheelEmitterSoundX.assign(groundKinds, 0);
+  wheelBlockSoundX.assign(groundKinds, 0);
+  wheelEmitterSoundXSkid.assign(groundKinds, 0);
+  wheelBlockSoundXSkid.assign(groundKinds, 0);
+
+  // 17. Audio sources.
+  CreateAudioSources();
+
+  // 18. Wheel impact thresholds and rest heights.
+  auto impactData = [&](size_t slot, float& lastY, float& sens) {
+    eng::WheelCollider* wc = wheelAt(slot);
+    if (!wc) return;
+    eng::Vec3 pos;
+    eng::Quat rot;
+    wc->getWorldPose(pos, rot);
+    lastY = tr.inverseTransformPoint(pos).y;
+    sens = (0.25f - _sounds.sensibilityWheelImpact) * (wc->radius * 2.65f);
+  };
+  impactData(0, lastRightFrontPositionY, sensImpactFR);
+  impactData(1, lastLeftFrontPositionY, sensImpactFL);
+  impactData(2, lastRightRearPositionY, sensImpactRR);
+  impactData(3, lastLeftRearPositionY, sensImpactRL);
+  lastPositionYExtraWheels.assign(_wheels.extraWheels.size(), 0.0f);
+  sensImpactExtraWheels.assign(_wheels.extraWheels.size(), 0.0f);
+  for (size_t i = 0; i < _wheels.extraWheels.size(); ++i)
+    impactData(4 + i, lastPositionYExtraWheels[i], sensImpactExtraWheels[i]);
+}
+
+void KoVehicleController::update() {
+  if (_error || !setUpDone_) return;
+  resolveWheels();
+  eng::Rigidbody* rb = ko_Rigidbody.get();
+  if (!rb) return;
+
+  // 1.
+  if (_vehicleState == isAI) automaticGears = true;
+  // 2.
+  KMh = glm::length(rb->velocity()) * 3.6f;
+  if (!std::isfinite(KMh)) KMh = 0;
+  // 3.
+  DiscoverAverageRpm();
+  // 4. Nobody drives: the engine stops.
+  if (_vehicleState == isNull && theEngineIsRunning) StartEngineCoroutine(false);
+  // 5. Starting by throttle.
+  const float startThreshold = _vehicleState == isAI ? 0.05f : 0.5f;
+  if (isDriven() && std::fabs(verticalInput) > startThreshold && !theEngineIsRunning &&
+      _vehicleSettings.turnOnWhenAccelerating && youCanCall && currentFuelLiters > 0) {
+    enableEngineSound = true;
+    SetEngineSoundPitch(0.5f);
+    StartEngineCoroutine(true);
+  }
+  // 6 - 9.
+  VehicleSoundsFunction();
+  if (enableLightsOnStart) LightsManager();
+  UpdateWheelMeshes();
+  ParticlesEmitter();
+  // 10 - 13.
+  if (isDriven() && automaticGears) AutomaticGears();
+  VehicleRPMFunction();
+  FuelManager();
+  SpeedometerAndOthers();
+  // 14. Driver figure.
+  if (eng::GameObject* driver = _vehicleSettings.internalPlayerMesh.get()) {
+    if (driver->activeSelf() != isDriven()) driver->setActive(isDriven());
+  }
+  // 15.
+  if (_AISettings._enableTheUseOfAI) VehicleAIUpdate();
+}
+
+void KoVehicleController::lateUpdate() {
+  if (_error || !setUpDone_) return;
+  if (enableSkidMarksOnStart) {
+    if (KMh > 0.01f) {
+      CheckGroundForSKidMarks();
+    } else {
+      for (size_t i = 0; i < 4 + _wheels.extraWheels.size(); ++i)
+        wheelRecord(i)->generateSkidBool = false;
+    }
+  }
+  if (!_cameras.vehicleCameras.empty() && eng::Time::timeScale() > 0.02f &&
+      _vehicleState == isPlayer)
+    CamerasManager();
+}
+
+void KoVehicleController::onDisable() {
+  if (!_error) RestoreOriginalMeshes();
+  if (_AISettings._enableTheUseOfAI && _vehicleState == isAI) {
+    _AISettings._AIisInControl = false;
+    ExitTheVehicle();
+  }
+}
+
+void KoVehicleController::onDestroy() {
+  if (KoSceneController* controller = _sceneController.get())
+    scene_link::removeVehicle(*controller, gameObject());
+}
+
+// ---------------------------------------------------------------------------------------
+// Control states.
+
+void KoVehicleController::EnterInVehicle(bool isPlayerEntering) {
+  if (_error) return;
+  const bool allowed = _vehicleState == isNull || (isPlayerEntering && _vehicleState == isAI);
+  if (!allowed) return;
+  if (isPlayerEntering) {
+    _vehicleState = isPlayer;
+    EnableCameras(indexCamera);
+  } else {
+    _vehicleState = isAI;
+    automaticGears = true;
+    EnableCameras(-1);
+    handBrakeTrue = false;
+    handBrakeSoundWasPlayed = true;
+  }
+}
+
+void KoVehicleController::ExitTheVehicle() {
+  if (_vehicleState != isAI && _vehicleState != isPlayer) return;
+  _vehicleState = isNull;
+  EnableCameras(-1);
+  if (automaticGears) {
+    handBrakeTrue = true;
+    handBrakeSoundWasPlayed = true;
+  }
+}
+
+void KoVehicleController::StartEngineCoroutine(bool startEngine) {
+  startSequence(engineStartStopSequence(startEngine));
+}
+
+eng::Sequence KoVehicleController::engineStartStopSequence(bool startEngine) {
+  if (startEngine) {
+    youCanCall = false;
+    co_await eng::wait(_vehicleSettings.delayToStartTheEngine);
+    youCanCall = true;
+    if (currentFuelLiters > 0) theEngineIsRunning = true;
+  } else {
+    enableEngineSound = false;
+    youCanCall = false;
+    theEngineIsRunning = false;
+    co_await eng::wait(0.8f * _vehicleSettings.delayToStartTheEngine);
+    youCanCall = true;
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// AI bridge and AI requests.
+
+void KoVehicleController::VehicleAIUpdate() {
+  VehicleAISettings& ai = _AISettings;
+  KoSceneController* controller = _sceneController.get();
+  auto takeControl = [&] {
+    ai._AIisInControl = true;
+    if (_vehicleState == isNull) EnterInVehicle(false);
+  };
+  if (!controller) {
+    ai.AIIsActive = false;
+    ai._AIisInControl = false;
+  } else if (scene_link::isCurrentVehicle(*controller, this)) {
+    if (_vehicleState == isPlayer) {
+      ai.AIIsActive = false;
+      ai._AIisInControl = false;
+    } else if (ai.AIIsActive) {
+      takeControl();
+    }
+  } else if (ai.AIIsActive) {
+    takeControl();
+  } else {
+    ai._AIisInControl = false;
+    if (_vehicleState == isAI) ExitTheVehicle();
+  }
+  if (ai._AIisInControl) {
+    ai.vehicleMaxSteerAngle = _steeringWheel.maxAngle;
+    ai._AIVerticalInput = eng::math::clamp(ai._AIVerticalInput, -1, 1);
+    ai._AIHorizontalInput = eng::math::clamp(ai._AIHorizontalInput, -1, 1);
+    verticalInput = ai._AIVerticalInput;
+    horizontalInput = ai._AIHorizontalInput;
+  }
+}
+
+namespace {
+bool aiMayRequest(const VehicleAISettings& ai) { return ai._AIisInControl && ai._enableTheUseOfAI; }
+}  // namespace
+
+void KoVehicleController::AIHornInput() {
+  if (aiMayRequest(_AISettings)) hornIsOn = true;
+}
+
+void KoVehicleController::AISuspensionHeight() {
+  if (!aiMayRequest(_AISettings) || _suspension.vehicleCustomHeights.empty()) return;
+  const int count = static_cast<int>(_suspension.vehicleCustomHeights.size());
+  int next = _suspension.indexCustomSuspensionHeight + 1;
+  if (next >= count || next < 0) next = 0;
+  _suspension.indexCustomSuspensionHeight = next;
+}
+
+void KoVehicleController::AIMainLights() {
+  if (!aiMayRequest(_AISettings)) return;
+  if (!lowLightOn && !highLightOn) {
+    lowLightOn = true;
+    brakeLightsIntensity = 0.5f;
+  } else if (lowLightOn && !highLightOn) {
+    lowLightOn = false;
+    highLightOn = true;
+    brakeLightsIntensity = 0.5f;
+  } else if (!lowLightOn && highLightOn) {
+    highLightOn = false;
+    brakeLightsIntensity = 0;
+  }
+}
+
+void KoVehicleController::AIHeadLights() {
+  if (aiMayRequest(_AISettings)) headlightsOn = !headlightsOn;
+}
+
+void KoVehicleController::AIFlashesRightAlert() {
+  if (!aiMayRequest(_AISettings) || alertOn) return;
+  if (rightBlinkersOn) {
+    rightBlinkersOn = false;
+    leftBlinkersOn = false;
+    disableBlinkers1 = false;
+  } else {
+    rightBlinkersOn = true;
+    leftBlinkersOn = false;
+    disableBlinkers1 = true;
+  }
+}
+
+void KoVehicleController::AIFlashesLeftAlert() {
+  if (!aiMayRequest(_AISettings) || alertOn) return;
+  if (leftBlinkersOn) {
+    leftBlinkersOn = false;
+    rightBlinkersOn = false;
+    disableBlinkers1 = false;
+  } else {
+    leftBlinkersOn = true;
+    rightBlinkersOn = false;
+    disableBlinkers1 = true;
+  }
+}
+
+void KoVehicleController::AIWarningLight() {
+  if (!aiMayRequest(_AISettings)) return;
+  alertOn = !alertOn;
+  rightBlinkersOn = alertOn;
+  leftBlinkersOn = alertOn;
+}
+
+void KoVehicleController::AIExtraLights() {
+  if (aiMayRequest(_AISettings)) extraLightsOn = !extraLightsOn;
+}
+
+}  // namespace game
