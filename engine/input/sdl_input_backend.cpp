@@ -272,7 +272,22 @@ int SdlInputBackend::freePointerId() const {
   return -1;
 }
 
+void SdlInputBackend::adoptWindow(uint32_t windowId) {
+  // The app may never have told us its window; the first event that names one will do.
+  if (window_ || windowId == 0) return;
+  if (SDL_Window* w = SDL_GetWindowFromID(windowId)) setWindow(w);
+}
+
 void SdlInputBackend::handleEvent(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: adoptWindow(e.key.windowID); break;
+    case SDL_MOUSEMOTION: adoptWindow(e.motion.windowID); break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: adoptWindow(e.button.windowID); break;
+    case SDL_WINDOWEVENT: adoptWindow(e.window.windowID); break;
+    default: break;
+  }
   switch (e.type) {
     case SDL_KEYDOWN:
       if (!e.key.repeat) press(keyCodeFromSdl(e.key.keysym.sym));
@@ -418,6 +433,14 @@ void SdlInputBackend::applyDisplayFlags() {
 }
 
 void SdlInputBackend::sample(double, float, InputSample& out) {
+  if (!devicesOpened_) {
+    devicesOpened_ = true;
+    // With a window up, SDL runs: bring in controllers and sensors without the app's help.
+    // Without one (tests, headless) there is no device to open.
+    if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR) == 0) {
+      openDevices();
+    }
+  }
   applyDisplayFlags();
   out.keysHeld = keys_;
   out.keysPressed = pressed_;

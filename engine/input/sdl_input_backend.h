@@ -37,12 +37,14 @@ class SdlInputBackend : public InputBackend {
   SdlInputBackend& operator=(const SdlInputBackend&) = delete;
 
   // The window whose coordinates events are in; applies cursor visibility, cursor lock and
-  // screen mode of the on-screen control package to it. May be null (tests).
+  // screen mode of the on-screen control package to it. May be null (tests); without it the
+  // window of the first event that names one is taken.
   void setWindow(SDL_Window* window);
   // Size used to flip y when there is no window (tests, offscreen), in pixels.
   void setWindowSize(int width, int height);
   // Opens the controllers and the accelerometer present now (SDL must be initialised with
   // the game controller and sensor subsystems); later ones are opened as they are added.
+  // The first sample() does this by itself once SDL's video subsystem runs.
   void openDevices();
 
   void handleEvent(const SDL_Event& event);
@@ -77,6 +79,7 @@ class SdlInputBackend : public InputBackend {
   void closeController(int32_t instanceId);
   void applyDisplayFlags();
   void updateSizes();
+  void adoptWindow(uint32_t windowId);
 
   SDL_Window* window_ = nullptr;
   int windowWidth_ = 0, windowHeight_ = 0;   // window coordinates
@@ -97,6 +100,7 @@ class SdlInputBackend : public InputBackend {
   bool appliedCursorVisible_ = true;
   int appliedLockMode_ = 0;
   int appliedScreenMode_ = 0;
+  bool devicesOpened_ = false;
 };
 
 }  // namespace eng

@@ -49,7 +49,7 @@ bool withinLimits(int64_t w, int64_t h) {
 
 }  // namespace
 
-bool ImageLoader::decode(std::span<const uint8_t> bytes, int maxSize, Image& out, std::string& error) {
+bool ImageLoader::decode(std::span<const uint8_t> bytes, int maxSize, PixelImage& out, std::string& error) {
   if (bytes.empty()) {
     error = "no image data (0 bytes)";
     return false;
@@ -86,7 +86,7 @@ bool ImageLoader::decode(std::span<const uint8_t> bytes, int maxSize, Image& out
     outW = std::clamp(static_cast<int>(std::lround(w * scale)), 1, maxSize);
     outH = std::clamp(static_cast<int>(std::lround(h * scale)), 1, maxSize);
   }
-  Image result;
+  PixelImage result;
   result.width = outW;
   result.height = outH;
   result.pixels.resize(static_cast<std::size_t>(outW) * outH);
@@ -107,7 +107,7 @@ bool ImageLoader::decode(std::span<const uint8_t> bytes, int maxSize, Image& out
   return true;
 }
 
-bool ImageLoader::loadFile(const std::string& path, int maxSize, Image& out, std::string& error) {
+bool ImageLoader::loadFile(const std::string& path, int maxSize, PixelImage& out, std::string& error) {
   std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) {
     error = "cannot be opened";
@@ -132,7 +132,7 @@ bool ImageLoader::loadFile(const std::string& path, int maxSize, Image& out, std
 }
 
 namespace {
-bool apply(Texture& texture, const Image& image, bool mipmaps) {
+bool apply(Texture& texture, const PixelImage& image, bool mipmaps) {
   if (texture.isRenderTarget()) return false;
   texture.setFromImage(image);
   texture.setMipmaps(mipmaps);
@@ -142,7 +142,7 @@ bool apply(Texture& texture, const Image& image, bool mipmaps) {
 }  // namespace
 
 bool ImageLoader::loadIntoTexture(Texture& texture, const std::string& path, int maxSize, bool mipmaps) {
-  Image image;
+  PixelImage image;
   std::string error;
   if (texture.isRenderTarget()) error = "cannot be loaded into a render target";
   if (error.empty() && loadFile(path, maxSize, image, error) && apply(texture, image, mipmaps)) return true;
@@ -152,7 +152,7 @@ bool ImageLoader::loadIntoTexture(Texture& texture, const std::string& path, int
 
 bool ImageLoader::loadIntoTexture(Texture& texture, std::span<const uint8_t> bytes, const std::string& sourceName,
                                   int maxSize, bool mipmaps) {
-  Image image;
+  PixelImage image;
   std::string error;
   if (texture.isRenderTarget()) error = "cannot be loaded into a render target";
   if (error.empty() && decode(bytes, maxSize, image, error) && apply(texture, image, mipmaps)) return true;

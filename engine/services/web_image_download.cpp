@@ -18,7 +18,7 @@ struct WebImageDownload::State {
   std::atomic<bool> cancelled{false};
   // Written by the worker before `status` leaves Running, read by the main thread after.
   std::vector<uint8_t> bytes;
-  Image image;
+  PixelImage image;
   int httpStatus = 0;
   std::string contentType;
   std::string error;
@@ -28,7 +28,7 @@ struct WebImageDownload::State {
 namespace {
 
 const std::vector<uint8_t> kNoBytes;
-const Image kNoImage;
+const PixelImage kNoImage;
 const std::string kNoText;
 
 void initCurlOnce() {
@@ -103,7 +103,7 @@ WebDownloadStatus WebImageDownload::status() const {
 const WebImageDownload::State& WebImageDownload::finished() const { return *state_; }
 
 const std::vector<uint8_t>& WebImageDownload::bytes() const { return succeeded() ? finished().bytes : kNoBytes; }
-const Image& WebImageDownload::image() const { return succeeded() ? finished().image : kNoImage; }
+const PixelImage& WebImageDownload::image() const { return succeeded() ? finished().image : kNoImage; }
 int WebImageDownload::httpStatus() const { return isDone() ? finished().httpStatus : 0; }
 const std::string& WebImageDownload::contentType() const { return isDone() ? finished().contentType : kNoText; }
 const std::string& WebImageDownload::error() const { return isDone() ? finished().error : kNoText; }
@@ -113,7 +113,7 @@ void WebImageDownload::run(std::shared_ptr<State> state) {
     if (status == WebDownloadStatus::Failed) {
       state->bytes.clear();
       state->bytes.shrink_to_fit();
-      state->image = Image{};
+      state->image = PixelImage{};
       Log::warning("Web download '" + state->url + "': " + state->error);
     }
     state->status.store(static_cast<int>(status), std::memory_order_release);

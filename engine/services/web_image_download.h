@@ -43,7 +43,7 @@ class WebImageDownload {
 
   // Valid once done (empty before, and after a failure).
   const std::vector<uint8_t>& bytes() const;
-  const Image& image() const;
+  const PixelImage& image() const;
   int httpStatus() const;                  // 0 when no answer came
   const std::string& contentType() const;
   const std::string& error() const;

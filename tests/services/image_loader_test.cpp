@@ -34,7 +34,7 @@ TEST(ImageLoaderTest, ScalesDownToFitTheLongerSide) {
     SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " max " + std::to_string(c.maxSize));
     // BMP: a photo-sized PNG takes seconds to encode; the decoder path is the same.
     std::string encoded = c.w * c.h > 100000 ? bmpBytes(c.w, c.h) : pngBytes(c.w, c.h);
-    Image image;
+    PixelImage image;
     std::string error;
     ASSERT_TRUE(ImageLoader::decode(asBytes(encoded), c.maxSize, image, error)) << error;
     EXPECT_EQ(image.width, c.outW);
@@ -63,7 +63,7 @@ TEST(ImageLoaderTest, RefusesBadDataWithAReason) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    Image image;
+    PixelImage image;
     image.width = 3;  // must stay as it was
     std::string error;
     EXPECT_FALSE(ImageLoader::decode(asBytes(c.bytes), 1024, image, error));

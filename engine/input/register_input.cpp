@@ -1,0 +1,10 @@
+#include "engine/input/register_input.h"
+
+#include "engine/core/type_info.h"
+#include "engine/input/onscreen_button.h"
+
+namespace eng {
+
+void registerInputTypes() { ComponentRegistry::add<OnScreenButton>(); }
+
+}  // namespace eng
