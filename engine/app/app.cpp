@@ -9,6 +9,7 @@
 #include "engine/app/launch_options.h"
 #include "engine/app/prefs_module.h"
 #include "engine/app/register_app.h"
+#include "engine/app/pointer_bridge.h"
 #include "engine/app/sdl_event_pump.h"
 #include "engine/app/telemetry.h"
 #include "engine/core/core.h"
@@ -92,11 +93,14 @@ int runApplication(int argc, char** argv, const AppHooks& hooks) {
     sdlInput = std::make_unique<SdlInputBackend>();
     sdlInput->setWindow(modules.sdlWindow());
     sdlInput->openDevices();
+    sdlInput->setMouseEmulatesTouch(true);  // the on-screen controls work with the mouse
     Input::setBackend(sdlInput.get());
   }
   SdlEventPump events(engine, sdlInput.get());
   if (!options.headless) engine.addModule(&events);
   engine.addModule(&inputModule);
+  PointerBridge pointers(modules.ui());
+  engine.addModule(&pointers);
   modules.addTo(engine);
   engine.addModule(&prefsModule);
 

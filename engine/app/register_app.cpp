@@ -4,16 +4,23 @@
 
 #include "engine/app/sample_spinner.h"
 #include "engine/core/core.h"
+#include "engine/audio/audio_backend_factory.h"
+#include "engine/audio/audio_module.h"
+#include "engine/audio/register_audio.h"
 #include "engine/render/register_render.h"
 #include "engine/render/render_module.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
+#include "engine/ui/register_ui.h"
+#include "engine/ui/ui_module.h"
 
 namespace eng {
 
 void registerEngineTypes() {
   ComponentRegistry::add<SampleSpinner>();
   registerRenderTypes();
+  registerUiTypes();
+  registerAudioTypes();
 }
 
 struct EngineModules::Impl {
@@ -21,6 +28,8 @@ struct EngineModules::Impl {
   std::unique_ptr<Window> window;
   std::unique_ptr<Renderer> renderer;
   std::unique_ptr<RenderModule> render;
+  std::unique_ptr<UiModule> ui;
+  std::unique_ptr<AudioModule> audio;
 };
 
 EngineModules::EngineModules(bool headless, const std::string& title, bool wantPixels)
@@ -42,13 +51,21 @@ EngineModules::EngineModules(bool headless, const std::string& title, bool wantP
   }
   if (!impl_->renderer) impl_->renderer = createNullRenderer();
   impl_->render = std::make_unique<RenderModule>(*impl_->renderer, impl_->window.get());
+  impl_->ui = std::make_unique<UiModule>();
+  // Headless runs keep the sound state (what plays, where in its clip) without a sound card.
+  impl_->audio = std::make_unique<AudioModule>(
+      createAudioBackend(headless ? AudioBackendChoice::Null : AudioBackendChoice::OpenAl));
 }
 EngineModules::~EngineModules() = default;
 
 void EngineModules::addTo(Engine& engine) {
   // Frame order: physics, ui, audio, then the renderer (it sees the final poses).
+  engine.addModule(impl_->ui.get());
+  engine.addModule(impl_->audio.get());
   engine.addModule(impl_->render.get());
 }
+
+UiModule& EngineModules::ui() { return *impl_->ui; }
 
 SDL_Window* EngineModules::sdlWindow() const {
   return impl_->window ? impl_->window->sdlWindow() : nullptr;

@@ -6,6 +6,7 @@
 namespace eng {
 
 class Engine;
+class UiModule;
 }  // namespace eng
 struct SDL_Window;
 namespace eng {
@@ -22,6 +23,7 @@ class EngineModules {
   ~EngineModules();
   void addTo(Engine& engine);
   SDL_Window* sdlWindow() const;
+  UiModule& ui();
   // Renders the current scene into a PNG (through the offscreen driver when headless).
   bool screenshot(Engine& engine, const std::string& file);
 
