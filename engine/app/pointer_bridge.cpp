@@ -1,5 +1,6 @@
 #include "engine/app/pointer_bridge.h"
 
+#include "engine/core/game_object.h"
 #include "engine/input/input.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/ui_module.h"
