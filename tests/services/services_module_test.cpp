@@ -31,8 +31,8 @@ TEST(ServicesModuleTest, HandsOverWorkBeforeTheUpdatesAndRunsTheAdOverlay) {
   Services::setNotifications(&notifications);
   Services::setAds(&ads);
   {
+    ServicesModule module(/*headless=*/true);  // outlives the engine, which calls it on teardown
     Engine engine;
-    ServicesModule module(/*headless=*/true);
     engine.addModule(&module);
     Scene& scene = engine.newScene("S");
     auto* watcher = scene.createObject("Watcher")->addComponent<DeliveryWatcher>();
