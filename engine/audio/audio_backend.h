@@ -18,11 +18,11 @@ using VoiceId = SlotId;
 
 // Everything one voice needs, already resolved by AudioSystem.
 struct VoiceParams {
-  float gain = 1;       // linear; source volume × group volume × distance gain (0 … 9)
-  float pitch = 1;      // playback rate, always > 0 (a pitch of 0 arrives as paused)
-  Vec3 direction{0};    // unit vector from the listener, in listener space (x right, y up,
-                        // z forward); zero when the source sits on the listener
-  float spread = 1;     // 0 = point source, 1 = fully spread, non-directional (2D)
+  float gain = 1;     // linear; source volume × group volume × distance gain (0 … 9)
+  float pitch = 1;    // playback rate, always > 0 (a pitch of 0 arrives as paused)
+  Vec3 direction{0};  // unit vector from the listener, in listener space (x right, y up,
+                      // z forward); zero when the source sits on the listener
+  float spread = 1;   // 0 = point source, 1 = fully spread, non-directional (2D)
   bool loop = false;
   bool paused = false;  // held in place: paused by the game, pitch 0, or pause-all
 
@@ -36,12 +36,12 @@ struct VoiceStatus {
 
 // The whole-mix stage, applied after every voice.
 struct MixParams {
-  float masterVolume = 1;           // listener gain, 0 … 1
+  float masterVolume = 1;  // listener gain, 0 … 1
   bool lowPassEnabled = false;
-  float lowPassCutoffHz = 5000;     // Hz
-  float lowPassResonanceQ = 1;      // quality factor, approximated (see OpenAlAudioBackend)
+  float lowPassCutoffHz = 5000;  // Hz
+  float lowPassResonanceQ = 1;   // quality factor, approximated (see OpenAlAudioBackend)
   bool distortionEnabled = false;
-  float distortionLevel = 0.5f;     // 0 … 1
+  float distortionLevel = 0.5f;  // 0 … 1
 
   bool operator==(const MixParams&) const = default;
 };

@@ -2,6 +2,8 @@
 
 namespace eng {
 
-void AudioDistortionFilter::visit(FieldVisitor& v) { field(v, "distortionLevel", distortionLevel); }
+void AudioDistortionFilter::visit(FieldVisitor& v) {
+  field(v, "distortionLevel", distortionLevel);
+}
 
 }  // namespace eng

@@ -9,7 +9,7 @@ class AudioDistortionFilter : public Component {
   ENG_COMPONENT(AudioDistortionFilter, Component)
 
  public:
-  float distortionLevel = 0.5f;   // 0 … 1
+  float distortionLevel = 0.5f;  // 0 … 1
 
   void visit(FieldVisitor& v) override;
 };

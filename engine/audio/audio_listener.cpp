@@ -25,7 +25,9 @@ void AudioListener::onDisable() {
   moduleSerial_ = 0;
 }
 
-float AudioListener::volume() { return gVolume; }
+float AudioListener::volume() {
+  return gVolume;
+}
 
 void AudioListener::setVolume(float volume) {
   if (!std::isfinite(volume)) {
@@ -35,8 +37,12 @@ void AudioListener::setVolume(float volume) {
   gVolume = std::clamp(volume, 0.0f, 1.0f);
 }
 
-bool AudioListener::pause() { return gPause; }
-void AudioListener::setPause(bool paused) { gPause = paused; }
+bool AudioListener::pause() {
+  return gPause;
+}
+void AudioListener::setPause(bool paused) {
+  gPause = paused;
+}
 
 void AudioListener::resetGlobals() {
   gVolume = 1.0f;

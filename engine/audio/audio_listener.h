@@ -16,7 +16,7 @@ class AudioListener : public Component {
   void onEnable() override;
   void onDisable() override;
 
-  static float volume();              // 0 … 1
+  static float volume();  // 0 … 1
   static void setVolume(float volume);
   static bool pause();
   static void setPause(bool paused);

@@ -9,8 +9,8 @@ class AudioLowPassFilter : public Component {
   ENG_COMPONENT(AudioLowPassFilter, Component)
 
  public:
-  float cutoffFrequency = 5000;   // Hz, 10 … 22000
-  float lowpassResonanceQ = 1;    // quality factor; approximated (see audio_math.h)
+  float cutoffFrequency = 5000;  // Hz, 10 … 22000
+  float lowpassResonanceQ = 1;   // quality factor; approximated (see audio_math.h)
 
   void visit(FieldVisitor& v) override;
 };

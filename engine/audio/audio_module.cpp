@@ -1,7 +1,6 @@
 #include "engine/audio/audio_module.h"
 
 #include <algorithm>
-
 #include <glm/geometric.hpp>
 
 #include "engine/audio/audio_distortion_filter.h"
@@ -33,7 +32,9 @@ AudioModule::~AudioModule() {
   if (gCurrent == this) gCurrent = nullptr;
 }
 
-AudioModule* AudioModule::current() { return gCurrent; }
+AudioModule* AudioModule::current() {
+  return gCurrent;
+}
 
 AudioListener* AudioModule::activeListener() const {
   return listeners_.empty() ? nullptr : listeners_.back();
@@ -42,20 +43,30 @@ AudioListener* AudioModule::activeListener() const {
 void AudioModule::addSource(AudioSource* s) {
   if (std::find(sources_.begin(), sources_.end(), s) == sources_.end()) sources_.push_back(s);
 }
-void AudioModule::removeSource(AudioSource* s) { removeFrom(sources_, s); }
+void AudioModule::removeSource(AudioSource* s) {
+  removeFrom(sources_, s);
+}
 void AudioModule::addListener(AudioListener* l) {
   removeFrom(listeners_, l);
   listeners_.push_back(l);
 }
-void AudioModule::removeListener(AudioListener* l) { removeFrom(listeners_, l); }
+void AudioModule::removeListener(AudioListener* l) {
+  removeFrom(listeners_, l);
+}
 void AudioModule::addZone(AudioReverbZone* z) {
   if (std::find(zones_.begin(), zones_.end(), z) == zones_.end()) zones_.push_back(z);
 }
-void AudioModule::removeZone(AudioReverbZone* z) { removeFrom(zones_, z); }
+void AudioModule::removeZone(AudioReverbZone* z) {
+  removeFrom(zones_, z);
+}
 
-void AudioModule::present(Scene&) { step(Time::unscaledDeltaTime()); }
+void AudioModule::present(Scene&) {
+  step(Time::unscaledDeltaTime());
+}
 
-void AudioModule::applicationPaused(bool paused) { applicationPaused_ = paused; }
+void AudioModule::applicationPaused(bool paused) {
+  applicationPaused_ = paused;
+}
 
 void AudioModule::syncListener(float dt) {
   const AudioListener* listener = activeListener();

@@ -42,7 +42,9 @@ void AudioReverbZone::setReverbPreset(int number) {
   reverbPreset = name;
 }
 
-int AudioReverbZone::reverbPresetNumber() const { return reverbPresetIndex(reverbPreset); }
+int AudioReverbZone::reverbPresetNumber() const {
+  return reverbPresetIndex(reverbPreset);
+}
 
 void AudioReverbZone::syncToSystem(AudioSystem& audio) {
   if (!id_) return;

@@ -13,8 +13,8 @@ class AudioReverbZone : public Component {
   ENG_COMPONENT(AudioReverbZone, Component)
 
  public:
-  float minDistance = 10;             // m
-  float maxDistance = 15;             // m
+  float minDistance = 10;  // m
+  float maxDistance = 15;  // m
   std::string reverbPreset = "Generic";
 
   void visit(FieldVisitor& v) override;
@@ -23,7 +23,7 @@ class AudioReverbZone : public Component {
 
   // By number, 0 (Off) … 26; other numbers are refused with a message.
   void setReverbPreset(int number);
-  int reverbPresetNumber() const;     // -1 when the name is unknown
+  int reverbPresetNumber() const;  // -1 when the name is unknown
 
   // Called by the audio module each frame.
   void syncToSystem(AudioSystem& audio);

@@ -148,6 +148,8 @@ float AudioSource::time() const {
   return audio ? static_cast<float>(audio->time(id_)) : 0.0f;
 }
 
-float AudioSource::clipLength() const { return clip ? clip->length() : 0.0f; }
+float AudioSource::clipLength() const {
+  return clip ? clip->length() : 0.0f;
+}
 
 }  // namespace eng

@@ -18,31 +18,31 @@ class AudioSource : public Component {
   ENG_COMPONENT(AudioSource, Component)
 
  public:
-  AssetRef<AudioClip> clip;      // may be replaced while playing, also by an empty clip
-  float volume = 1;              // 0 … 3; above 1 amplifies
-  float pitch = 1;               // 0 … 6; 0 holds the sound where it is
+  AssetRef<AudioClip> clip;  // may be replaced while playing, also by an empty clip
+  float volume = 1;          // 0 … 3; above 1 amplifies
+  float pitch = 1;           // 0 … 6; 0 holds the sound where it is
   bool loop = false;
-  bool playOnAwake = true;       // start when the object becomes active
-  float spatialBlend = 0;        // 0 = 2D, 1 = fully positional
-  float minDistance = 1;         // m: full volume inside
-  float maxDistance = 500;       // m: attenuation stops here
-  float dopplerLevel = 1;        // 0 … 5
-  std::string outputGroup;       // named mixer group ("" = master)
+  bool playOnAwake = true;  // start when the object becomes active
+  float spatialBlend = 0;   // 0 = 2D, 1 = fully positional
+  float minDistance = 1;    // m: full volume inside
+  float maxDistance = 500;  // m: attenuation stops here
+  float dopplerLevel = 1;   // 0 … 5
+  std::string outputGroup;  // named mixer group ("" = master)
 
   void visit(FieldVisitor& v) override;
   void operations(OperationList& ops) override;
   void onEnable() override;
   void onDisable() override;
 
-  void play();                   // the own clip from its beginning
+  void play();  // the own clip from its beginning
   void playOneShot(AudioClip* oneShotClip, float volumeScale = 1);
   void playOneShot(float volumeScale = 1);  // the own clip, once
   void stop();
   void pause();
   void unPause();
-  bool isPlaying() const;        // own clip or a one-shot sounding
-  float time() const;            // s, position of the own clip
-  float clipLength() const;      // s
+  bool isPlaying() const;    // own clip or a one-shot sounding
+  float time() const;        // s, position of the own clip
+  float clipLength() const;  // s
 
   // The source in the audio system while enabled (tests and debug views).
   AudioSourceId sourceId() const { return id_; }

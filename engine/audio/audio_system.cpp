@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <glm/geometric.hpp>
 
 #include "engine/audio/null_audio_backend.h"
@@ -20,7 +19,9 @@ bool accept(float value, const char* what) {
   return false;
 }
 
-bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool finite(Vec3 v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 }  // namespace
 
@@ -39,7 +40,9 @@ AudioSystem::~AudioSystem() {
 
 // --- sources ---------------------------------------------------------------------------
 
-AudioSourceId AudioSystem::createSource() { return AudioSourceId{sources_.add(Source{})}; }
+AudioSourceId AudioSystem::createSource() {
+  return AudioSourceId{sources_.add(Source{})};
+}
 
 void AudioSystem::destroySource(AudioSourceId id) {
   if (Source* s = sources_.get(id.slot)) {
@@ -48,7 +51,9 @@ void AudioSystem::destroySource(AudioSourceId id) {
   }
 }
 
-bool AudioSystem::isAlive(AudioSourceId id) const { return sources_.get(id.slot) != nullptr; }
+bool AudioSystem::isAlive(AudioSourceId id) const {
+  return sources_.get(id.slot) != nullptr;
+}
 
 AudioSystem::Source* AudioSystem::find(AudioSourceId id, const char*) {
   return sources_.get(id.slot);
@@ -126,7 +131,8 @@ float AudioSystem::maxDistance(AudioSourceId id) const {
 
 void AudioSystem::setDopplerLevel(AudioSourceId id, float level) {
   Source* s = find(id, "setDopplerLevel");
-  if (s && accept(level, "Doppler level")) s->dopplerLevel = std::clamp(level, 0.0f, kMaxDopplerLevel);
+  if (s && accept(level, "Doppler level"))
+    s->dopplerLevel = std::clamp(level, 0.0f, kMaxDopplerLevel);
 }
 float AudioSystem::dopplerLevel(AudioSourceId id) const {
   const Source* s = find(id);
@@ -304,7 +310,9 @@ void AudioSystem::setMasterVolume(float volume) {
   if (accept(volume, "master volume")) mix_.masterVolume = std::clamp(volume, 0.0f, 1.0f);
 }
 
-void AudioSystem::setPausedAll(bool paused) { pausedAll_ = paused; }
+void AudioSystem::setPausedAll(bool paused) {
+  pausedAll_ = paused;
+}
 
 void AudioSystem::setGroupVolume(std::string_view group, float volume) {
   if (!accept(volume, "group volume")) return;
@@ -327,8 +335,10 @@ float AudioSystem::groupVolume(std::string_view group) const {
 
 void AudioSystem::setLowPass(bool enabled, float cutoffHz, float resonanceQ) {
   mix_.lowPassEnabled = enabled;
-  if (accept(cutoffHz, "low-pass cutoff")) mix_.lowPassCutoffHz = std::clamp(cutoffHz, 10.0f, 22000.0f);
-  if (accept(resonanceQ, "low-pass resonance")) mix_.lowPassResonanceQ = std::clamp(resonanceQ, 0.1f, 10.0f);
+  if (accept(cutoffHz, "low-pass cutoff"))
+    mix_.lowPassCutoffHz = std::clamp(cutoffHz, 10.0f, 22000.0f);
+  if (accept(resonanceQ, "low-pass resonance"))
+    mix_.lowPassResonanceQ = std::clamp(resonanceQ, 0.1f, 10.0f);
 }
 
 void AudioSystem::setDistortion(bool enabled, float level) {
@@ -338,9 +348,13 @@ void AudioSystem::setDistortion(bool enabled, float level) {
 
 // --- reverb zones ----------------------------------------------------------------------
 
-ReverbZoneId AudioSystem::createReverbZone() { return ReverbZoneId{zones_.add(Zone{})}; }
+ReverbZoneId AudioSystem::createReverbZone() {
+  return ReverbZoneId{zones_.add(Zone{})};
+}
 
-void AudioSystem::destroyReverbZone(ReverbZoneId id) { zones_.remove(id.slot); }
+void AudioSystem::destroyReverbZone(ReverbZoneId id) {
+  zones_.remove(id.slot);
+}
 
 void AudioSystem::setReverbZone(ReverbZoneId id, Vec3 position, float minDistance,
                                 float maxDistance, int preset) {
@@ -351,7 +365,8 @@ void AudioSystem::setReverbZone(ReverbZoneId id, Vec3 position, float minDistanc
     return;
   }
   if (preset < 0 || preset > kReverbPresetCount) {
-    Log::warning("Audio: unknown reverb preset " + std::to_string(preset) + "; zone left as it was");
+    Log::warning("Audio: unknown reverb preset " + std::to_string(preset) +
+                 "; zone left as it was");
     return;
   }
   z->position = position;

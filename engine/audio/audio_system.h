@@ -78,7 +78,7 @@ class AudioSystem {
 
   void setVolume(AudioSourceId id, float volume);  // 0 … 3
   float volume(AudioSourceId id) const;
-  void setPitch(AudioSourceId id, float pitch);    // 0 … 6
+  void setPitch(AudioSourceId id, float pitch);  // 0 … 6
   float pitch(AudioSourceId id) const;
   void setLoop(AudioSourceId id, bool loop);
   bool loop(AudioSourceId id) const;
@@ -90,9 +90,9 @@ class AudioSystem {
   float maxDistance(AudioSourceId id) const;
   void setDopplerLevel(AudioSourceId id, float level);  // 0 … 5
   float dopplerLevel(AudioSourceId id) const;
-  void setPosition(AudioSourceId id, Vec3 position);    // world space, m
+  void setPosition(AudioSourceId id, Vec3 position);  // world space, m
   Vec3 position(AudioSourceId id) const;
-  void setVelocity(AudioSourceId id, Vec3 velocity);    // m/s, for Doppler
+  void setVelocity(AudioSourceId id, Vec3 velocity);  // m/s, for Doppler
   Vec3 velocity(AudioSourceId id) const;
   // Named output group ("" is the master group); its volume scales the source.
   void setOutputGroup(AudioSourceId id, std::string_view group);
@@ -107,7 +107,7 @@ class AudioSystem {
 
   bool isPlaying(AudioSourceId id) const;  // "sounding": own voice or a one-shot plays
   bool isPaused(AudioSourceId id) const;
-  double time(AudioSourceId id) const;     // s, position of the own voice in its clip
+  double time(AudioSourceId id) const;  // s, position of the own voice in its clip
   int oneShotCount(AudioSourceId id) const;
   // What the own voice was last resolved to (tests and debug views); nullptr when silent.
   const VoiceParams* voiceParams(AudioSourceId id) const;

@@ -14,7 +14,9 @@ void NullAudioBackend::setVoiceParams(VoiceId voice, const VoiceParams& params) 
   }
 }
 
-void NullAudioBackend::stopVoice(VoiceId voice) { voices_.remove(voice); }
+void NullAudioBackend::stopVoice(VoiceId voice) {
+  voices_.remove(voice);
+}
 
 VoiceStatus NullAudioBackend::voiceStatus(VoiceId voice) const {
   const Voice* v = voices_.get(voice);
@@ -28,9 +30,8 @@ const VoiceParams* NullAudioBackend::voiceParams(VoiceId voice) const {
 }
 
 void NullAudioBackend::update(double dt) {
-  voices_.forEach([dt](VoiceId, Voice& v) {
-    v.clock.advance(dt, v.params.pitch, v.params.paused);
-  });
+  voices_.forEach(
+      [dt](VoiceId, Voice& v) { v.clock.advance(dt, v.params.pitch, v.params.paused); });
 }
 
 }  // namespace eng

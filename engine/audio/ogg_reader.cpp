@@ -26,8 +26,7 @@ ClipDecodeResult decodeOggVorbis(std::span<const uint8_t> bytes, std::string nam
   }
   if (channels != 1 && channels != 2) {
     std::free(output);
-    return {nullptr, "unsupported channel count " + std::to_string(channels) +
-                         " (mono or stereo)"};
+    return {nullptr, "unsupported channel count " + std::to_string(channels) + " (mono or stereo)"};
   }
   if (rate <= 0) {
     std::free(output);

@@ -265,14 +265,15 @@ std::unique_ptr<OpenAlAudioBackend> OpenAlAudioBackend::create(const Options& op
   }
   if (options.loopback) {
     impl->rate = std::clamp(options.loopbackRate, 8000, 192000);
-    if (!alcIsRenderFormatSupportedSOFT(impl->device, impl->rate, ALC_STEREO_SOFT, ALC_FLOAT_SOFT)) {
+    if (!alcIsRenderFormatSupportedSOFT(impl->device, impl->rate, ALC_STEREO_SOFT,
+                                        ALC_FLOAT_SOFT)) {
       Log::warning("Audio: OpenAL loopback cannot render stereo float at " +
                    std::to_string(impl->rate) + " Hz");
       return nullptr;
     }
-    attributes.insert(attributes.end(), {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT,
-                                         ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT, ALC_FREQUENCY,
-                                         impl->rate});
+    attributes.insert(attributes.end(),
+                      {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT,
+                       ALC_FLOAT_SOFT, ALC_FREQUENCY, impl->rate});
   }
   attributes.push_back(0);
   impl->context = alcCreateContext(impl->device, attributes.data());
@@ -354,12 +355,14 @@ VoiceStatus OpenAlAudioBackend::voiceStatus(VoiceId voice) const {
   alGetSourcei(v->source, AL_SOURCE_STATE, &state);
   alGetSourcei(v->source, AL_SAMPLE_OFFSET, &offset);
   const bool playing = state == AL_PLAYING || state == AL_PAUSED || state == AL_INITIAL;
-  const double seconds = playing ? static_cast<double>(offset) / v->rate
-                                 : (v->clip ? v->clip->lengthSeconds() : 0.0);
+  const double seconds =
+      playing ? static_cast<double>(offset) / v->rate : (v->clip ? v->clip->lengthSeconds() : 0.0);
   return {playing, seconds};
 }
 
-size_t OpenAlAudioBackend::voiceCount() const { return impl_->voices.liveCount(); }
+size_t OpenAlAudioBackend::voiceCount() const {
+  return impl_->voices.liveCount();
+}
 
 void OpenAlAudioBackend::setMix(const MixParams& mix) {
   Impl& m = *impl_;
@@ -375,9 +378,9 @@ void OpenAlAudioBackend::setMix(const MixParams& mix) {
             lowPassGainHf(mix.lowPassCutoffHz, mix.lowPassResonanceQ));
   if (m.distortionSlot) {
     alEffectf(m.distortionEffect, AL_DISTORTION_EDGE, std::clamp(mix.distortionLevel, 0.0f, 1.0f));
-    alAuxiliaryEffectSloti(m.distortionSlot, AL_EFFECTSLOT_EFFECT,
-                           static_cast<ALint>(mix.distortionEnabled ? m.distortionEffect
-                                                                    : AL_EFFECT_NULL));
+    alAuxiliaryEffectSloti(
+        m.distortionSlot, AL_EFFECTSLOT_EFFECT,
+        static_cast<ALint>(mix.distortionEnabled ? m.distortionEffect : AL_EFFECT_NULL));
   }
   // Filters are copied into a source when set, so every source is routed again.
   if (routingChanged) {
@@ -465,8 +468,12 @@ bool OpenAlAudioBackend::renderLoopback(float* out, int frames) {
   return true;
 }
 
-int OpenAlAudioBackend::sampleRate() const { return impl_->rate; }
-bool OpenAlAudioBackend::hasEfx() const { return impl_->efx; }
+int OpenAlAudioBackend::sampleRate() const {
+  return impl_->rate;
+}
+bool OpenAlAudioBackend::hasEfx() const {
+  return impl_->efx;
+}
 
 std::string OpenAlAudioBackend::deviceName() const {
   const ALCchar* s = alcGetString(impl_->device, ALC_DEVICE_SPECIFIER);

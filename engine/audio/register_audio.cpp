@@ -20,7 +20,8 @@ void registerAudioTypes() {
   ComponentRegistry::add<AudioDistortionFilter>();
   ComponentRegistry::add<AudioReverbZone>();
   Resources::registerLoader(
-      AudioClip::kAssetKind, [](const std::string& path, std::string& error) -> std::shared_ptr<void> {
+      AudioClip::kAssetKind,
+      [](const std::string& path, std::string& error) -> std::shared_ptr<void> {
         std::string file = Resources::filePath(path);
         if (!std::filesystem::exists(file)) {
           for (const char* ext : {".wav", ".ogg"}) {

@@ -41,15 +41,29 @@ const PresetEntry kPresets[kReverbPresetCount] = {
 };
 
 ReverbProperties convert(const EFXEAXREVERBPROPERTIES& p) {
-  return ReverbProperties{p.flDensity, p.flDiffusion, p.flGain, p.flGainHF, p.flGainLF,
-                          p.flDecayTime, p.flDecayHFRatio, p.flDecayLFRatio,
-                          p.flReflectionsGain, p.flReflectionsDelay,
+  return ReverbProperties{p.flDensity,
+                          p.flDiffusion,
+                          p.flGain,
+                          p.flGainHF,
+                          p.flGainLF,
+                          p.flDecayTime,
+                          p.flDecayHFRatio,
+                          p.flDecayLFRatio,
+                          p.flReflectionsGain,
+                          p.flReflectionsDelay,
                           {p.flReflectionsPan[0], p.flReflectionsPan[1], p.flReflectionsPan[2]},
-                          p.flLateReverbGain, p.flLateReverbDelay,
+                          p.flLateReverbGain,
+                          p.flLateReverbDelay,
                           {p.flLateReverbPan[0], p.flLateReverbPan[1], p.flLateReverbPan[2]},
-                          p.flEchoTime, p.flEchoDepth, p.flModulationTime, p.flModulationDepth,
-                          p.flAirAbsorptionGainHF, p.flHFReference, p.flLFReference,
-                          p.flRoomRolloffFactor, p.iDecayHFLimit};
+                          p.flEchoTime,
+                          p.flEchoDepth,
+                          p.flModulationTime,
+                          p.flModulationDepth,
+                          p.flAirAbsorptionGainHF,
+                          p.flHFReference,
+                          p.flLFReference,
+                          p.flRoomRolloffFactor,
+                          p.iDecayHFLimit};
 }
 
 struct ConvertedTable {

@@ -8,7 +8,7 @@
 namespace eng {
 
 struct SlotId {
-  uint32_t index = 0;       // slot + 1; 0 means "no slot"
+  uint32_t index = 0;  // slot + 1; 0 means "no slot"
   uint32_t generation = 0;
 
   explicit operator bool() const { return index != 0; }

@@ -12,13 +12,17 @@ constexpr uint16_t kFormatPcm = 1;
 constexpr uint16_t kFormatFloat = 3;
 constexpr uint16_t kFormatExtensible = 0xFFFE;
 
-uint16_t readU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint16_t readU16(const uint8_t* p) {
+  return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
 uint32_t readU32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
          (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
-ClipDecodeResult fail(std::string message) { return {nullptr, std::move(message)}; }
+ClipDecodeResult fail(std::string message) {
+  return {nullptr, std::move(message)};
+}
 
 int16_t floatToPcm16(float v) {
   if (!(v == v)) return 0;  // NaN becomes silence
@@ -82,8 +86,8 @@ ClipDecodeResult decodeWav(std::span<const uint8_t> bytes, std::string name) {
   if (sampleRate == 0 || sampleRate > 384000) {
     return fail("invalid sample rate " + std::to_string(sampleRate));
   }
-  const bool bitsOk = formatTag == kFormatPcm ? (bitsPerSample == 8 || bitsPerSample == 16)
-                                              : bitsPerSample == 32;
+  const bool bitsOk =
+      formatTag == kFormatPcm ? (bitsPerSample == 8 || bitsPerSample == 16) : bitsPerSample == 32;
   if (!bitsOk) return fail("unsupported bits per sample " + std::to_string(bitsPerSample));
   const size_t bytesPerSample = bitsPerSample / 8;
   if (blockAlign != bytesPerSample * channels) {

@@ -218,7 +218,8 @@ TEST_F(AudioComponentsTest, ReverbZoneByNameAndNumber) {
   zone->reverbPreset = "Spaceship";
   engine.frame(kFrame);
   engine.frame(kFrame);
-  EXPECT_EQ(log.count("Audio: unknown reverb preset 'Spaceship' on 'Mixer'; the zone is silent"), 1);
+  EXPECT_EQ(log.count("Audio: unknown reverb preset 'Spaceship' on 'Mixer'; the zone is silent"),
+            1);
   EXPECT_EQ(module.system().reverb().preset, 0);
   zone->reverbPreset = "Cave";
   engine.frame(kFrame);
@@ -235,7 +236,7 @@ TEST_F(AudioComponentsTest, SceneFilesNameClipsAndFields) {
       {"name":"Horn","components":[{"type":"AudioSource","clip":"sounds/horn","volume":2.5,
         "loop":true,"spatialBlend":1,"minDistance":10,"dopplerLevel":0,"outputGroup":"collisions"}]},
       {"name":"Zone","components":[{"type":"AudioReverbZone","reverbPreset":"Forest"}]}]})",
-                                      "test.json");
+                                                         "test.json");
   EXPECT_TRUE(loaded.fileRead);
   EXPECT_EQ(loaded.errorCount, 0) << (log.entries().empty() ? "" : log.entries()[0].message);
   GameObject* horn = scene->find("Horn");

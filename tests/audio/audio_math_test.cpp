@@ -1,6 +1,7 @@
+#include "engine/audio/audio_math.h"
+
 #include <gtest/gtest.h>
 
-#include "engine/audio/audio_math.h"
 #include "engine/audio/reverb_presets.h"
 
 namespace eng {
@@ -11,7 +12,7 @@ TEST(AudioMath, InverseDistanceBetweenMinAndMax) {
     float distance, minD, maxD, gain;
   };
   const Case cases[] = {
-      {0, 10, 100, 1}, {10, 10, 100, 1}, {20, 10, 100, 0.5f}, {40, 10, 100, 0.25f},
+      {0, 10, 100, 1},      {10, 10, 100, 1},      {20, 10, 100, 0.5f}, {40, 10, 100, 0.25f},
       {100, 10, 100, 0.1f}, {1000, 10, 100, 0.1f},  // held from the maximum distance on
       {5, 10, 5, 1},  // a maximum below the minimum acts as the minimum
   };
@@ -58,11 +59,12 @@ TEST(AudioMath, LowPassGainFollowsCutoffAndResonance) {
 }
 
 TEST(ReverbPresets, TheTwentySixNamesByNumber) {
-  const char* names[] = {"Generic", "PaddedCell", "Room", "Bathroom", "Livingroom", "Stoneroom",
-                         "Auditorium", "Concerthall", "Cave", "Arena", "Hangar",
-                         "CarpetedHallway", "Hallway", "StoneCorridor", "Alley", "Forest", "City",
-                         "Mountains", "Quarry", "Plain", "Parkinglot", "Sewerpipe", "Underwater",
-                         "Drugged", "Dizzy", "Psychotic"};
+  const char* names[] = {
+      "Generic",    "PaddedCell",    "Room",       "Bathroom",  "Livingroom", "Stoneroom",
+      "Auditorium", "Concerthall",   "Cave",       "Arena",     "Hangar",     "CarpetedHallway",
+      "Hallway",    "StoneCorridor", "Alley",      "Forest",    "City",       "Mountains",
+      "Quarry",     "Plain",         "Parkinglot", "Sewerpipe", "Underwater", "Drugged",
+      "Dizzy",      "Psychotic"};
   for (int i = 1; i <= kReverbPresetCount; ++i) {
     EXPECT_STREQ(reverbPresetName(i), names[i - 1]);
     EXPECT_EQ(reverbPresetIndex(names[i - 1]), i);

@@ -1,11 +1,12 @@
 // The audio system on the null backend: the play state game logic reads back.
+#include "engine/audio/audio_system.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <map>
 
 #include "engine/audio/audio_backend_factory.h"
-#include "engine/audio/audio_system.h"
 #include "engine/audio/null_audio_backend.h"
 #include "engine/core/log.h"
 
@@ -159,9 +160,9 @@ TEST_F(AudioSystemTest, ValuesReadBackAsWrittenWithinTheirRanges) {
   struct Case {
     float written, volume, pitch;
   };
-  const Case cases[] = {{-1, 0, 0},       {0, 0, 0},     {0.0123f, 0.0123f, 0.0123f},
-                        {1, 1, 1},        {2.5f, 2.5f, 2.5f}, {3, 3, 3},
-                        {3.5f, 3, 3.5f},  {6, 3, 6},     {9, 3, 6}};
+  const Case cases[] = {{-1, 0, 0},      {0, 0, 0},          {0.0123f, 0.0123f, 0.0123f},
+                        {1, 1, 1},       {2.5f, 2.5f, 2.5f}, {3, 3, 3},
+                        {3.5f, 3, 3.5f}, {6, 3, 6},          {9, 3, 6}};
   for (const Case& c : cases) {
     audio->setVolume(s, c.written);
     audio->setPitch(s, c.written);
@@ -326,7 +327,7 @@ TEST_F(AudioSystemTest, ReverbZonesWeighByListenerDistance) {
     int preset;
     float weight;
   };
-  const Case cases[] = {{0, 9, 1}, {10, 9, 1}, {15, 9, 0.5f}, {60, 13, 10.0f / 45},
+  const Case cases[] = {{0, 9, 1},    {10, 9, 1}, {15, 9, 0.5f}, {60, 13, 10.0f / 45},
                         {100, 13, 1}, {200, 0, 0}};
   for (const Case& c : cases) {
     ListenerPose l;
@@ -360,7 +361,8 @@ TEST(AudioBackendChoice, AnUnreachableDeviceFallsBackToTheNullBackend) {
       createAudioBackend(AudioBackendChoice::OpenAl, "No Such Output Device");
   ASSERT_TRUE(b);
   EXPECT_STREQ(b->name(), "null");
-  EXPECT_TRUE(log.contains("Audio: no OpenAL output device could be opened ('No Such Output Device')"));
+  EXPECT_TRUE(
+      log.contains("Audio: no OpenAL output device could be opened ('No Such Output Device')"));
   EXPECT_TRUE(log.contains("Audio: continuing without sound (null audio backend)"));
   // The game goes on with working audio state.
   AudioSystem audio(createAudioBackend(AudioBackendChoice::Null));

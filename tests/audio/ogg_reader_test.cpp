@@ -1,10 +1,11 @@
+#include "engine/audio/ogg_reader.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <iterator>
 
 #include "engine/audio/clip_loader.h"
-#include "engine/audio/ogg_reader.h"
 #include "engine/core/log.h"
 
 namespace eng {

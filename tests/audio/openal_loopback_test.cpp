@@ -137,8 +137,8 @@ TEST_F(OpenAlLoopbackTest, DistortionShapesTheWholeMix) {
   audio->setDistortion(true, 0.9f);
   audio->update(0);
   render(0.05);
-  EXPECT_GT(level(900), cleanThird * 10 + 1e-3);       // odd harmonics appear
-  EXPECT_GT(level(300), cleanFundamental * 0.25);      // the full band still passes
+  EXPECT_GT(level(900), cleanThird * 10 + 1e-3);   // odd harmonics appear
+  EXPECT_GT(level(300), cleanFundamental * 0.25);  // the full band still passes
   audio->setDistortion(false, 0.9f);
   audio->update(0);
   render(0.05);

@@ -32,7 +32,8 @@ class OpenAlWaveOutputTest : public ::testing::Test {
                                              "channels = stereo\n"
                                              "sample-type = int16\n"
                                              "[wave]\n"
-                                             "file = " << outputPath() << "\n";
+                                             "file = "
+                                          << outputPath() << "\n";
     setenv("ALSOFT_CONF", (dir() + "/alsoft.conf").c_str(), 1);
     setenv("ALSOFT_DRIVERS", "wave", 1);
   }

@@ -1,8 +1,9 @@
+#include "engine/audio/wav_reader.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "engine/audio/wav_reader.h"
 #include "engine/audio/wav_writer.h"
 
 namespace eng {
@@ -70,11 +71,11 @@ TEST(WavReader, Converts8BitAndFloatAndExtensible) {
   EXPECT_EQ(r.clip->samples(), (std::vector<int16_t>{16384, -32767, 32767}));
 
   // Extensible format chunk (40 bytes) naming PCM in its sub-format, after an unknown chunk.
-  std::vector<uint8_t> ext = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E',
-                              'L', 'I', 'S', 'T', 3, 0, 0, 0, 'a', 'b', 'c', 0,
-                              'f', 'm', 't', ' ', 40, 0, 0, 0, 0xFE, 0xFF, 2, 0,
-                              0x44, 0xAC, 0, 0, 0x10, 0xB1, 2, 0, 4, 0, 16, 0,
-                              22, 0, 16, 0, 3, 0, 0, 0, 1, 0};
+  std::vector<uint8_t> ext = {'R',  'I',  'F', 'F', 0,    0,    0, 0, 'W',  'A',  'V', 'E',
+                              'L',  'I',  'S', 'T', 3,    0,    0, 0, 'a',  'b',  'c', 0,
+                              'f',  'm',  't', ' ', 40,   0,    0, 0, 0xFE, 0xFF, 2,   0,
+                              0x44, 0xAC, 0,   0,   0x10, 0xB1, 2, 0, 4,    0,    16,  0,
+                              22,   0,    16,  0,   3,    0,    0, 0, 1,    0};
   ext.resize(ext.size() + 14, 0);  // rest of the GUID
   ext.insert(ext.end(), {'d', 'a', 't', 'a', 4, 0, 0, 0, 1, 0, 0xFF, 0xFF});
   r = decodeWav(ext, "ext");
@@ -94,8 +95,8 @@ TEST(WavReader, RefusesMalformedFilesWithAReason) {
   tooLong.resize(tooLong.size() + 10);
   std::vector<uint8_t> noData = header(1, 1, 8000, 16, 0);
   noData.resize(noData.size() - 8);
-  std::vector<uint8_t> noFmt = {'R', 'I', 'F', 'F', 12, 0, 0, 0, 'W', 'A', 'V', 'E',
-                                'd', 'a', 't', 'a', 0, 0, 0, 0};
+  std::vector<uint8_t> noFmt = {'R', 'I', 'F', 'F', 12,  0,   0, 0, 'W', 'A',
+                                'V', 'E', 'd', 'a', 't', 'a', 0, 0, 0,   0};
   const Case cases[] = {
       {"empty", {}, "not a RIFF/WAVE"},
       {"other format", {'O', 'g', 'g', 'S', 0, 0, 0, 0, 0, 0, 0, 0}, "not a RIFF/WAVE"},

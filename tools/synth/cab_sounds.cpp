@@ -52,7 +52,7 @@ Buffer doorOpen(Rng& rng) {
   addHiss(b, rng, 0, 0.5, 0.12, 0.9f, 1500);  // valve
   addLatch(b, rng, samples(0.05), 0.5f);
   addHiss(b, rng, samples(0.15), 0.9, 0.4, 0.35f, 600);  // cylinder pushing the leaves
-  addThunk(b, rng, samples(1.05), 140, 0.6f);   // leaves reach their stops
+  addThunk(b, rng, samples(1.05), 140, 0.6f);            // leaves reach their stops
   normalise(b, 0.85f);
   return b;
 }
@@ -61,7 +61,7 @@ Buffer doorClose(Rng& rng) {
   Buffer b(samples(1.3), 0.0f);
   addHiss(b, rng, 0, 0.4, 0.1, 0.8f, 1800);
   addHiss(b, rng, samples(0.1), 0.9, 0.35, 0.35f, 700);
-  addThunk(b, rng, samples(0.95), 95, 1.0f);    // rubber seals meet
+  addThunk(b, rng, samples(0.95), 95, 1.0f);  // rubber seals meet
   addLatch(b, rng, samples(1.0), 0.4f);
   normalise(b, 0.85f);
   return b;

@@ -21,8 +21,12 @@ uint64_t Rng::next() {
   return z ^ (z >> 31);
 }
 
-float Rng::uniform() { return static_cast<float>(next() >> 40) / static_cast<float>(1 << 24); }
-float Rng::uniform(float lo, float hi) { return lo + (hi - lo) * uniform(); }
+float Rng::uniform() {
+  return static_cast<float>(next() >> 40) / static_cast<float>(1 << 24);
+}
+float Rng::uniform(float lo, float hi) {
+  return lo + (hi - lo) * uniform();
+}
 
 namespace {
 struct Coefficients {
@@ -83,13 +87,12 @@ void apply(Biquad filter, Buffer& b) {
   for (float& s : b) s = filter.process(s);
 }
 
-void addMode(Buffer& b, int start, double hz, double decaySeconds, float amplitude,
-             double phase) {
+void addMode(Buffer& b, int start, double hz, double decaySeconds, float amplitude, double phase) {
   const int end = std::min<int>(static_cast<int>(b.size()), start + samples(decaySeconds * 7));
   for (int i = std::max(start, 0); i < end; ++i) {
     const double t = timeOf(i - start);
-    b[i] += amplitude * static_cast<float>(std::exp(-t / decaySeconds) *
-                                           std::sin(kTwoPi * hz * t + phase));
+    b[i] += amplitude *
+            static_cast<float>(std::exp(-t / decaySeconds) * std::sin(kTwoPi * hz * t + phase));
   }
 }
 
@@ -119,10 +122,10 @@ void crossfadeLoop(Buffer& b, int overlap, bool equalPower) {
   for (int i = 0; i < overlap; ++i) {
     // Weight of the overlap (the signal that follows the loop's end) falls from 1 to 0.
     const double x = (i + 0.5) / overlap;
-    const float tail = equalPower ? static_cast<float>(std::cos(x * kTwoPi / 4))
-                                  : static_cast<float>(1.0 - x);
-    const float head = equalPower ? static_cast<float>(std::sin(x * kTwoPi / 4))
-                                  : static_cast<float>(x);
+    const float tail =
+        equalPower ? static_cast<float>(std::cos(x * kTwoPi / 4)) : static_cast<float>(1.0 - x);
+    const float head =
+        equalPower ? static_cast<float>(std::sin(x * kTwoPi / 4)) : static_cast<float>(x);
     b[i] = tail * b[loop + i] + head * b[i];
   }
   b.resize(loop);

@@ -19,8 +19,8 @@ class Rng {
   explicit Rng(uint64_t seed) : state_(seed) {}
   static Rng forName(std::string_view name);  // seed from a stable hash of the clip name
   uint64_t next();
-  float uniform();                    // [0, 1)
-  float uniform(float lo, float hi);  // [lo, hi)
+  float uniform();                                   // [0, 1)
+  float uniform(float lo, float hi);                 // [lo, hi)
   float noise() { return uniform() * 2.0f - 1.0f; }  // white, [-1, 1)
 
  private:
@@ -43,8 +43,12 @@ class Biquad {
 // Runs `filter` over the whole buffer in place.
 void apply(Biquad filter, Buffer& b);
 
-inline int samples(double seconds) { return static_cast<int>(seconds * kSampleRate + 0.5); }
-inline double timeOf(int i) { return static_cast<double>(i) / kSampleRate; }
+inline int samples(double seconds) {
+  return static_cast<int>(seconds * kSampleRate + 0.5);
+}
+inline double timeOf(int i) {
+  return static_cast<double>(i) / kSampleRate;
+}
 
 // A decaying sine "mode" added into `b` from sample `start`: amplitude × e^(−t/decay).
 void addMode(Buffer& b, int start, double hz, double decaySeconds, float amplitude,

@@ -14,24 +14,24 @@ namespace synth {
 namespace {
 
 struct EngineSpec {
-  double firingHz = 45;       // firing pulses per second (approximate; rounded to whole samples)
+  double firingHz = 45;  // firing pulses per second (approximate; rounded to whole samples)
   int cylinders = 6;
-  double seconds = 1.5;       // approximate loop length
-  double slope = 1.0;         // spectral tilt of the overtones (higher is duller)
-  double roughness = 0.25;    // strength of the imbalance harmonics against the firing ones
-  double resonanceHz = 300;   // exhaust resonance
+  double seconds = 1.5;      // approximate loop length
+  double slope = 1.0;        // spectral tilt of the overtones (higher is duller)
+  double roughness = 0.25;   // strength of the imbalance harmonics against the firing ones
+  double resonanceHz = 300;  // exhaust resonance
   double resonanceMix = 0.3;
-  double noise = 0.15;        // combustion noise relative to the harmonics
+  double noise = 0.15;  // combustion noise relative to the harmonics
   double noiseBandHz = 900;
-  double limiterHz = 0;       // rev limiter: ignition cut rate (0 = none)
-  double whineHz = 0;         // gear whine tone (0 = none)
+  double limiterHz = 0;  // rev limiter: ignition cut rate (0 = none)
+  double whineHz = 0;    // gear whine tone (0 = none)
   double whineLevel = 0;
 };
 
 Buffer makeEngine(Rng& rng, const EngineSpec& spec) {
   // Whole samples per engine cycle, so the loop is an exact number of cycles.
-  const int period = std::max(8, static_cast<int>(std::lround(kSampleRate * spec.cylinders /
-                                                              spec.firingHz)));
+  const int period =
+      std::max(8, static_cast<int>(std::lround(kSampleRate * spec.cylinders / spec.firingHz)));
   const double cycleHz = static_cast<double>(kSampleRate) / period;
   const double firingHz = cycleHz * spec.cylinders;
   const int cycles = std::max(1, static_cast<int>(std::lround(spec.seconds * cycleHz)));
@@ -133,16 +133,16 @@ EngineSpec offLoad(double firingHz) {
 void addEngineRecipes(std::vector<ClipRecipe>& out) {
   // The vehicle's own engine loop: recorded near idle so pitches 0.85 … 6 cover the range.
   out.push_back({"engine_loop", true, [](Rng& r) {
-    EngineSpec s = onLoad(45);
-    s.slope = 1.0;
-    return makeEngine(r, s);
-  }});
+                   EngineSpec s = onLoad(45);
+                   s.slope = 1.0;
+                   return makeEngine(r, s);
+                 }});
   // The layered mixer's bands.
   out.push_back({"engine_idle", true, [](Rng& r) {
-    EngineSpec s = offLoad(37.5);
-    s.roughness = 0.3;
-    return makeEngine(r, s);
-  }});
+                   EngineSpec s = offLoad(37.5);
+                   s.roughness = 0.3;
+                   return makeEngine(r, s);
+                 }});
   out.push_back({"engine_low_on", true, [](Rng& r) { return makeEngine(r, onLoad(70)); }});
   out.push_back({"engine_low_off", true, [](Rng& r) { return makeEngine(r, offLoad(70)); }});
   out.push_back({"engine_mid_on", true, [](Rng& r) { return makeEngine(r, onLoad(120)); }});
@@ -150,16 +150,16 @@ void addEngineRecipes(std::vector<ClipRecipe>& out) {
   out.push_back({"engine_high_on", true, [](Rng& r) { return makeEngine(r, onLoad(180)); }});
   out.push_back({"engine_high_off", true, [](Rng& r) { return makeEngine(r, offLoad(180)); }});
   out.push_back({"engine_limiter", true, [](Rng& r) {
-    EngineSpec s = onLoad(200);
-    s.limiterHz = 14;
-    return makeEngine(r, s);
-  }});
+                   EngineSpec s = onLoad(200);
+                   s.limiterHz = 14;
+                   return makeEngine(r, s);
+                 }});
   out.push_back({"engine_reversing", true, [](Rng& r) {
-    EngineSpec s = offLoad(60);
-    s.whineHz = 620;
-    s.whineLevel = 0.6;
-    return makeEngine(r, s);
-  }});
+                   EngineSpec s = offLoad(60);
+                   s.whineHz = 620;
+                   s.whineLevel = 0.6;
+                   return makeEngine(r, s);
+                 }});
 }
 
 }  // namespace synth

@@ -10,15 +10,15 @@ namespace {
 constexpr double kLoopSeconds = 1.5;
 
 struct GroundSpec {
-  double rumbleHz;     // low-pass of the continuous rumble
-  float rumble;        // its level
+  double rumbleHz;  // low-pass of the continuous rumble
+  float rumble;     // its level
   double hissLowHz, hissHighHz;
-  float hiss;          // tyre/surface hiss level
+  float hiss;  // tyre/surface hiss level
   double grainsPerSecond;
-  double grainHz;      // centre of the grains' band
-  double grainDecay;   // s
-  float grain;         // grain level
-  double wobbleHz;     // slow level wobble (whole cycles per loop)
+  double grainHz;     // centre of the grains' band
+  double grainDecay;  // s
+  float grain;        // grain level
+  double wobbleHz;    // slow level wobble (whole cycles per loop)
 };
 
 Buffer makeGround(Rng& rng, const GroundSpec& g) {
@@ -51,10 +51,18 @@ Buffer makeGround(Rng& rng, const GroundSpec& g) {
   return b;
 }
 
-GroundSpec asphalt() { return {450, 1.0f, 800, 3000, 0.25f, 0, 0, 0, 0, 2}; }
-GroundSpec gravel() { return {300, 0.6f, 1500, 6000, 0.2f, 260, 2600, 0.006, 0.9f, 1}; }
-GroundSpec grass() { return {250, 0.4f, 2000, 7000, 0.5f, 40, 3500, 0.01, 0.25f, 3}; }
-GroundSpec dirt() { return {220, 0.9f, 600, 2500, 0.25f, 90, 900, 0.012, 0.5f, 2}; }
+GroundSpec asphalt() {
+  return {450, 1.0f, 800, 3000, 0.25f, 0, 0, 0, 0, 2};
+}
+GroundSpec gravel() {
+  return {300, 0.6f, 1500, 6000, 0.2f, 260, 2600, 0.006, 0.9f, 1};
+}
+GroundSpec grass() {
+  return {250, 0.4f, 2000, 7000, 0.5f, 40, 3500, 0.01, 0.25f, 3};
+}
+GroundSpec dirt() {
+  return {220, 0.9f, 600, 2500, 0.25f, 90, 900, 0.012, 0.5f, 2};
+}
 
 // Skidding on loose ground: the same surface scraped harder and faster.
 GroundSpec skidOf(GroundSpec g) {

@@ -10,28 +10,28 @@ namespace {
 struct CrashSpec {
   double seconds;
   double thumpHz;
-  int modes;        // metal panel resonances
+  int modes;  // metal panel resonances
   double modeLowHz, modeHighHz;
-  int debris;       // small bits falling afterwards
+  int debris;  // small bits falling afterwards
   bool glass;
 };
 
 Buffer makeCrash(Rng& rng, const CrashSpec& c) {
   Buffer b(samples(c.seconds), 0.0f);
-  addNoiseBurst(b, rng, 0, 0.04, 1.0f);                 // the hit
-  addNoiseBurst(b, rng, 0, 0.12, 0.5f, 500, 0.6);       // body of the impact
+  addNoiseBurst(b, rng, 0, 0.04, 1.0f);            // the hit
+  addNoiseBurst(b, rng, 0, 0.12, 0.5f, 500, 0.6);  // body of the impact
   double phase = 0;
-  for (int i = 0; i < samples(0.5); ++i) {              // pitched-down thump
+  for (int i = 0; i < samples(0.5); ++i) {  // pitched-down thump
     const double t = timeOf(i);
     phase += kTwoPi * (c.thumpHz * (0.6 + 0.8 * std::exp(-t / 0.05))) / kSampleRate;
     b[i] += static_cast<float>(0.9 * std::sin(phase) * std::exp(-t / 0.12));
   }
-  for (int k = 0; k < c.modes; ++k) {                   // bent metal ringing
+  for (int k = 0; k < c.modes; ++k) {  // bent metal ringing
     const double hz = c.modeLowHz * std::pow(c.modeHighHz / c.modeLowHz, rng.uniform());
     addMode(b, samples(rng.uniform(0, 0.02f)), hz, rng.uniform(0.08f, 0.45f),
             rng.uniform(0.05f, 0.22f), rng.uniform() * kTwoPi);
   }
-  for (int k = 0; k < c.debris; ++k) {                  // rattling debris
+  for (int k = 0; k < c.debris; ++k) {  // rattling debris
     const int at = samples(0.08 + rng.uniform() * (c.seconds * 0.6));
     addNoiseBurst(b, rng, at, 0.01, rng.uniform(0.05f, 0.25f), rng.uniform(800, 3500), 2.0);
   }
@@ -85,14 +85,14 @@ Buffer makeThunder(Rng& rng, bool close) {
 
 void addImpactRecipes(std::vector<ClipRecipe>& out) {
   out.push_back({"crash_1", false, [](Rng& r) {
-    return makeCrash(r, {1.2, 70, 10, 180, 1400, 8, false});
-  }});
+                   return makeCrash(r, {1.2, 70, 10, 180, 1400, 8, false});
+                 }});
   out.push_back({"crash_2", false, [](Rng& r) {
-    return makeCrash(r, {1.5, 55, 16, 120, 900, 14, false});
-  }});
+                   return makeCrash(r, {1.5, 55, 16, 120, 900, 14, false});
+                 }});
   out.push_back({"crash_3", false, [](Rng& r) {
-    return makeCrash(r, {1.6, 80, 12, 250, 2200, 10, true});
-  }});
+                   return makeCrash(r, {1.6, 80, 12, 250, 2200, 10, true});
+                 }});
   out.push_back({"thunder_1", false, [](Rng& r) { return makeThunder(r, true); }});
   out.push_back({"thunder_2", false, [](Rng& r) { return makeThunder(r, false); }});
 }

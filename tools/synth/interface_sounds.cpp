@@ -61,8 +61,8 @@ Buffer teleport(Rng& rng) {
     phase += kTwoPi * hz / kSampleRate;
     shimmer += kTwoPi * hz * 3.01 / kSampleRate;
     const double env = std::sin(x * kTwoPi / 2);
-    b[i] = static_cast<float>(env * (std::sin(phase) + 0.3 * std::sin(shimmer) +
-                                     0.05 * rng.noise()));
+    b[i] =
+        static_cast<float>(env * (std::sin(phase) + 0.3 * std::sin(shimmer) + 0.05 * rng.noise()));
   }
   normalise(b, 0.7f);
   return b;

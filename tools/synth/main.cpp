@@ -6,9 +6,9 @@
 //                                   sound device, to listen to a recipe
 #include <chrono>
 #include <cstdio>
-#include <thread>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/audio/audio_system.h"

@@ -74,7 +74,8 @@ Buffer hiss(Rng& rng, double seconds, double attack, double decay, double lowHz,
   apply(Biquad::lowPass(highHz), b);
   for (int i = 0; i < n; ++i) {
     const double t = timeOf(i);
-    b[i] *= static_cast<float>(std::min(1.0, t / attack) * std::exp(-std::max(0.0, t - attack) / decay));
+    b[i] *= static_cast<float>(std::min(1.0, t / attack) *
+                               std::exp(-std::max(0.0, t - attack) / decay));
   }
   fade(b, 0.0, 0.05);
   return b;
