@@ -377,7 +377,11 @@ void OpenAlAudioBackend::setMix(const MixParams& mix) {
   alFilterf(m.lowPassFilter, AL_LOWPASS_GAINHF,
             lowPassGainHf(mix.lowPassCutoffHz, mix.lowPassResonanceQ));
   if (m.distortionSlot) {
-    alEffectf(m.distortionEffect, AL_DISTORTION_EDGE, std::clamp(mix.distortionLevel, 0.0f, 1.0f));
+    const float level = std::clamp(mix.distortionLevel, 0.0f, 1.0f);
+    alEffectf(m.distortionEffect, AL_DISTORTION_EDGE, level);
+    // The waveshaper adds gain as the edge rises (about +6 dB at 0.5); scale the slot back
+    // so that switching the distortion on does not make the mix much louder.
+    alAuxiliaryEffectSlotf(m.distortionSlot, AL_EFFECTSLOT_GAIN, 1.0f / (1.0f + level));
     alAuxiliaryEffectSloti(
         m.distortionSlot, AL_EFFECTSLOT_EFFECT,
         static_cast<ALint>(mix.distortionEnabled ? m.distortionEffect : AL_EFFECT_NULL));

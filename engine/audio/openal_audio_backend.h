@@ -12,7 +12,8 @@
 // - Low-pass of the whole mix: every source's direct path and sends get one EFX low-pass
 //   filter whose high-frequency gain is the two-pole response at 5 kHz (lowPassGainHf).
 // - Distortion of the whole mix: EFX distortion exists only as an effect slot, so each source
-//   sends to a distortion slot (tuned full-band) while its direct path is muted.
+//   sends to a distortion slot (tuned full-band, its gain scaled by 1 / (1 + level) to keep
+//   the loudness near the dry mix) while its direct path is muted.
 // - Reverb: one EAX reverb slot fed by every source, loaded with the preset heard at the
 //   listener and scaled by its zone weight.
 // - Voices with nothing to play (empty clip) or beyond the device's source limit keep a clock

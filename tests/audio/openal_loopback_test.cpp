@@ -137,8 +137,11 @@ TEST_F(OpenAlLoopbackTest, DistortionShapesTheWholeMix) {
   audio->setDistortion(true, 0.9f);
   audio->update(0);
   render(0.05);
-  EXPECT_GT(level(900), cleanThird * 10 + 1e-3);   // odd harmonics appear
-  EXPECT_GT(level(300), cleanFundamental * 0.25);  // the full band still passes
+  EXPECT_GT(level(900), cleanThird * 10 + 1e-3);  // odd harmonics appear
+  // The whole band still passes, at about the dry loudness.
+  const double shaped = level(300);
+  EXPECT_GT(shaped, cleanFundamental * 0.5);
+  EXPECT_LT(shaped, cleanFundamental * 2.0);
   audio->setDistortion(false, 0.9f);
   audio->update(0);
   render(0.05);
