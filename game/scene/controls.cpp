@@ -11,10 +11,10 @@ std::array<eng::KeyCode, Controls::kCommandCount> Controls::keys() const {
 }
 
 void Controls::visit(eng::FieldVisitor& v) {
-#define GAME_CONTROL_VISIT(stem, button, key)                                 \
-  eng::field(v, "enable_" #stem "_Input_key", enable_##stem##_Input_key);     \
+#define GAME_CONTROL_VISIT(stem, button, key)                                     \
+  eng::field(v, "enable_" #stem "_Input_key", enable_##stem##_Input_key);         \
   eng::field(v, "enable_" #stem "_Button_Mobile", enable_##stem##_Button_Mobile); \
-  eng::field(v, #stem, stem);                                                 \
+  eng::field(v, #stem, stem);                                                     \
   eng::field(v, #button, button);
   GAME_CONTROL_COMMANDS(GAME_CONTROL_VISIT)
 #undef GAME_CONTROL_VISIT

@@ -17,32 +17,32 @@ class GameObject;
 namespace game {
 
 // X(key field, button field, default key), in declared order.
-#define GAME_CONTROL_COMMANDS(X)                                              \
-  X(manualOrAutoGears, manualOrAutoGearsMobileButton, O)                      \
-  X(increasedGear, increasedGearMobileButton, LeftShift)                      \
-  X(decreasedGear, decreasedGearMobileButton, LeftControl)                    \
-  X(flashesRightAlert, flashesRightAlertMobileButton, E)                      \
-  X(flashesLeftAlert, flashesLeftAlertMobileButton, Q)                        \
-  X(mainLightsInput, mainLightsMobileButton, L)                               \
-  X(extraLightsInput, extraLightsMobileButton, K)                             \
-  X(headlightsInput, headlightsMobileButton, J)                               \
-  X(warningLightsInput, warningLightsMobileButton, H)                         \
-  X(reloadScene, reloadSceneMobileButton, R)                                  \
-  X(pause, pauseMobileButton, P)                                              \
-  X(startTheVehicle, startTheVehicleMobileButton, F)                          \
-  X(enterEndExit, enterEndExitMobileButton, T)                                \
-  X(hornInput, hornMobileButton, B)                                           \
-  X(handBrakeInput, handBrakeMobileButton, Space)                             \
-  X(switchingCameras, switchingCamerasMobileButton, C)                        \
+#define GAME_CONTROL_COMMANDS(X)                           \
+  X(manualOrAutoGears, manualOrAutoGearsMobileButton, O)   \
+  X(increasedGear, increasedGearMobileButton, LeftShift)   \
+  X(decreasedGear, decreasedGearMobileButton, LeftControl) \
+  X(flashesRightAlert, flashesRightAlertMobileButton, E)   \
+  X(flashesLeftAlert, flashesLeftAlertMobileButton, Q)     \
+  X(mainLightsInput, mainLightsMobileButton, L)            \
+  X(extraLightsInput, extraLightsMobileButton, K)          \
+  X(headlightsInput, headlightsMobileButton, J)            \
+  X(warningLightsInput, warningLightsMobileButton, H)      \
+  X(reloadScene, reloadSceneMobileButton, R)               \
+  X(pause, pauseMobileButton, P)                           \
+  X(startTheVehicle, startTheVehicleMobileButton, F)       \
+  X(enterEndExit, enterEndExitMobileButton, T)             \
+  X(hornInput, hornMobileButton, B)                        \
+  X(handBrakeInput, handBrakeMobileButton, Space)          \
+  X(switchingCameras, switchingCamerasMobileButton, C)     \
   X(changeSuspensionHeight, changeSuspensionHeightMobileButton, I)
 
 struct Controls {
   static constexpr int kCommandCount = 17;
 
-#define GAME_CONTROL_FIELDS(stem, button, key)                   \
-  bool enable_##stem##_Input_key = true;                         \
-  bool enable_##stem##_Button_Mobile = true;                     \
-  eng::KeyCode stem = eng::KeyCode::key;                         \
+#define GAME_CONTROL_FIELDS(stem, button, key) \
+  bool enable_##stem##_Input_key = true;       \
+  bool enable_##stem##_Button_Mobile = true;   \
+  eng::KeyCode stem = eng::KeyCode::key;       \
   eng::Handle<eng::GameObject> button;  // on-screen button, optional
   GAME_CONTROL_COMMANDS(GAME_CONTROL_FIELDS)
 #undef GAME_CONTROL_FIELDS

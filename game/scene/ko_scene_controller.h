@@ -49,10 +49,10 @@ class KoSceneController : public eng::Component {
   static constexpr float kBlockedExitRaise = 3.0f;       // m above the first door when all blocked
 
   // ---- Fields in declared order (scene-designer values first). ----
-  std::string _verticalInput = "Vertical";        // axis: throttle and brake
-  std::string _horizontalInput = "Horizontal";    // axis: steering
-  std::string _mouseXInput = "Mouse X";           // axis: camera look, horizontal
-  std::string _mouseYInput = "Mouse Y";           // axis: camera look, vertical
+  std::string _verticalInput = "Vertical";                   // axis: throttle and brake
+  std::string _horizontalInput = "Horizontal";               // axis: steering
+  std::string _mouseXInput = "Mouse X";                      // axis: camera look, horizontal
+  std::string _mouseYInput = "Mouse Y";                      // axis: camera look, vertical
   std::string _mouseScrollWheelInput = "Mouse ScrollWheel";  // axis: camera zoom
   ControlType selectControls = windows;
   Controls controls;
@@ -60,11 +60,11 @@ class KoSceneController : public eng::Component {
   StartMode _StartingMode = StartInTheVehicle;
   std::string startingVehicleName = "VehicleName";  // object name of the starting vehicle
   eng::Handle<eng::GameObject> player;              // the on-foot player, optional
-  float minDistance = 3;          // m: largest door distance at which the player can enter
-  bool pressKeyUI = true;         // show the enter prompt (keyboard only)
+  float minDistance = 3;   // m: largest door distance at which the player can enter
+  bool pressKeyUI = true;  // show the enter prompt (keyboard only)
   bool disableVehicleByDistance = true;
-  float distanceDisable = 500;    // m beyond which vehicles are switched off
-  float timerOptimizationLoop = 0;  // s since the last distance check
+  float distanceDisable = 500;                          // m beyond which vehicles are switched off
+  float timerOptimizationLoop = 0;                      // s since the last distance check
   eng::Handle<eng::GameObject> myCanvas;                // the "Canvas" child
   eng::Handle<eng::GameObject> enterOrExitVehicleText;  // the enter prompt, optional
   // The player's current inputs, written by the input step each frame.
@@ -73,26 +73,26 @@ class KoSceneController : public eng::Component {
   float mouseXInput = 0;
   float mouseYInput = 0;
   float mouseScrollWheelInput = 0;
-  bool blockedInteraction = false;     // true for 0.7 s after each enter or exit
-  bool enterAndExitBoolMobile = false; // an on-screen enter/exit press waits to be handled
-  bool enterAndExitTextBool = false;   // a prompt check is in progress
-  std::string sceneName;               // the active scene's name, recorded at start
-  float KobuttonHorizontal = 0;        // raw on-screen steering
-  float KobuttonVertical = 0;          // raw on-screen pedals
-  int currentVehicle = 0;              // index in `vehicles` of the vehicle driven (or last)
+  bool blockedInteraction = false;      // true for 0.7 s after each enter or exit
+  bool enterAndExitBoolMobile = false;  // an on-screen enter/exit press waits to be handled
+  bool enterAndExitTextBool = false;    // a prompt check is in progress
+  std::string sceneName;                // the active scene's name, recorded at start
+  float KobuttonHorizontal = 0;         // raw on-screen steering
+  float KobuttonVertical = 0;           // raw on-screen pedals
+  int currentVehicle = 0;               // index in `vehicles` of the vehicle driven (or last)
   eng::Handle<KoVehicleController> vehicleCode;  // the component of entry currentVehicle
   bool pause = false;
-  bool error = false;                  // configuration error: the controller stands still
-  bool interactBool = false;           // the player stands within minDistance of a door
+  bool error = false;         // configuration error: the controller stands still
+  bool interactBool = false;  // the player stands within minDistance of a door
   eng::Vec2 vectorDirJoystick{0, 0};
-  eng::Vec2 centerPoint{0, 0};         // on-screen wheel centre, pixels
-  float maxAngle = 200;                // on-screen wheel turn limit, degrees
-  float rotateSpeed = 200;             // on-screen wheel return speed, degrees/s
+  eng::Vec2 centerPoint{0, 0};  // on-screen wheel centre, pixels
+  float maxAngle = 200;         // on-screen wheel turn limit, degrees
+  float rotateSpeed = 200;      // on-screen wheel return speed, degrees/s
   float wheelAngle = 0;
   float wheelPrevAngle = 0;
   bool wheelBeingHeld = false;
   std::vector<eng::Handle<eng::GameObject>> vehicles;  // the registry, in registration order
-  int lastCountOfList = 0;             // registry size at the end of start-up; 0 while empty
+  int lastCountOfList = 0;  // registry size at the end of start-up; 0 while empty
 
   // ---- Engine callbacks. ----
   void visit(eng::FieldVisitor& v) override;

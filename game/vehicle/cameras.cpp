@@ -82,8 +82,7 @@ float VehicleCameraMath::smoothingFactor(float timeScaleInverse, float rate, flo
   return timeScaleInverse * (1.0f - std::exp(-rate * dt));
 }
 
-bool VehicleCameraMath::invertsLook(const OrbitalCameraSettingsClass& orbital,
-                                    int selectControls) {
+bool VehicleCameraMath::invertsLook(const OrbitalCameraSettingsClass& orbital, int selectControls) {
   return orbital.invertRotationJoystick && selectControls >= 1 && selectControls <= 4;
 }
 
@@ -100,8 +99,7 @@ float VehicleCameraMath::orbitPitch(float yOrbit, float y,
 
 float VehicleCameraMath::orbitDistance(float distance, float z, float lowerLimit,
                                        const OrbitalCameraSettingsClass& orbital) {
-  return math::clamp(distance - 50.0f * z * orbital.speedScrool, lowerLimit,
-                     orbital.maxDistance);
+  return math::clamp(distance - 50.0f * z * orbital.speedScrool, lowerLimit, orbital.maxDistance);
 }
 
 VehicleCameraMath::Pose VehicleCameraMath::orbitGoal(Vec3 target, float xOrbit, float yOrbit,
@@ -140,8 +138,7 @@ float VehicleCameraMath::headYawTarget(float angularVelocityY, float previousAng
          static_cast<float>(maxHorizontalDisplacement);
 }
 
-float VehicleCameraMath::headPitchTarget(Vec3 a, Vec3 f, Vec3 r, Vec3 c,
-                                         float displacementSpeed) {
+float VehicleCameraMath::headPitchTarget(Vec3 a, Vec3 f, Vec3 r, Vec3 c, float displacementSpeed) {
   return -(a.x * f.x + a.z * f.z) * (r.z * c.x - r.x * c.z) * displacementSpeed;
 }
 
@@ -281,8 +278,7 @@ void headMovement(KoVehicleController& v, const eng::Transform& cam, bool enable
       math::lerp(v.yIncrementFrstPerson, pitchTarget, CM::headPitchRate(a, dt)), -maxV, maxV);
 }
 
-void updateFirstPerson(KoVehicleController& v, eng::Transform& cam, size_t i, float dt,
-                       float s) {
+void updateFirstPerson(KoVehicleController& v, eng::Transform& cam, size_t i, float dt, float s) {
   const FirstPersonCameraSettingsClass& fp = v._cameras.cameraSettings.firstPersonCamera;
   headMovement(v, cam, fp.enableAutomaticMovement, fp.displacementSpeed,
                fp.maxHorizontalDisplacement, fp.maxVerticalDisplacement, dt);
@@ -381,14 +377,13 @@ void updateOrbitalThatFollows(KoVehicleController& v, eng::Transform& cam, size_
   }
 }
 
-void updateStraightStop(KoVehicleController& v, eng::Transform& cam, size_t i, float dt,
-                        float s) {
+void updateStraightStop(KoVehicleController& v, eng::Transform& cam, size_t i, float dt, float s) {
   eng::GameObject* aim = v.objStraightStopCameras[i].get();
   if (!aim) return;
   const Vec3 toAim = aim->transform().position() - cam.position();
   if (math::sqrMagnitude(toAim) < 1e-12f) return;
-  cam.setRotation(math::slerp(cam.rotation(), math::lookRotation(toAim, kUp),
-                              CM::smoothingFactor(s, 15, dt)));
+  cam.setRotation(
+      math::slerp(cam.rotation(), math::lookRotation(toAim, kUp), CM::smoothingFactor(s, 15, dt)));
 }
 
 void updateFixed(KoVehicleController& v, eng::Transform& cam, size_t i, float dt) {
@@ -550,7 +545,8 @@ void KoVehicleController::SetCameras() {
 
   // A follow anchor on the vehicle where the camera stands now.
   auto makeFollowAnchor = [&](size_t i, const eng::Transform& cam) {
-    eng::GameObject* anchor = scene->createObject("positionCameraFollow" + std::to_string(i), vehicle);
+    eng::GameObject* anchor =
+        scene->createObject("positionCameraFollow" + std::to_string(i), vehicle);
     anchor->transform().setPosition(cam.position());
     startPositionCameras[i] = anchor;
     distanceFollowCam[i] = math::magnitude(anchor->transform().position() - target);
@@ -576,7 +572,8 @@ void KoVehicleController::SetCameras() {
 
     switch (entry.rotationType) {
       case CameraTypeClass::StraightStop: {
-        eng::GameObject* aim = scene->createObject("positionCameraStop" + std::to_string(i), camObj);
+        eng::GameObject* aim =
+            scene->createObject("positionCameraStop" + std::to_string(i), camObj);
         aim->transform().setLocalPosition(Vec3(0, 0, 1));
         aim->transform().setParent(vehicle, true);
         objStraightStopCameras[i] = aim;

@@ -21,8 +21,8 @@ class VehicleCameraMath {
   static float clampAngle(float angle, float min, float max);
   // Impact shake of the live camera's style: offset strength (m) and whether the camera is put
   // back afterwards (the styles that rewrite their position every frame are not).
-  static void shakeParameters(CameraTypeClass::RotType style, float impactTremor,
-                              float& shakeValue, bool& returnStartPosition);
+  static void shakeParameters(CameraTypeClass::RotType style, float impactTremor, float& shakeValue,
+                              bool& returnStartPosition);
 
   // The recorded physics step (s), or 0.02 s when it is not a usable step (before the first
   // physics step it is 0): accelerations divide by it.

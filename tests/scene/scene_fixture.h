@@ -1,0 +1,181 @@
+#pragma once
+// Shared by the scene-controller tests: an engine with input and physics, a keyboard whose
+// keys and axes the test sets by hand, and small vehicles built from scene-file text (so the
+// fields are set exactly as a level designer sets them).
+#include <gtest/gtest.h>
+
+#include <bitset>
+#include <string>
+#include <vector>
+
+#include "engine/app/input_module.h"
+#include "engine/audio/audio_listener.h"
+#include "engine/audio/register_audio.h"
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_loader.h"
+#include "engine/core/time.h"
+#include "engine/input/input.h"
+#include "engine/physics/physics_module.h"
+#include "engine/physics/register_physics.h"
+#include "engine/render/register_render.h"
+#include "game/scene/ko_scene_controller.h"
+#include "game/scene/register_scene.h"
+#include "game/vehicle/ko_vehicle_controller.h"
+#include "game/vehicle/register_vehicle.h"
+
+namespace game::test {
+
+// Keys held and pressed by the test; named axes forced to values.
+class HandKeyboard : public eng::InputBackend {
+ public:
+  void press(eng::KeyCode k) {
+    held_.set(eng::keyIndex(k));
+    pressed_.set(eng::keyIndex(k));
+  }
+  void release(eng::KeyCode k) { held_.reset(eng::keyIndex(k)); }
+  void setAxis(const std::string& axis, float value) {
+    for (auto& o : overrides_)
+      if (o.axis == axis) {
+        o.value = value;
+        return;
+      }
+    overrides_.push_back({axis, value});
+  }
+  void sample(double, float, eng::InputSample& out) override {
+    out = eng::InputSample{};
+    out.keysHeld = held_;
+    out.keysPressed = pressed_;
+    pressed_.reset();
+    out.axisOverrides = overrides_;
+  }
+
+ private:
+  std::bitset<eng::kKeyCodeCount> held_, pressed_;
+  std::vector<eng::AxisOverride> overrides_;
+};
+
+// One vehicle of a test scene: a box body on four wheels, with door points.
+struct VehicleSpec {
+  std::string name = "Car";
+  eng::Vec3 position{0, 0.6f, 0};
+  std::vector<eng::Vec3> doors{{-1.6f, 0, 0.5f}};  // local door points
+  std::string extra;  // further KoVehicleController fields, JSON members with a leading comma
+  int cameras = 0;    // LookAtThePlayer cameras behind the vehicle
+};
+
+class SceneFixture : public ::testing::Test {
+ public:
+  static constexpr float kFrame = 1.0f / 60.0f;
+
+  static std::string vec(eng::Vec3 v) {
+    return "[" + std::to_string(v.x) + "," + std::to_string(v.y) + "," + std::to_string(v.z) + "]";
+  }
+  static std::string vehicleJson(const VehicleSpec& s);
+
+ protected:
+  void SetUp() override {
+    eng::Input::reset();
+    eng::Input::setBackend(&keyboard);
+    eng::registerPhysicsTypes();
+    eng::registerRenderTypes();
+    eng::registerAudioTypes();
+    registerVehicleTypes();
+    registerSceneTypes();
+    engine.addModule(&inputModule);
+    engine.addModule(&physicsModule);
+    scene = &engine.newScene("ControllerTest");
+  }
+  void TearDown() override {
+    eng::Input::reset();
+    eng::AudioListener::resetGlobals();
+  }
+
+  // The scene controller object (first, so vehicles find it), a ground and the given objects.
+  void load(const std::string& controllerFields, const std::vector<std::string>& objects) {
+    std::string text =
+        "{\"objects\":[{\"name\":\"MainControl\",\"components\":[{\"type\":\"KoSceneController\"" +
+        controllerFields +
+        "}]},"
+        "{\"name\":\"Ground\",\"position\":[0,-0.5,0],\"components\":[{\"type\":\"BoxCollider\","
+        "\"size\":[3000,1,3000]}]}";
+    for (const std::string& o : objects) text += "," + o;
+    text += "]}";
+    const eng::SceneLoadResult r =
+        eng::SceneLoader::loadString(*scene, text, "controller_test.json");
+    ASSERT_TRUE(r.fileRead);
+    ASSERT_EQ(r.errorCount, 0) << text;
+  }
+
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) engine.frame(kFrame);
+  }
+  // One frame with the key going down in it, then released.
+  void tap(eng::KeyCode k) {
+    keyboard.press(k);
+    engine.frame(kFrame);
+    keyboard.release(k);
+  }
+
+  KoSceneController* controller() const {
+    eng::GameObject* o = scene->findByPath("MainControl");
+    return o ? o->getComponent<KoSceneController>() : nullptr;
+  }
+  KoVehicleController* vehicle(const std::string& name) const {
+    eng::GameObject* o = scene->findByPath(name);
+    return o ? o->getComponent<KoVehicleController>() : nullptr;
+  }
+  eng::GameObject* object(const std::string& path) const { return scene->findByPath(path); }
+
+  // Modules before the engine: they must outlive it.
+  HandKeyboard keyboard;
+  eng::InputModule inputModule;
+  eng::PhysicsModule physicsModule;
+  eng::Engine engine;
+  eng::Scene* scene = nullptr;
+};
+
+// A vehicle object as scene-file text.
+inline std::string SceneFixture::vehicleJson(const VehicleSpec& s) {
+  const std::string& n = s.name;
+  std::string doors, doorRefs, cams, camRefs;
+  for (size_t i = 0; i < s.doors.size(); ++i) {
+    doors += ",{\"name\":\"Door" + std::to_string(i) + "\",\"position\":" + vec(s.doors[i]) + "}";
+    doorRefs += std::string(i ? "," : "") + "\"@" + n + "/Door" + std::to_string(i) + "\"";
+  }
+  for (int i = 0; i < s.cameras; ++i) {
+    cams += ",{\"name\":\"Cam" + std::to_string(i) +
+            "\",\"position\":[0,3,-9],"
+            "\"components\":[{\"type\":\"Camera\"}]}";
+    camRefs += std::string(i ? "," : "") + "{\"_camera\":\"@" + n + "/Cam" + std::to_string(i) +
+               "#Camera\",\"rotationType\":0}";
+  }
+  auto wheel = [&](const char* w) {
+    return std::string("{\"name\":\"") + w + "\",\"position\":" +
+           (w[1] == 'R' ? std::string(w[0] == 'F' ? "[0.8,-0.2,1.3]" : "[0.8,-0.2,-1.3]")
+                        : std::string(w[0] == 'F' ? "[-0.8,-0.2,1.3]" : "[-0.8,-0.2,-1.3]")) +
+           ",\"components\":[{\"type\":\"WheelCollider\",\"radius\":0.35}]}";
+  };
+  auto ref = [&](const char* w) { return "\"@" + n + "/" + w + "#WheelCollider\""; };
+  return "{\"name\":\"" + n + "\",\"position\":" + vec(s.position) +
+         ",\"components\":[{\"type\":\"Rigidbody\"},"
+         "{\"type\":\"BoxCollider\",\"size\":[1.8,0.8,4]},"
+         "{\"type\":\"KoVehicleController\",\"doorPosition\":[" +
+         doorRefs +
+         "],"
+         "\"_cameras\":{\"vehicleCameras\":[" +
+         camRefs +
+         "]},"
+         "\"_wheels\":{\"rightFrontWheel\":{\"wheelCollider\":" +
+         ref("FR") + "},\"leftFrontWheel\":{\"wheelCollider\":" + ref("FL") +
+         "},\"rightRearWheel\":{\"wheelCollider\":" + ref("RR") +
+         "},\"leftRearWheel\":{\"wheelCollider\":" + ref("RL") + "}}" + s.extra +
+         "}],"
+         "\"children\":[" +
+         wheel("FR") + "," + wheel("FL") + "," + wheel("RR") + "," + wheel("RL") + doors + cams +
+         "]}";
+}
+
+}  // namespace game::test
