@@ -17,6 +17,7 @@
 #include "engine/input/scripted_input_backend.h"
 #include "engine/input/sdl_input_backend.h"
 #include "engine/prefs/preference_store.h"
+#include "engine/services/services_module.h"
 
 namespace eng {
 namespace {
@@ -86,8 +87,7 @@ int runApplication(int argc, char** argv, const AppHooks& hooks) {
   std::unique_ptr<SdlInputBackend> sdlInput;
   if (!options.inputFile.empty()) {
     scripted = std::make_unique<ScriptedInputBackend>();
-    if (!scripted->loadFile(options.inputFile))
-      Log::error("Input timeline \"" + options.inputFile + "\" could not be read; no scripted input");
+    scripted->loadFile(options.inputFile);  // a bad file is reported by the backend itself
     Input::setBackend(scripted.get());
   } else if (!options.headless) {
     sdlInput = std::make_unique<SdlInputBackend>();
@@ -99,6 +99,8 @@ int runApplication(int argc, char** argv, const AppHooks& hooks) {
   SdlEventPump events(engine, sdlInput.get());
   if (!options.headless) engine.addModule(&events);
   engine.addModule(&inputModule);
+  ServicesModule servicesModule(options.headless);
+  engine.addModule(&servicesModule);
   PointerBridge pointers(modules.ui());
   engine.addModule(&pointers);
   modules.addTo(engine);
@@ -107,9 +109,11 @@ int runApplication(int argc, char** argv, const AppHooks& hooks) {
   std::string sceneName = options.scene.empty() ? hooks.defaultScene : options.scene;
   if (!engine.loadSceneNow(sceneName)) {
     Log::error("The scene \"" + sceneName + "\" could not be started");
+    engine.shutdown();
     Input::setBackend(nullptr);
     return 1;
   }
+  if (scripted) scripted->setScreenSize(modules.screenSize());
 
   TelemetryWriter telemetry;
   if (!options.telemetryFile.empty() && telemetry.open(options.telemetryFile)) {
@@ -147,6 +151,8 @@ int runApplication(int argc, char** argv, const AppHooks& hooks) {
   }
   telemetry.close();
   Application::quit();
+  // The scene's disable and destroy callbacks run while every module still lives.
+  engine.shutdown();
   prefs.onQuit();
   Input::setBackend(nullptr);
   return 0;

@@ -4,6 +4,7 @@
 
 #include "engine/app/sample_spinner.h"
 #include "engine/core/core.h"
+#include "engine/input/register_input.h"
 #include "engine/audio/audio_backend_factory.h"
 #include "engine/audio/audio_module.h"
 #include "engine/audio/register_audio.h"
@@ -21,6 +22,7 @@ void registerEngineTypes() {
   registerRenderTypes();
   registerUiTypes();
   registerAudioTypes();
+  registerInputTypes();
 }
 
 struct EngineModules::Impl {
@@ -66,6 +68,11 @@ void EngineModules::addTo(Engine& engine) {
 }
 
 UiModule& EngineModules::ui() { return *impl_->ui; }
+
+Vec2 EngineModules::screenSize() const {
+  return Vec2(static_cast<float>(impl_->render->screenWidth()),
+              static_cast<float>(impl_->render->screenHeight()));
+}
 
 SDL_Window* EngineModules::sdlWindow() const {
   return impl_->window ? impl_->window->sdlWindow() : nullptr;

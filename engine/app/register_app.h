@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/math/types.h"
+
 namespace eng {
 
 class Engine;
@@ -24,6 +26,7 @@ class EngineModules {
   void addTo(Engine& engine);
   SDL_Window* sdlWindow() const;
   UiModule& ui();
+  Vec2 screenSize() const;  // pixels
   // Renders the current scene into a PNG (through the offscreen driver when headless).
   bool screenshot(Engine& engine, const std::string& file);
 

@@ -32,7 +32,13 @@ Engine::Engine() {
 }
 
 Engine::~Engine() {
+  shutdown();
+  if (gEngine == this) gEngine = nullptr;
+}
+
+void Engine::shutdown() {
   if (async_ && async_->future.valid()) async_->future.wait();
+  async_.reset();
   if (scene_) {
     for (EngineModule* m : modules_) m->sceneUnloading(*scene_);
     auto kept = scene_->unload();
@@ -42,7 +48,7 @@ Engine::~Engine() {
     last.unload();
     scene_.reset();
   }
-  if (gEngine == this) gEngine = nullptr;
+  modules_.clear();
 }
 
 Engine& Engine::instance() { return *gEngine; }
@@ -179,6 +185,7 @@ void Engine::applyPendingLoad() {
 }
 
 void Engine::frame(float unscaledDeltaTime) {
+  if (!scene_) scene_ = std::make_unique<Scene>("Untitled");
   inFrame_ = true;
   Time::beginFrame(unscaledDeltaTime);
   for (EngineModule* m : modules_) m->beginFrame(Time::unscaledDeltaTime());

@@ -36,6 +36,9 @@ class Engine {
   Engine();
   ~Engine();
   Engine(const Engine&) = delete;
+  // Unloads the scene (disable and destroy callbacks run, modules see sceneUnloading) and
+  // forgets the modules. Call it while the modules still live; the destructor calls it too.
+  void shutdown();
   Engine& operator=(const Engine&) = delete;
 
   static Engine& instance();
