@@ -86,6 +86,10 @@ bool VehicleCameraMath::invertsLook(const OrbitalCameraSettingsClass& orbital, i
   return orbital.invertRotationJoystick && selectControls >= 1 && selectControls <= 4;
 }
 
+float VehicleCameraMath::signedPitch(float eulerX) {
+  return eulerX > 180.0f ? eulerX - 360.0f : eulerX;
+}
+
 float VehicleCameraMath::orbitLowerLimitAfterHit(float hitDistance, float minDistance,
                                                  float maxDistance) {
   const float half = 0.5f * minDistance;
@@ -231,10 +235,12 @@ void lookAtTarget(const KoVehicleController& v, eng::Transform& cam) {
   cam.lookAt(cameraTarget(v)->position(), kUp);
 }
 
+// The orbit starts from the camera's current view. The pitch is taken signed, so that a camera
+// looking slightly up orbits from the horizon instead of jumping to the top of its range.
 void takeOrbitAngles(KoVehicleController& v, size_t i, eng::Transform& cam) {
   const Vec3 e = cam.eulerAngles();
   v.xOrbit[i] = e.y;
-  v.yOrbit[i] = e.x;
+  v.yOrbit[i] = CM::signedPitch(e.x);
 }
 
 float clampedOrbitDistance(const KoVehicleController& v, const eng::Transform& cam) {

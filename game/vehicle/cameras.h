@@ -33,6 +33,9 @@ class VehicleCameraMath {
   // Whether the orbit look inputs change sign: with `invertRotationJoystick` under the touch
   // control types (1 … 4).
   static bool invertsLook(const OrbitalCameraSettingsClass& orbital, int selectControls);
+  // A pitch read back from Euler angles ([0, 360)) as a signed angle (−180, 180]: a camera
+  // looking slightly up has a small negative pitch, not one near 360.
+  static float signedPitch(float eulerX);
   // Lower zoom limit after an obstacle at `hitDistance` on the ray from the target.
   static float orbitLowerLimitAfterHit(float hitDistance, float minDistance, float maxDistance);
   // Orbit pitch after look input y: stays within 0 … 85 degrees (never below the target).

@@ -115,6 +115,15 @@ TEST(CameraMath, OrbitPitchNeverGoesBelowTheTarget) {
   EXPECT_NEAR(behind.position.x, 0, 1e-5f);
 }
 
+TEST(CameraMath, PitchReadBackIsSigned) {
+  EXPECT_FLOAT_EQ(CM::signedPitch(20), 20);
+  EXPECT_FLOAT_EQ(CM::signedPitch(356), -4);
+  EXPECT_FLOAT_EQ(CM::signedPitch(180), 180);
+  // A camera slightly below the target starts its orbit at the horizon, not at the top.
+  OrbitalCameraSettingsClass o;
+  EXPECT_FLOAT_EQ(CM::orbitPitch(CM::signedPitch(356), 0, o), 0);
+}
+
 TEST(CameraMath, CabCameraLeansOnlyWhenLookingFarLeft) {
   const float shift = 0.55f;
   struct Case {

@@ -17,7 +17,7 @@ class KeyControlsTest : public SceneFixture {
     VehicleSpec s;
     s.name = "Car";
     s.extra = vehicleFields;
-    s.cameras = cameras;
+    s.cameras.resize(static_cast<size_t>(cameras));
     load(",\"startingVehicleName\":\"Car\"" + controllerFields, {vehicleJson(s)});
     frames(2);
     car = vehicle("Car");

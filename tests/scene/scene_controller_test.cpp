@@ -34,16 +34,12 @@ VehicleSpec parked(const std::string& name, Vec3 position, Vec3 door = Vec3(-2, 
   s.name = name;
   s.position = position;
   s.doors = {door};
-  s.extra = "";
+  s.kinematic = true;
   return s;
 }
 
 std::string parkedJson(const VehicleSpec& s) {
-  std::string j = SceneFixture::vehicleJson(s);
-  // Kinematic body: the vehicle stays exactly where it was placed.
-  const std::string body = "{\"type\":\"Rigidbody\"}";
-  j.replace(j.find(body), body.size(), "{\"type\":\"Rigidbody\",\"isKinematic\":true}");
-  return j;
+  return SceneFixture::vehicleJson(s);
 }
 
 std::string playerJson(Vec3 position, bool active = true) {

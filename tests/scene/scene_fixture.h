@@ -57,13 +57,22 @@ class HandKeyboard : public eng::InputBackend {
   std::vector<eng::AxisOverride> overrides_;
 };
 
+// One camera of a test vehicle: its style and local position (it looks along the vehicle).
+struct CameraSpec {
+  int style = 0;  // CameraTypeClass::RotType
+  eng::Vec3 position{0, 3, -9};
+};
+
 // One vehicle of a test scene: a box body on four wheels, with door points.
 struct VehicleSpec {
   std::string name = "Car";
   eng::Vec3 position{0, 0.6f, 0};
   std::vector<eng::Vec3> doors{{-1.6f, 0, 0.5f}};  // local door points
   std::string extra;  // further KoVehicleController fields, JSON members with a leading comma
-  int cameras = 0;    // LookAtThePlayer cameras behind the vehicle
+  std::vector<CameraSpec> cameras;
+  std::string cameraSettings;  // JSON members of _cameras.cameraSettings
+  std::string children;        // further child objects, JSON objects with a leading comma
+  bool kinematic = false;      // the body stays exactly where it is placed
 };
 
 class SceneFixture : public ::testing::Test {
@@ -142,40 +151,36 @@ inline std::string SceneFixture::vehicleJson(const VehicleSpec& s) {
   const std::string& n = s.name;
   std::string doors, doorRefs, cams, camRefs;
   for (size_t i = 0; i < s.doors.size(); ++i) {
-    doors += ",{\"name\":\"Door" + std::to_string(i) + "\",\"position\":" + vec(s.doors[i]) + "}";
-    doorRefs += std::string(i ? "," : "") + "\"@" + n + "/Door" + std::to_string(i) + "\"";
+    const std::string id = std::to_string(i);
+    doors += ",{\"name\":\"Door" + id + "\",\"position\":" + vec(s.doors[i]) + "}";
+    doorRefs += std::string(i ? "," : "") + "\"@" + n + "/Door" + id + "\"";
   }
-  for (int i = 0; i < s.cameras; ++i) {
-    cams += ",{\"name\":\"Cam" + std::to_string(i) +
-            "\",\"position\":[0,3,-9],"
-            "\"components\":[{\"type\":\"Camera\"}]}";
-    camRefs += std::string(i ? "," : "") + "{\"_camera\":\"@" + n + "/Cam" + std::to_string(i) +
-               "#Camera\",\"rotationType\":0}";
+  for (size_t i = 0; i < s.cameras.size(); ++i) {
+    const std::string id = std::to_string(i);
+    cams += ",{\"name\":\"Cam" + id + "\",\"position\":" + vec(s.cameras[i].position) +
+            ",\"components\":[{\"type\":\"Camera\"}]}";
+    camRefs += std::string(i ? "," : "") + "{\"_camera\":\"@" + n + "/Cam" + id +
+               "#Camera\",\"rotationType\":" + std::to_string(s.cameras[i].style) + "}";
   }
-  auto wheel = [&](const char* w) {
-    return std::string("{\"name\":\"") + w + "\",\"position\":" +
-           (w[1] == 'R' ? std::string(w[0] == 'F' ? "[0.8,-0.2,1.3]" : "[0.8,-0.2,-1.3]")
-                        : std::string(w[0] == 'F' ? "[-0.8,-0.2,1.3]" : "[-0.8,-0.2,-1.3]")) +
+  auto wheel = [&](const std::string& w, eng::Vec3 local) {
+    return "{\"name\":\"" + w + "\",\"position\":" + vec(local) +
            ",\"components\":[{\"type\":\"WheelCollider\",\"radius\":0.35}]}";
   };
-  auto ref = [&](const char* w) { return "\"@" + n + "/" + w + "#WheelCollider\""; };
-  return "{\"name\":\"" + n + "\",\"position\":" + vec(s.position) +
-         ",\"components\":[{\"type\":\"Rigidbody\"},"
-         "{\"type\":\"BoxCollider\",\"size\":[1.8,0.8,4]},"
+  auto ref = [&](const std::string& w) { return "\"@" + n + "/" + w + "#WheelCollider\""; };
+  const std::string body =
+      s.kinematic ? "{\"type\":\"Rigidbody\",\"isKinematic\":true}" : "{\"type\":\"Rigidbody\"}";
+  return "{\"name\":\"" + n + "\",\"position\":" + vec(s.position) + ",\"components\":[" + body +
+         ",{\"type\":\"BoxCollider\",\"size\":[1.8,0.8,4]},"
          "{\"type\":\"KoVehicleController\",\"doorPosition\":[" +
-         doorRefs +
-         "],"
-         "\"_cameras\":{\"vehicleCameras\":[" +
-         camRefs +
-         "]},"
-         "\"_wheels\":{\"rightFrontWheel\":{\"wheelCollider\":" +
-         ref("FR") + "},\"leftFrontWheel\":{\"wheelCollider\":" + ref("FL") +
+         doorRefs + "],\"_cameras\":{\"cameraSettings\":{" + s.cameraSettings +
+         "},\"vehicleCameras\":[" + camRefs +
+         "]},\"_wheels\":{\"rightFrontWheel\":{\"wheelCollider\":" + ref("FR") +
+         "},\"leftFrontWheel\":{\"wheelCollider\":" + ref("FL") +
          "},\"rightRearWheel\":{\"wheelCollider\":" + ref("RR") +
          "},\"leftRearWheel\":{\"wheelCollider\":" + ref("RL") + "}}" + s.extra +
-         "}],"
-         "\"children\":[" +
-         wheel("FR") + "," + wheel("FL") + "," + wheel("RR") + "," + wheel("RL") + doors + cams +
-         "]}";
+         "}],\"children\":[" + wheel("FR", {0.8f, -0.2f, 1.3f}) + "," +
+         wheel("FL", {-0.8f, -0.2f, 1.3f}) + "," + wheel("RR", {0.8f, -0.2f, -1.3f}) + "," +
+         wheel("RL", {-0.8f, -0.2f, -1.3f}) + doors + cams + s.children + "]}";
 }
 
 }  // namespace game::test
