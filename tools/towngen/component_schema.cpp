@@ -1,0 +1,114 @@
+#include "tools/towngen/component_schema.h"
+
+#include "tools/towngen/json_format.h"
+
+namespace towngen::schema {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// Built-in unit shapes of the engine: the box is 1 m, the sphere 1 m across, the cylinder
+// 1 m across and 2 m tall.
+Vec3d unitSize(Primitive p) {
+  switch (p) {
+    case Primitive::Box: return {1, 1, 1};
+    case Primitive::Cylinder: return {1, 2, 1};
+    case Primitive::Sphere: return {1, 1, 1};
+  }
+  return {1, 1, 1};
+}
+
+const char* meshPath(Primitive p) {
+  switch (p) {
+    case Primitive::Box: return "Primitives/Box";
+    case Primitive::Cylinder: return "Primitives/Cylinder";
+    case Primitive::Sphere: return "Primitives/Sphere";
+  }
+  return "Primitives/Box";
+}
+
+int hex(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return 0;
+}
+
+}  // namespace
+
+Json colour(const std::string& h) {
+  Json c = Json::array();
+  for (int i = 0; i < 3; ++i) {
+    int v = h.size() >= 7 ? hex(h[1 + 2 * i]) * 16 + hex(h[2 + 2 * i]) : 255;
+    c.push_back(round3(v / 255.0));
+  }
+  c.push_back(1);
+  return c;
+}
+
+void drawPrimitive(SceneObject& o, Primitive p, Vec3d size, const std::string& material,
+                   bool castShadows) {
+  Vec3d unit = unitSize(p);
+  o.scale = {size.x / unit.x, size.y / unit.y, size.z / unit.z};
+  o.components.push_back(Json{{"type", "MeshFilter"}, {"mesh", meshPath(p)}});
+  Json r{{"type", "MeshRenderer"}, {"materials", Json::array({material})}};
+  if (!castShadows) r["castShadows"] = false;
+  o.components.push_back(r);
+}
+
+void addSolid(SceneObject& o, Primitive p) {
+  Json c{{"type", "BoxCollider"}};
+  Vec3d unit = unitSize(p);
+  if (unit.x != 1 || unit.y != 1 || unit.z != 1) c["size"] = Json::array({unit.x, unit.y, unit.z});
+  o.components.push_back(c);
+}
+
+void addTriggerBox(SceneObject& o, Vec3d size) {
+  o.components.push_back(Json{{"type", "BoxCollider"},
+                              {"isTrigger", true},
+                              {"size", Json::array({round3(size.x), round3(size.y), round3(size.z)})}});
+}
+
+Json pointLight(const std::string& c, double intensity, double range) {
+  // Point is the light's default kind, so the kind is not written.
+  return Json{{"type", "Light"}, {"color", colour(c)}, {"intensity", round3(intensity)},
+              {"range", round3(range)}};
+}
+
+Json directionalLight(const std::string& c, double intensity, bool shadows) {
+  Json j{{"type", "Light"}};
+  j["lightType"] = 1;  // directional
+  j["color"] = colour(c);
+  j["intensity"] = round3(intensity);
+  if (shadows) j["shadows"] = 2;  // soft
+  return j;
+}
+
+Json renderSettings(const std::string& fogColour, double fogStart, double fogEnd) {
+  return Json{{"type", "SceneRenderSettings"},
+              {"fog", true},
+              {"fogMode", 0},  // linear, between the two distances
+              {"fogColor", colour(fogColour)},
+              {"fogStartDistance", round3(fogStart)},
+              {"fogEndDistance", round3(fogEnd)},
+              {"ambientMode", 1},  // gradient: sky above, ground below
+              {"ambientSkyColor", colour("#8aa4c8")},
+              {"ambientEquatorColor", colour("#6f7a80")},
+              {"ambientGroundColor", colour("#4a4638")}};
+}
+
+Json materialFile(const MaterialSpec& spec) {
+  Json j;
+  j["color"] = colour(spec.colour);
+  if (!spec.texture.empty()) {
+    j["mainTexture"] = spec.texture;
+    if (spec.tileU != 1 || spec.tileV != 1)
+      j["mainTextureScale"] = Json::array({round3(spec.tileU), round3(spec.tileV)});
+  }
+  if (!spec.emission.empty()) j["colors"] = Json{{"_EmissionColor", colour(spec.emission)}};
+  j["floats"] = Json{{"_Glossiness", round3(spec.glossiness)}};
+  return j;
+}
+
+}  // namespace towngen::schema

@@ -1,0 +1,35 @@
+#pragma once
+// The one place that knows how the engine's scene files spell components, fields and
+// material files. Everything else in the tool asks for "a box of this size with this
+// material and a collider"; when an engine field is renamed, only this file changes.
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "tools/towngen/material_library.h"
+#include "tools/towngen/scene_object.h"
+
+namespace towngen::schema {
+
+enum class Primitive { Box, Cylinder, Sphere };
+
+// Makes `o` draw `p` filling `size` (m; the bounding box, cylinders standing along y), with
+// the material at resource path `material`. The size goes into the object's scale, since the
+// built-in primitives are unit shapes; so put children that must not stretch on a sibling.
+void drawPrimitive(SceneObject& o, Primitive p, Vec3d size, const std::string& material,
+                   bool castShadows = true);
+// A static box collider filling what drawPrimitive drew (its bounding box).
+void addSolid(SceneObject& o, Primitive p);
+// A trigger box of `size` (m) on an unscaled object, for volumes later systems switch on.
+void addTriggerBox(SceneObject& o, Vec3d size);
+
+nlohmann::ordered_json pointLight(const std::string& colour, double intensity, double range);
+nlohmann::ordered_json directionalLight(const std::string& colour, double intensity, bool shadows);
+// Scene-wide render settings: sky-coloured ambient light and distance fog.
+nlohmann::ordered_json renderSettings(const std::string& fogColour, double fogStart, double fogEnd);
+
+// Contents of a material asset file.
+nlohmann::ordered_json materialFile(const MaterialSpec& spec);
+// "#rrggbb" -> [r, g, b, 1] with channels 0 … 1 rounded to thousandths.
+nlohmann::ordered_json colour(const std::string& hex);
+
+}  // namespace towngen::schema

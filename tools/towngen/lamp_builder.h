@@ -1,0 +1,25 @@
+#pragma once
+// Street lamps along the kerbed streets, alternating sides, at each street's lamp spacing.
+// A lamp stands on the pavement half a metre behind the kerb, its arm and light over the road.
+#include "tools/towngen/build_context.h"
+#include "tools/towngen/scene_object.h"
+
+namespace towngen {
+
+class LampBuilder {
+ public:
+  explicit LampBuilder(BuildContext& ctx) : ctx_(ctx) {}
+  SceneObject build();  // "Lamps"
+
+  static constexpr double kPoleHeight = 7.0;     // m above the pavement
+  static constexpr double kSetBack = 0.5;        // m from the kerb face to the pole
+  static constexpr double kClearance = 4.0;      // m kept from stops and cut stretches
+  static constexpr double kLightRange = 18.0;    // m
+  static constexpr double kLightIntensity = 1.2;
+
+ private:
+  SceneObject lamp(std::string name, Vec2 at, Vec2 towardsRoad);
+  BuildContext& ctx_;
+};
+
+}  // namespace towngen

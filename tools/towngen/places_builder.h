@@ -1,0 +1,26 @@
+#pragma once
+// Builds the terminal (shelter and building), the garage building with its gate opening, the
+// bus stop signs, and the marker objects later systems look up by name: "BusSpawn",
+// "Places/Stops/<id>", "Places/GarageGate", "Places/Terminal", "Places/POIs/<id>".
+#include "tools/towngen/build_context.h"
+#include "tools/towngen/scene_object.h"
+
+namespace towngen {
+
+class PlacesBuilder {
+ public:
+  explicit PlacesBuilder(BuildContext& ctx) : ctx_(ctx) {}
+
+  SceneObject buildTerminal();   // "Terminal"
+  SceneObject buildGarage();     // "Garage"
+  SceneObject buildPlaces();     // "Places"
+  SceneObject buildBusSpawn();   // "BusSpawn"
+
+  static constexpr double kGateHeight = 4.5;  // m, clear height of the garage gate
+  static constexpr double kWall = 0.4;        // m, garage wall thickness
+
+ private:
+  BuildContext& ctx_;
+};
+
+}  // namespace towngen

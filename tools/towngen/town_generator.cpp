@@ -1,0 +1,121 @@
+#include "tools/towngen/town_generator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "tools/towngen/block_builder.h"
+#include "tools/towngen/build_context.h"
+#include "tools/towngen/graph_export.h"
+#include "tools/towngen/json_format.h"
+#include "tools/towngen/lamp_builder.h"
+#include "tools/towngen/object_factory.h"
+#include "tools/towngen/places_builder.h"
+#include "tools/towngen/road_builder.h"
+#include "tools/towngen/texture_synth.h"
+
+namespace towngen {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+SceneObject environment() {
+  SceneObject env("Environment");
+  env.components.push_back(schema::renderSettings("#c4cfd9", 150, 900));
+  return env;
+}
+
+SceneObject sun() {
+  SceneObject s("Sun");
+  s.rotation = {50, 330, 0};  // afternoon sun from the south-west, 50 degrees up
+  s.components.push_back(schema::directionalLight("#fff2dc", 1.1, true));
+  return s;
+}
+
+SceneObject ground(const BuildContext& ctx) {
+  Vec2 lo, hi;
+  ctx.net.bounds(lo, hi);
+  for (const std::vector<Footprint>* list : {&ctx.roadways, &ctx.walkways, &ctx.solids}) {
+    for (const Footprint& f : *list) {
+      Vec2 h = f.heading.normalized(), r = h.rightOf();
+      double ex = std::fabs(h.x) * f.halfAlong + std::fabs(r.x) * f.halfAcross;
+      double ez = std::fabs(h.z) * f.halfAlong + std::fabs(r.z) * f.halfAcross;
+      lo = {std::min(lo.x, f.centre.x - ex), std::min(lo.z, f.centre.z - ez)};
+      hi = {std::max(hi.x, f.centre.x + ex), std::max(hi.z, f.centre.z + ez)};
+    }
+  }
+  double m = ctx.town.ground.margin;
+  lo = lo - Vec2{m, m};
+  hi = hi + Vec2{m, m};
+  Vec2 centre = (lo + hi) * 0.5;
+  double sx = hi.x - lo.x, sz = hi.z - lo.z, thick = 1.0;
+  return makeBox("Ground", centre, Levels::kGroundTop - 0.5 * thick, {0, 1}, {sx, thick, sz},
+                 ctx.materials.grass(sx, sz), true, "Grass");
+}
+
+SceneObject roadGraphMarkers(const RoadNetwork& net) {
+  // The nodes as named markers, so that the graph file's node ids can be found in the scene.
+  SceneObject g("RoadGraph");
+  SceneObject& nodes = g.add(SceneObject("Nodes"));
+  for (const NetNode& n : net.nodes()) nodes.add(makeMarker(n.id, n.position, Levels::kRoadTop, n.axis));
+  return g;
+}
+
+void drawTextures(const TownDescription& town, const TownMaterials& materials, GeneratedTown& out) {
+  TextureSynth synth(town.seed);
+  const int n = TownGenerator::kTextureSize;
+  out.textures["asphalt.png"] = TextureSynth::encodePng(synth.asphalt(n));
+  out.textures["pavement.png"] = TextureSynth::encodePng(synth.pavement(n));
+  out.textures["grass.png"] = TextureSynth::encodePng(synth.grass(n));
+  out.textures["gravel.png"] = TextureSynth::encodePng(synth.gravel(n));
+  for (const auto& [file, r] : materials.roadTextures())
+    out.textures[file] = TextureSynth::encodePng(
+        synth.road(r.forward, r.backward, r.laneWidth, n, TownGenerator::kRoadTextureLength));
+}
+
+}  // namespace
+
+bool TownGenerator::generate(const std::string& descriptionText, GeneratedTown& out,
+                             std::vector<std::string>& errors) {
+  size_t before = errors.size();
+  TownDescription town;
+  if (!parseTownDescription(descriptionText, town, errors)) return false;
+  RoadNetwork net;
+  if (!net.build(town, errors)) return false;
+  TownPlaces places;
+  if (!places.build(town, net, errors)) return false;
+
+  TownMaterials materials;
+  BuildContext ctx{town, net, places, materials, errors, {}, {}, {}};
+  SceneObject roads = RoadBuilder(ctx).build();
+  PlacesBuilder placesBuilder(ctx);
+  SceneObject terminal = placesBuilder.buildTerminal();
+  SceneObject garage = placesBuilder.buildGarage();
+  SceneObject lamps = LampBuilder(ctx).build();
+  SceneObject blocks = BlockBuilder(ctx).build();
+  SceneObject marks = placesBuilder.buildPlaces();
+  SceneObject spawn = placesBuilder.buildBusSpawn();
+  if (materials.library().conflict()) errors.push_back("internal: one material name was given two looks");
+  if (errors.size() != before) return false;
+
+  Json objects = Json::array();
+  for (const SceneObject& o : {environment(), sun(), ground(ctx)}) objects.push_back(o.toJson());
+  for (const SceneObject* o : {&roads, &terminal, &garage, &blocks, &lamps, &marks, &spawn})
+    objects.push_back(o->toJson());
+  objects.push_back(roadGraphMarkers(net).toJson());
+  Json scene;
+  scene["name"] = town.name;
+  scene["settings"] = Json{{"fixedTimestep", 0.02}, {"gravity", Json::array({0, -9.81, 0})}};
+  scene["objects"] = objects;
+
+  out.name = town.name;
+  out.sceneText = formatJson(scene);
+  out.graphText = formatJson(exportGraph(town, net, places));
+  out.materials = materials.library().files();
+  out.textures.clear();
+  drawTextures(town, materials, out);
+  return true;
+}
+
+}  // namespace towngen
