@@ -116,6 +116,24 @@ TEST_F(Layout, BusStartsInTheTerminalBayFacingAlongTheRoad) {
   EXPECT_GE(f.halfAlong, 6.0);
 }
 
+// The scripted drive on the main street (acceleration, top speed, braking) needs a long
+// straight run of road ahead of its start, with nothing but asphalt under the bus.
+TEST_F(Layout, MainStreetStartHasALongStraightRunAhead) {
+  const PlacedObject* start = find("Places/MainStreetStart");
+  ASSERT_TRUE(start);
+  const double a = start->yaw * 3.14159265358979323846 / 180.0;
+  const double kRun = 1800;      // m, enough to reach 100 km/h and brake again
+  const double kHalfBus = 1.25;  // m each side of the lane centre
+  for (double d = 0; d <= kRun; d += 1.0) {
+    for (double side : {-kHalfBus, 0.0, kHalfBus}) {
+      towngen::Vec2 p{start->x + d * std::sin(a) + side * std::cos(a), start->z + d * std::cos(a) - side * std::sin(a)};
+      bool onRoad = false;
+      for (const PlacedObject* r : roadways) onRoad = onRoad || r->footprint().contains(p, kRounding);
+      ASSERT_TRUE(onRoad) << "the run leaves the road " << d << " m ahead of the start";
+    }
+  }
+}
+
 TEST_F(Layout, GroundKindsCarryTheirTags) {
   struct Case {
     const char* path;

@@ -127,6 +127,12 @@ Json exportGraph(const TownDescription& town, const RoadNetwork& net, const Town
                            {"inward", direction(gg.inward)},
                            {"width", round3(gg.gateWidth)}};
 
+  const StartPlace& start = places.mainStreetStart();
+  if (start.present)
+    g["mainStreetStart"] = Json{{"lane", net.lanes()[start.lane].id},
+                                {"position", point(start.position)},
+                                {"heading", direction(start.heading)}};
+
   Json pois = Json::array();
   for (const PoiPlace& p : places.pois())
     pois.push_back(Json{{"id", p.id}, {"name", p.name}, {"kind", p.kind}, {"position", point(p.position)}});

@@ -91,6 +91,8 @@ SceneObject PlacesBuilder::buildPlaces() {
     gate.add(SceneObject("Approach")).position = {0, 0, -(TownPlaces::kGarageApron + 4)};
     gate.add(SceneObject("Inside")).position = {0, 0, 0.5 * (2 * g.building.halfAcross)};
   }
+  const StartPlace& start = ctx_.places.mainStreetStart();
+  if (start.present) places.add(makeMarker("MainStreetStart", start.position, Levels::kRoadTop, start.heading));
   SceneObject& pois = places.add(SceneObject("POIs"));
   for (const PoiPlace& p : ctx_.places.pois()) pois.add(makeMarker(p.id, p.position, Levels::kRoadTop, {0, 1}));
   return places;

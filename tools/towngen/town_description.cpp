@@ -322,6 +322,17 @@ void readGarage(const Json& j, TownDescription& out, std::vector<std::string>& e
   }
 }
 
+void readStart(const Json& j, TownDescription& out, std::vector<std::string>& errors) {
+  Members m(j, "mainStreetStart", errors);
+  m.only({"edge", "side", "at"});
+  m.required("edge");
+  StartDesc& s = out.mainStreetStart;
+  s.present = true;
+  m.text("edge", s.edge);
+  m.side("side", s.side);
+  m.number("at", s.at, 0, 100000);
+}
+
 void readPois(const Json& j, TownDescription& out, std::vector<std::string>& errors) {
   if (!j.is_array()) {
     errors.push_back("pois: expected an array");
@@ -371,6 +382,8 @@ void checkReferences(const TownDescription& t, std::vector<std::string>& errors)
     if (!stopIds.insert(s.id).second) errors.push_back("stop " + s.id + ": defined twice");
     if (!t.findEdge(s.edge)) errors.push_back("stop " + s.id + ": unknown edge \"" + s.edge + "\"");
   }
+  if (t.mainStreetStart.present && !t.findEdge(t.mainStreetStart.edge))
+    errors.push_back("mainStreetStart: unknown edge \"" + t.mainStreetStart.edge + "\"");
   if (t.garage.present && !t.findEdge(t.garage.edge))
     errors.push_back("garage: unknown edge \"" + t.garage.edge + "\"");
   for (const PoiDesc& p : t.pois) {
@@ -410,7 +423,7 @@ bool parseTownDescription(const std::string& text, TownDescription& out,
   Members top(j, "", errors);
   if (!j.is_object()) return false;
   top.only({"name", "seed", "kerbHeight", "ground", "nodes", "streetDefaults", "streets", "styles",
-            "blocks", "terminal", "stops", "garage", "pois"});
+            "blocks", "terminal", "stops", "garage", "mainStreetStart", "pois"});
   top.required("name");
   top.required("nodes");
   top.required("streets");
@@ -438,6 +451,7 @@ bool parseTownDescription(const std::string& text, TownDescription& out,
   if (const Json* t = top.get("terminal")) readTerminal(*t, out, errors);
   if (const Json* s = top.get("stops")) readStops(*s, out, errors);
   if (const Json* g = top.get("garage")) readGarage(*g, out, errors);
+  if (const Json* s = top.get("mainStreetStart")) readStart(*s, out, errors);
   if (const Json* p = top.get("pois")) readPois(*p, out, errors);
   if (errors.size() == before) checkReferences(out, errors);
   return errors.size() == before;

@@ -83,6 +83,14 @@ struct GarageDesc {
   double frontage = 30, depth = 24, height = 9;  // m, building size
 };
 
+// Where a scripted drive along the main street begins: in the kerb lane of `side`.
+struct StartDesc {
+  bool present = false;
+  std::string edge;
+  Side side = Side::Right;
+  double at = 0;  // m from the edge's from node
+};
+
 struct PoiDesc {
   std::string id, name, kind;
   std::string node;   // placed at a node, or
@@ -105,6 +113,7 @@ struct TownDescription {
   TerminalDesc terminal;
   std::vector<StopDesc> stops;
   GarageDesc garage;
+  StartDesc mainStreetStart;
   std::vector<PoiDesc> pois;
 
   const NodeDesc* findNode(const std::string& id) const;

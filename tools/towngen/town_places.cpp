@@ -21,6 +21,7 @@ bool TownPlaces::build(const TownDescription& town, const RoadNetwork& net,
   pois_.clear();
   terminal_ = {};
   garage_ = {};
+  start_ = {};
   auto nodeOf = [&](int i) -> const NetNode& { return net.nodes()[i]; };
 
   if (town.terminal.present) {
@@ -119,6 +120,29 @@ bool TownPlaces::build(const TownDescription& town, const RoadNetwork& net,
     }
     pois_.push_back(p);
   }
+
+  if (town.mainStreetStart.present) {
+    const StartDesc& d = town.mainStreetStart;
+    int ei = net.findEdge(d.edge);
+    const NetEdge& e = net.edges()[ei];
+    start_.present = true;
+    start_.lane = net.kerbLane(ei, d.side);
+    if (start_.lane < 0) {
+      errors.push_back("mainStreetStart: no lane runs along the " + sideName(d.side) + " side of " + e.desc.id);
+    } else {
+      const Lane& lane = net.lanes()[start_.lane];
+      if (d.at < e.carriagewayStart() || d.at > e.carriagewayEnd())
+        errors.push_back("mainStreetStart: not on the carriageway of " + e.desc.id);
+      start_.position = e.pointAt(d.at, lane.offset);
+      start_.heading = lane.direction();
+    }
+  }
+
+  // A stop in a stretch without kerb (the bay, the driveway) would have no kerb to stop at.
+  for (const StopPlace& s : stops_)
+    for (const SideCut& c : cuts_)
+      if (c.edge == s.edge && c.side == s.side && s.at > c.s0 - 12 && s.at < c.s1 + 12)
+        errors.push_back("stop " + s.id + ": on the stretch of the terminal bay or the garage driveway");
 
   // Two places may not claim the same stretch of kerb.
   for (size_t i = 0; i < cuts_.size(); ++i)

@@ -55,6 +55,13 @@ struct GaragePlace {
   double height = 0;
 };
 
+struct StartPlace {
+  bool present = false;
+  int lane = -1;
+  Vec2 position;            // on the lane's centre line
+  Vec2 heading;             // along the lane
+};
+
 struct PoiPlace {
   std::string id, name, kind;
   Vec2 position;
@@ -68,6 +75,7 @@ class TownPlaces {
   const std::vector<StopPlace>& stops() const { return stops_; }
   const GaragePlace& garage() const { return garage_; }
   const std::vector<PoiPlace>& pois() const { return pois_; }
+  const StartPlace& mainStreetStart() const { return start_; }
   const std::vector<SideCut>& cuts() const { return cuts_; }
 
   // Clearance between the kerb (m from the back of the pavement) and the garage front.
@@ -80,6 +88,7 @@ class TownPlaces {
   std::vector<StopPlace> stops_;
   GaragePlace garage_;
   std::vector<PoiPlace> pois_;
+  StartPlace start_;
   std::vector<SideCut> cuts_;
 };
 
