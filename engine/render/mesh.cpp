@@ -30,7 +30,8 @@ Mesh::Mesh(const Mesh& other)
       uv_(other.uv_),
       subMeshes_(other.subMeshes_),
       bounds_(other.bounds_),
-      dynamic_(other.dynamic_) {}
+      dynamic_(other.dynamic_),
+      topology_(other.topology_) {}
 
 Mesh& Mesh::operator=(const Mesh& other) {
   if (this == &other) return *this;
@@ -42,6 +43,7 @@ Mesh& Mesh::operator=(const Mesh& other) {
   subMeshes_ = other.subMeshes_;
   bounds_ = other.bounds_;
   dynamic_ = other.dynamic_;
+  topology_ = other.topology_;
   touch();
   return *this;
 }
@@ -84,9 +86,10 @@ bool Mesh::setTriangles(std::span<const uint32_t> indices, int subMesh) {
                std::to_string(subMeshCount()) + " sub-meshes)");
     return false;
   }
-  if (indices.size() % 3 != 0) {
-    Log::error("Mesh '" + name_ + "': triangle list length " + std::to_string(indices.size()) +
-               " is not a multiple of 3");
+  const size_t per = topology_ == MeshTopology::Lines ? 2 : 3;
+  if (indices.size() % per != 0) {
+    Log::error("Mesh '" + name_ + "': index list length " + std::to_string(indices.size()) +
+               " is not a multiple of " + std::to_string(per));
     return false;
   }
   const uint32_t n = static_cast<uint32_t>(vertices_.size());
@@ -108,9 +111,17 @@ int Mesh::indexCount() const {
   return static_cast<int>(n);
 }
 
+void Mesh::setTopology(MeshTopology t) {
+  if (t == topology_) return;
+  topology_ = t;
+  for (auto& s : subMeshes_) s.clear();
+  touch();
+}
+
 void Mesh::recalculateNormals() {
   normals_.assign(vertices_.size(), Vec3(0.0f));
   for (const auto& tris : subMeshes_) {
+    if (topology_ == MeshTopology::Lines) break;
     for (size_t i = 0; i + 2 < tris.size(); i += 3) {
       const Vec3& a = vertices_[tris[i]];
       const Vec3& b = vertices_[tris[i + 1]];

@@ -18,6 +18,9 @@
 
 namespace eng {
 
+// How the index lists are read: three per triangle, or two per line segment (debug lines).
+enum class MeshTopology { Triangles, Lines };
+
 class Mesh {
  public:
   static constexpr const char* kAssetKind = "Mesh";
@@ -44,12 +47,15 @@ class Mesh {
   void setUv(std::span<const Vec2> uv);
   int vertexCount() const { return static_cast<int>(vertices_.size()); }
 
-  // Triangles, three vertex indices each. Indices must be below the vertex count: a list
-  // that is not is refused with an error and the old one stays.
+  // Triangles, three vertex indices each (two per segment for a line mesh). Indices must be
+  // below the vertex count: a list that is not is refused with an error and the old one stays.
   int subMeshCount() const { return static_cast<int>(subMeshes_.size()); }
   void setSubMeshCount(int count);
   std::span<const uint32_t> triangles(int subMesh = 0) const;
   bool setTriangles(std::span<const uint32_t> indices, int subMesh = 0);
+  MeshTopology topology() const { return topology_; }
+  // Changing the topology drops the index lists.
+  void setTopology(MeshTopology t);
   // Total index count over all sub-meshes.
   int indexCount() const;
 
@@ -80,6 +86,7 @@ class Mesh {
   std::vector<std::vector<uint32_t>> subMeshes_;
   Bounds bounds_;
   bool dynamic_ = false;
+  MeshTopology topology_ = MeshTopology::Triangles;
 };
 
 }  // namespace eng

@@ -3,8 +3,10 @@
 #include "engine/core/type_info.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
+#include "engine/render/line_renderer.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/render_assets.h"
 #include "engine/render/render_settings.h"
 
@@ -15,6 +17,8 @@ void registerRenderTypes() {
   ComponentRegistry::add<Light>();
   ComponentRegistry::add<MeshFilter>();
   ComponentRegistry::add<MeshRenderer>();
+  ComponentRegistry::add<ParticleSystem>();
+  ComponentRegistry::add<LineRenderer>();
   ComponentRegistry::add<SceneRenderSettings>();
   RenderAssets::registerLoaders();
 }

@@ -17,6 +17,10 @@ namespace eng {
 
 namespace {
 RenderModule* gCurrent = nullptr;
+std::vector<DrawSource*>& sources() {
+  static std::vector<DrawSource*> s;
+  return s;
+}
 }
 
 RenderModule::RenderModule(Renderer& renderer, Window* window)
@@ -39,11 +43,13 @@ void RenderModule::setScreenSize(int width, int height) {
 }
 
 void RenderModule::addDrawSource(DrawSource* s) {
-  if (std::find(sources_.begin(), sources_.end(), s) == sources_.end()) sources_.push_back(s);
+  auto& v = sources();
+  if (std::find(v.begin(), v.end(), s) == v.end()) v.push_back(s);
 }
 
 void RenderModule::removeDrawSource(DrawSource* s) {
-  sources_.erase(std::remove(sources_.begin(), sources_.end(), s), sources_.end());
+  auto& v = sources();
+  v.erase(std::remove(v.begin(), v.end(), s), v.end());
 }
 
 RenderEnvironment RenderModule::environment() const {
@@ -83,12 +89,8 @@ void RenderModule::gather() {
       itemRenderers_.push_back(r);
     }
   }
-  for (DrawSource* s : sources_) {
-    size_t before = items_.size();
-    s->collectDrawItems(items_);
-    itemRenderers_.resize(items_.size(), nullptr);
-    (void)before;
-  }
+  for (DrawSource* s : sources()) s->collectDrawItems(items_);
+  itemRenderers_.resize(items_.size(), nullptr);
   lights_.clear();
   for (Light* l : Light::allLights()) {
     RenderLight rl;

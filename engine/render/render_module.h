@@ -45,8 +45,10 @@ class RenderModule : public EngineModule {
   // The file written by the last screenshot, or empty.
   const std::string& lastScreenshot() const { return lastScreenshot_; }
 
-  void addDrawSource(DrawSource* source);
-  void removeDrawSource(DrawSource* source);
+  // Components that draw without a MeshRenderer register here while enabled (works before
+  // any module exists, so load order does not matter).
+  static void addDrawSource(DrawSource* source);
+  static void removeDrawSource(DrawSource* source);
 
   // The environment of the frame (render settings and quality shadows).
   RenderEnvironment environment() const;
@@ -62,7 +64,6 @@ class RenderModule : public EngineModule {
   bool gathered_ = false;
   std::string screenshot_;
   std::string lastScreenshot_;
-  std::vector<DrawSource*> sources_;
   std::vector<DrawItem> items_;
   std::vector<MeshRenderer*> itemRenderers_;  // per item: the renderer, or null for sources
   std::vector<RenderLight> lights_;

@@ -59,6 +59,9 @@ struct DrawItem {
   int layer = 0;     // 0 … 31
   bool castShadows = true;
   bool receiveShadows = true;
+  // Camera-facing quads (particles): each vertex's normal holds its corner offset (x right,
+  // y up, metres) in the view plane of whichever camera draws it.
+  bool billboard = false;
 };
 
 enum class FogMode { Linear, Exponential, ExponentialSquared };

@@ -193,10 +193,11 @@ void GlRenderer::renderShadowMap(const RenderCamera& cam, float aspect, const Re
   shadow_.set("uViewProj", shadowFit_.viewProjection);
   const uint32_t mask = sun.cullingMask & cam.cullingMask;
   for (const DrawItem& it : items) {
-    if (!it.castShadows || !it.mesh || !it.material) continue;
+    if (!it.castShadows || it.billboard || !it.mesh || !it.material) continue;
     if (it.layer < 0 || it.layer >= kLayerCount || (mask & (1u << it.layer)) == 0) continue;
     if (it.material->blendMode() != BlendMode::Opaque) continue;
     if (!it.material->shader()->desc().lit) continue;
+    if (it.mesh->topology() != MeshTopology::Triangles) continue;
     Bounds wb = it.mesh->bounds().transformed(it.model);
     if (!lightFrustum.intersects(wb)) continue;
     bool uploaded = false;
@@ -220,6 +221,10 @@ void GlRenderer::setViewUniforms(const RenderCamera& cam, const Mat4& viewProj,
   p.use();
   p.set("uViewProj", viewProj);
   p.set("uCameraPos", cam.position);
+  const Quat camRot = glm::normalize(cam.rotation);
+  p.set("uViewRight", camRot * Vec3(1, 0, 0));
+  p.set("uViewUp", camRot * Vec3(0, 1, 0));
+  p.set("uViewForward", camRot * Vec3(0, 0, 1));
   p.set("uMainTex", 0);
   p.set("uEmissionMap", 1);
   p.set("uNormalMap", 2);
@@ -280,6 +285,7 @@ void GlRenderer::drawItem(const DrawItem& item, const Bounds& bounds, const View
   p.set("uCutoff", mp.cutoff);
   p.set("uAdditive", mat.blendMode() == BlendMode::Additive ? 1 : 0);
   p.set("uReceiveShadows", item.receiveShadows ? 1 : 0);
+  p.set("uBillboard", item.billboard ? 1 : 0);
 
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, textureId(mp.mainTexture.get(), white_));
@@ -335,17 +341,19 @@ void GlRenderer::drawItem(const DrawItem& item, const Bounds& bounds, const View
       glDepthMask(GL_FALSE);
       break;
   }
-  if (sd.twoSided) {
+  const bool lines = item.mesh->topology() == MeshTopology::Lines;
+  if (sd.twoSided || item.billboard || lines) {
     glDisable(GL_CULL_FACE);
   } else {
     glEnable(GL_CULL_FACE);
   }
 
   glBindVertexArray(gm->vao);
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(sm.indexCount), GL_UNSIGNED_INT,
+  glDrawElements(lines ? GL_LINES : GL_TRIANGLES, static_cast<GLsizei>(sm.indexCount),
+                 GL_UNSIGNED_INT,
                  reinterpret_cast<void*>(static_cast<uintptr_t>(sm.firstIndex) * 4));
   ++stats_.drawCalls;
-  stats_.triangles += static_cast<int>(sm.indexCount / 3);
+  if (!lines) stats_.triangles += static_cast<int>(sm.indexCount / 3);
 }
 
 void GlRenderer::drawSky(const RenderCamera& cam, const Mat4& viewProj,

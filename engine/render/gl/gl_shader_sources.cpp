@@ -11,6 +11,10 @@ uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat3 uNormalMatrix;
 uniform vec4 uMainTexST;
+uniform int uBillboard;   // 1: aNormal.xy is the corner offset in the view plane (m)
+uniform vec3 uViewRight;  // camera axes in world space
+uniform vec3 uViewUp;
+uniform vec3 uViewForward;
 out vec3 vWorldPos;
 out vec3 vNormal;
 out vec2 vUv;
@@ -18,8 +22,13 @@ out vec2 vRawUv;
 out vec4 vColor;
 void main() {
   vec4 wp = uModel * vec4(aPos, 1.0);
+  if (uBillboard == 1) {
+    wp.xyz += uViewRight * aNormal.x + uViewUp * aNormal.y;
+    vNormal = -uViewForward;
+  } else {
+    vNormal = uNormalMatrix * aNormal;
+  }
   vWorldPos = wp.xyz;
-  vNormal = uNormalMatrix * aNormal;
   vRawUv = aUv;
   vUv = aUv * uMainTexST.xy + uMainTexST.zw;
   vColor = aColor;
