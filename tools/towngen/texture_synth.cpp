@@ -153,14 +153,33 @@ RgbImage TextureSynth::grass(int size) const {
 
 RgbImage TextureSynth::gravel(int size) const {
   RgbImage img(size, size);
+  // Pebbles: the cells of a jittered grid (nearest feature point, wrapping at the tile edge),
+  // each with its own tone, shaded darker towards the gaps between them.
+  const int cells = 36;
   for (int y = 0; y < size; ++y) {
     for (int x = 0; x < size; ++x) {
-      double u = (x + 0.5) / size, v = (y + 0.5) / size;
-      // Stones: cells of a fine lattice, each with its own tone, edged by darker grit.
-      double stone = noise(u, v, 48, 1, 51);
-      double tone = noise(u, v, 6, 3, 52);
-      double g = 0.42 + 0.22 * (stone - 0.5) + 0.10 * (tone - 0.5) + 0.05 * (lattice(x, y, size, 53) - 0.5);
-      img.set(x, y, g * 1.08, g * 0.98, g * 0.86);
+      double u = (x + 0.5) / size * cells, v = (y + 0.5) / size * cells;
+      int cx = static_cast<int>(std::floor(u)), cy = static_cast<int>(std::floor(v));
+      double f1 = 1e9, f2 = 1e9;
+      double tone = 0;
+      for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+          int gx = cx + dx, gy = cy + dy;
+          double px = gx + lattice(gx, gy, cells, 54), py = gy + lattice(gx, gy, cells, 55);
+          double d = std::hypot(u - px, v - py);
+          if (d < f1) {
+            f2 = f1, f1 = d;
+            tone = lattice(gx, gy, cells, 56);
+          } else if (d < f2) {
+            f2 = d;
+          }
+        }
+      }
+      double edge = std::clamp((f2 - f1) * 3.0, 0.0, 1.0);  // 0 at the gap, 1 inside a pebble
+      double dirt = noise((x + 0.5) / size, (y + 0.5) / size, 6, 3, 52);
+      double g = (0.30 + 0.22 * tone) * (0.55 + 0.45 * edge) + 0.08 * (dirt - 0.5) +
+                 0.03 * (lattice(x, y, size, 53) - 0.5);
+      img.set(x, y, g * 1.10, g * 0.99, g * 0.86);
     }
   }
   return img;
