@@ -28,6 +28,12 @@ std::shared_ptr<Texture>* textureField(MaterialParams& p, std::string_view n) {
   if (n == "_MainTex") return &p.mainTexture;
   if (n == "_EmissionMap") return &p.emissionMap;
   if (n == "_NormalMap" || n == "_BumpMap") return &p.normalMap;
+  if (n == "_Control") return &p.controlMaps[0];
+  if (n == "_Control1") return &p.controlMaps[1];
+  if (n.size() == 7 && n.substr(0, 6) == "_Splat" && n[6] >= '0' &&
+      n[6] < '0' + MaterialParams::kMaxTerrainLayers) {
+    return &p.layerTextures[n[6] - '0'];
+  }
   return nullptr;
 }
 }  // namespace

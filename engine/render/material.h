@@ -5,8 +5,8 @@
 //
 // Known names: "_Color", "_MainTex", "_EmissionColor", "_EmissionMap", "_NormalMap" (also
 // "_BumpMap"), "_NormFactor", "_Glossiness", "_Metallic", "_TintColor", "_Intensity",
-// "_Cutoff", and the sky's "_SkyTint", "_HorizonColor", "_GroundColor", "_Exposure",
-// "_Rotation".
+// "_Cutoff", the sky's "_SkyTint", "_HorizonColor", "_GroundColor", "_Exposure",
+// "_Rotation", and the terrain's "_Control", "_Control1", "_Splat0" … "_Splat7".
 //
 // Copying a material gives an independent instance (a renderer's own material); sharing the
 // pointer shares every change (a material asset).
@@ -41,6 +41,15 @@ struct MaterialParams {
   Color groundColor = {0.35f, 0.33f, 0.3f, 1};  // "_GroundColor"
   float exposure = 1.0f;                      // "_Exposure"
   float rotation = 0.0f;                      // "_Rotation", degrees about y (panoramic sky)
+  // Terrain layer blending ("Terrain/Layers"): two control maps hold the weights of up to
+  // eight layers (RGBA of the first = layers 0 … 3, of the second = 4 … 7), sampled over the
+  // whole terrain; each layer tiles its own texture.
+  static constexpr int kMaxTerrainLayers = 8;
+  std::shared_ptr<Texture> controlMaps[2];                  // "_Control", "_Control1"
+  std::shared_ptr<Texture> layerTextures[kMaxTerrainLayers];  // "_Splat0" … "_Splat7"
+  Vec4 layerST[kMaxTerrainLayers] = {};  // per layer: uv scale (xy) and offset (zw) over the terrain
+  Color layerColors[kMaxTerrainLayers] = {};  // tints the layer's texture
+  int layerCount = 0;
 };
 
 class Material {

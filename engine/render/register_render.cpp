@@ -9,6 +9,7 @@
 #include "engine/render/particle_system.h"
 #include "engine/render/render_assets.h"
 #include "engine/render/render_settings.h"
+#include "engine/render/terrain_renderer.h"
 
 namespace eng {
 
@@ -19,6 +20,7 @@ void registerRenderTypes() {
   ComponentRegistry::add<MeshRenderer>();
   ComponentRegistry::add<ParticleSystem>();
   ComponentRegistry::add<LineRenderer>();
+  ComponentRegistry::add<TerrainRenderer>();
   ComponentRegistry::add<SceneRenderSettings>();
   RenderAssets::registerLoaders();
 }

@@ -58,7 +58,7 @@ const std::array<Shader, 16> kShaders = {
              .kind = ShaderKind::Sky,
              .lit = false,
              .sky = SkyStyle::Panoramic}),
-    Shader(D{.name = "Terrain/Layers"}),
+    Shader(D{.name = "Terrain/Layers", .terrain = true}),
 };
 }  // namespace
 

@@ -25,6 +25,7 @@ class Shader {
     bool usesIntensity = false;  // "_Intensity" scales the colour (emissive lamps)
     bool twoSided = false;
     SkyStyle sky = SkyStyle::None;
+    bool terrain = false;        // albedo blended from the terrain layers by the control maps
   };
 
   // The built-in shader with that name, or nullptr (and a warning) when there is none.

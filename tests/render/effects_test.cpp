@@ -236,6 +236,7 @@ TEST_F(GlEffectsTest, ParticlesFaceEveryCameraAndTheRouteShowsFromAbove) {
   // Seen from the front and from the side, the quad turns to face the camera.
   for (Vec3 eye : {Vec3(0, 0, -5), Vec3(5, 0, 0), Vec3(0, 5, 0.01f)}) {
     PixelImage img = centre(eye);
+    test::keepPicture(img, "particle_facing");
     EXPECT_EQ(img.at(img.width / 2, img.height / 2), (Color32{0, 255, 0, 255}));
     EXPECT_EQ(img.at(2, 2), (Color32{0, 0, 0, 255}));
   }

@@ -5,11 +5,19 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
 
 namespace eng::test {
+
+// Saves a picture when BUS_RENDER_SCREENSHOTS names a folder, to look at what a test saw.
+inline void keepPicture(const PixelImage& img, const char* name) {
+  if (const char* dir = std::getenv("BUS_RENDER_SCREENSHOTS")) {
+    img.savePng(std::string(dir) + "/" + name + ".png");
+  }
+}
 
 class GlFixture : public ::testing::Test {
  protected:

@@ -43,8 +43,8 @@ GlRenderer::~GlRenderer() {
   window_.makeCurrent();
   meshes_.releaseAll();
   textures_.releaseAll();
-  GLuint tex[] = {white_, flatNormal_, shadowTex_};
-  glDeleteTextures(3, tex);
+  GLuint tex[] = {white_, black_, flatNormal_, shadowTex_};
+  glDeleteTextures(4, tex);
   if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
   GLuint vaos[] = {emptyVao_, uiVao_};
   glDeleteVertexArrays(2, vaos);
@@ -61,6 +61,7 @@ bool GlRenderer::init() {
     return false;
   }
   white_ = makeSolidTexture({255, 255, 255, 255});
+  black_ = makeSolidTexture({0, 0, 0, 0});
   flatNormal_ = makeSolidTexture({128, 128, 255, 255});
   glGenVertexArrays(1, &emptyVao_);
 
@@ -229,6 +230,11 @@ void GlRenderer::setViewUniforms(const RenderCamera& cam, const Mat4& viewProj,
   p.set("uEmissionMap", 1);
   p.set("uNormalMap", 2);
   p.set("uShadowMap", 3);
+  p.set("uControl0", 4);
+  p.set("uControl1", 5);
+  static const char* const kLayerSamplers[MaterialParams::kMaxTerrainLayers] = {
+      "uLayer0", "uLayer1", "uLayer2", "uLayer3", "uLayer4", "uLayer5", "uLayer6", "uLayer7"};
+  for (int i = 0; i < MaterialParams::kMaxTerrainLayers; ++i) p.set(kLayerSamplers[i], 6 + i);
   const AmbientSettings& a = env.ambient;
   p.set("uAmbientSky", rgb(a.skyColor) * a.intensity);
   p.set("uAmbientEquator", rgb(a.equatorColor) * a.intensity);
@@ -287,6 +293,25 @@ void GlRenderer::drawItem(const DrawItem& item, const Bounds& bounds, const View
   p.set("uReceiveShadows", item.receiveShadows ? 1 : 0);
   p.set("uBillboard", item.billboard ? 1 : 0);
 
+  p.set("uTerrain", sd.terrain ? 1 : 0);
+  if (sd.terrain) {
+    const int layers = std::clamp(mp.layerCount, 0, MaterialParams::kMaxTerrainLayers);
+    p.set("uLayerCount", layers);
+    Vec4 colors[MaterialParams::kMaxTerrainLayers];
+    for (int i = 0; i < MaterialParams::kMaxTerrainLayers; ++i) colors[i] = rgba(mp.layerColors[i]);
+    glUniform4fv(p.location("uLayerST"), MaterialParams::kMaxTerrainLayers,
+                 glm::value_ptr(mp.layerST[0]));
+    glUniform4fv(p.location("uLayerColor"), MaterialParams::kMaxTerrainLayers,
+                 glm::value_ptr(colors[0]));
+    for (int i = 0; i < 2; ++i) {
+      glActiveTexture(GL_TEXTURE4 + i);
+      glBindTexture(GL_TEXTURE_2D, textureId(mp.controlMaps[i].get(), black_));
+    }
+    for (int i = 0; i < MaterialParams::kMaxTerrainLayers; ++i) {
+      glActiveTexture(GL_TEXTURE6 + i);
+      glBindTexture(GL_TEXTURE_2D, textureId(mp.layerTextures[i].get(), white_));
+    }
+  }
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, textureId(mp.mainTexture.get(), white_));
   glActiveTexture(GL_TEXTURE1);

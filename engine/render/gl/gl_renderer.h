@@ -69,6 +69,7 @@ class GlRenderer final : public Renderer {
   GlMeshCache meshes_;
   GlTextureCache textures_;
   GLuint white_ = 0;
+  GLuint black_ = 0;  // transparent black: a missing control map weighs nothing
   GLuint flatNormal_ = 0;
   GLuint emptyVao_ = 0;
   GLuint uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;

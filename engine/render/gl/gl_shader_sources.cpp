@@ -80,6 +80,21 @@ uniform vec3 uAmbientGround;
 uniform int uAmbientGradient;
 uniform float uReflection;
 
+uniform int uTerrain;     // 1: albedo from the terrain layers
+uniform sampler2D uControl0;  // weights of layers 0 … 3 (RGBA)
+uniform sampler2D uControl1;  // weights of layers 4 … 7
+uniform sampler2D uLayer0;
+uniform sampler2D uLayer1;
+uniform sampler2D uLayer2;
+uniform sampler2D uLayer3;
+uniform sampler2D uLayer4;
+uniform sampler2D uLayer5;
+uniform sampler2D uLayer6;
+uniform sampler2D uLayer7;
+uniform vec4 uLayerST[8];     // uv scale and offset of each layer over the terrain
+uniform vec4 uLayerColor[8];
+uniform int uLayerCount;
+
 uniform int uFogMode;     // 0 off, 1 linear, 2 exponential, 3 exponential squared
 uniform vec3 uFogColor;
 uniform vec3 uFogParams;  // density, start, end
@@ -119,8 +134,37 @@ mat3 cotangentFrame(vec3 n, vec3 p, vec2 uv) {
   return mat3(t * invmax, b * invmax, n);
 }
 
+vec4 layerSample(sampler2D tex, int i) {
+  return texture(tex, vRawUv * uLayerST[i].xy + uLayerST[i].zw) * uLayerColor[i];
+}
+
+// Weighted sum of the layers; weights are normalised so that painted maps need not sum to 1.
+vec4 terrainAlbedo() {
+  if (uLayerCount == 0) return vec4(1.0);
+  vec4 w0 = texture(uControl0, vRawUv);
+  vec4 w1 = texture(uControl1, vRawUv);
+  float total = dot(w0, vec4(1.0)) + dot(w1, vec4(1.0));
+  if (total < 1e-3) {
+    w0 = vec4(1.0, 0.0, 0.0, 0.0);
+    w1 = vec4(0.0);
+    total = 1.0;
+  }
+  w0 /= total;
+  w1 /= total;
+  vec4 c = vec4(0.0);
+  if (uLayerCount > 0) c += w0.r * layerSample(uLayer0, 0);
+  if (uLayerCount > 1) c += w0.g * layerSample(uLayer1, 1);
+  if (uLayerCount > 2) c += w0.b * layerSample(uLayer2, 2);
+  if (uLayerCount > 3) c += w0.a * layerSample(uLayer3, 3);
+  if (uLayerCount > 4) c += w1.r * layerSample(uLayer4, 4);
+  if (uLayerCount > 5) c += w1.g * layerSample(uLayer5, 5);
+  if (uLayerCount > 6) c += w1.b * layerSample(uLayer6, 6);
+  if (uLayerCount > 7) c += w1.a * layerSample(uLayer7, 7);
+  return vec4(c.rgb, 1.0);
+}
+
 void main() {
-  vec4 albedo = uColor * texture(uMainTex, vUv);
+  vec4 albedo = uTerrain == 1 ? uColor * terrainAlbedo() : uColor * texture(uMainTex, vUv);
   if (uVertexColor == 1) albedo *= vColor;
   if (albedo.a < uCutoff) discard;
   vec3 color;
