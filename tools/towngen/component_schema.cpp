@@ -70,6 +70,25 @@ void addTriggerBox(SceneObject& o, Vec3d size) {
                               {"size", Json::array({round3(size.x), round3(size.y), round3(size.z)})}});
 }
 
+void addSolidBox(SceneObject& o, Vec3d size) {
+  o.components.push_back(Json{{"type", "BoxCollider"},
+                              {"size", Json::array({round3(size.x), round3(size.y), round3(size.z)})}});
+}
+
+Json terrainRenderer(Vec3d size, const std::string& heightmap, const std::vector<std::string>& controlMaps,
+                     const std::vector<TerrainLayer>& layers) {
+  Json j{{"type", "TerrainRenderer"},
+         {"size", Json::array({round3(size.x), round3(size.y), round3(size.z)})},
+         {"heightmap", heightmap},
+         {"alphamaps", controlMaps}};
+  Json ls = Json::array();
+  for (const TerrainLayer& l : layers)
+    ls.push_back(Json{{"texture", l.texture}, {"tileSize", Json::array({round3(l.tile), round3(l.tile)})},
+                      {"color", colour(l.tint)}});
+  j["layers"] = ls;
+  return j;
+}
+
 Json pointLight(const std::string& c, double intensity, double range) {
   // Point is the light's default kind, so the kind is not written.
   return Json{{"type", "Light"}, {"color", colour(c)}, {"intensity", round3(intensity)},

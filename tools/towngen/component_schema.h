@@ -4,6 +4,7 @@
 // material and a collider"; when an engine field is renamed, only this file changes.
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "tools/towngen/material_library.h"
 #include "tools/towngen/scene_object.h"
@@ -21,6 +22,21 @@ void drawPrimitive(SceneObject& o, Primitive p, Vec3d size, const std::string& m
 void addSolid(SceneObject& o, Primitive p);
 // A trigger box of `size` (m) on an unscaled object, for volumes later systems switch on.
 void addTriggerBox(SceneObject& o, Vec3d size);
+
+// A static box collider of `size` (m) on an unscaled object, centred on it.
+void addSolidBox(SceneObject& o, Vec3d size);
+
+// One texture layer of a terrain: its texture, the metres one repeat covers, a tint.
+struct TerrainLayer {
+  std::string texture;
+  double tile = 4;
+  std::string tint = "#ffffff";
+};
+// A drawn terrain of `size` (m; x and z sides, y the height of a sample of 1) whose corner is
+// at its object's position, from a height map image and RGBA control images (four layers each).
+nlohmann::ordered_json terrainRenderer(Vec3d size, const std::string& heightmap,
+                                       const std::vector<std::string>& controlMaps,
+                                       const std::vector<TerrainLayer>& layers);
 
 nlohmann::ordered_json pointLight(const std::string& colour, double intensity, double range);
 nlohmann::ordered_json directionalLight(const std::string& colour, double intensity, bool shadows);

@@ -14,8 +14,8 @@ class LampBuilder {
   static constexpr double kPoleHeight = 7.0;     // m above the pavement
   static constexpr double kSetBack = 0.5;        // m from the kerb face to the pole
   static constexpr double kClearance = 4.0;      // m kept from stops and cut stretches
-  static constexpr double kLightRange = 18.0;    // m
-  static constexpr double kLightIntensity = 1.2;
+  static constexpr double kLightRange = 16.0;    // m
+  static constexpr double kLightIntensity = 1.0;
 
  private:
   SceneObject lamp(std::string name, Vec2 at, Vec2 towardsRoad);

@@ -29,15 +29,16 @@ void appendBytes(void* context, void* data, int size) {
 
 }  // namespace
 
-void RgbImage::set(int x, int y, double r, double g, double b) {
-  size_t i = (static_cast<size_t>(y) * width + x) * 3;
+void RgbImage::set(int x, int y, double r, double g, double b, double a) {
+  size_t i = (static_cast<size_t>(y) * width + x) * channels;
   pixels[i] = toByte(r);
   pixels[i + 1] = toByte(g);
   pixels[i + 2] = toByte(b);
+  if (channels == 4) pixels[i + 3] = toByte(a);
 }
 
 void RgbImage::get(int x, int y, double& r, double& g, double& b) const {
-  size_t i = (static_cast<size_t>(y) * width + x) * 3;
+  size_t i = (static_cast<size_t>(y) * width + x) * channels;
   r = pixels[i] / 255.0;
   g = pixels[i + 1] / 255.0;
   b = pixels[i + 2] / 255.0;
@@ -185,10 +186,30 @@ RgbImage TextureSynth::gravel(int size) const {
   return img;
 }
 
+RgbImage TextureSynth::flatHeightmap(int resolution) {
+  RgbImage img(resolution, resolution);  // all black: every sample at height 0
+  return img;
+}
+
+RgbImage TextureSynth::terrainControl(int size) const {
+  RgbImage img(size, size, 4);
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      double u = (x + 0.5) / size, v = (y + 0.5) / size;
+      // Broad patches of dry grass, and a few smaller bare patches inside them.
+      double dry = 0.7 * std::clamp((noise(u, v, 6, 3, 61) - 0.5) * 4.0, 0.0, 1.0);
+      double bare = 0.8 * std::clamp((noise(u, v, 20, 2, 62) - 0.66) * 5.0, 0.0, 1.0) * dry;
+      dry *= 1 - bare;
+      img.set(x, y, 1 - dry - bare, dry, bare, 0);
+    }
+  }
+  return img;
+}
+
 std::vector<uint8_t> TextureSynth::encodePng(const RgbImage& image) {
   std::vector<uint8_t> out;
-  stbi_write_png_to_func(appendBytes, &out, image.width, image.height, 3, image.pixels.data(),
-                         image.width * 3);
+  stbi_write_png_to_func(appendBytes, &out, image.width, image.height, image.channels,
+                         image.pixels.data(), image.width * image.channels);
   return out;
 }
 

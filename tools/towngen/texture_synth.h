@@ -10,10 +10,13 @@ namespace towngen {
 
 struct RgbImage {
   int width = 0, height = 0;
-  std::vector<uint8_t> pixels;  // rows from the top, 3 bytes per pixel
+  int channels = 3;             // 3 (RGB) or 4 (RGBA)
+  std::vector<uint8_t> pixels;  // rows from the top
 
-  RgbImage(int w, int h) : width(w), height(h), pixels(static_cast<size_t>(w) * h * 3, 0) {}
-  void set(int x, int y, double r, double g, double b);  // channels 0 … 1, clamped
+  RgbImage(int w, int h, int c = 3)
+      : width(w), height(h), channels(c), pixels(static_cast<size_t>(w) * h * c, 0) {}
+  // Channels 0 … 1, clamped; alpha is written only on RGBA images.
+  void set(int x, int y, double r, double g, double b, double a = 1);
   void get(int x, int y, double& r, double& g, double& b) const;
 };
 
@@ -37,6 +40,10 @@ class TextureSynth {
   RgbImage pavement(int size) const;
   RgbImage grass(int size) const;
   RgbImage gravel(int size) const;
+  // Terrain maps: a flat height map (all samples 0), and a control map whose RGBA channels are
+  // the weights of the terrain's grass, dry grass and bare earth layers (alpha unused, 0).
+  static RgbImage flatHeightmap(int resolution);
+  RgbImage terrainControl(int size) const;
 
   static std::vector<uint8_t> encodePng(const RgbImage& image);
 

@@ -33,7 +33,9 @@ SceneObject sun() {
   return s;
 }
 
-SceneObject ground(const BuildContext& ctx) {
+// The open land: a drawn terrain (flat; its corner at the object) and, under it, one large
+// static box tagged "Grass" that the wheels roll on.
+std::vector<SceneObject> ground(const BuildContext& ctx) {
   Vec2 lo, hi;
   ctx.net.bounds(lo, hi);
   for (const std::vector<Footprint>* list : {&ctx.roadways, &ctx.walkways, &ctx.solids}) {
@@ -50,8 +52,20 @@ SceneObject ground(const BuildContext& ctx) {
   hi = hi + Vec2{m, m};
   Vec2 centre = (lo + hi) * 0.5;
   double sx = hi.x - lo.x, sz = hi.z - lo.z, thick = 1.0;
-  return makeBox("Ground", centre, Levels::kGroundTop - 0.5 * thick, {0, 1}, {sx, thick, sz},
-                 ctx.materials.grass(sx, sz), true, "Grass");
+  SceneObject solid("Ground");
+  solid.tag = "Grass";
+  solid.position = {centre.x, Levels::kGroundTop - 0.5 * thick, centre.z};
+  schema::addSolidBox(solid, {sx, thick, sz});
+  SceneObject terrain("Terrain");
+  terrain.position = {lo.x, Levels::kGroundTop, lo.z};
+  const std::string folder = TownMaterials::kTextureFolder;
+  terrain.components.push_back(schema::terrainRenderer(
+      {sx, 1, sz}, folder + "/" + ctx.town.name + "_terrain_height.png",
+      {folder + "/" + ctx.town.name + "_terrain_control.png"},
+      {{folder + "/grass.png", TextureSynth::kGrassTile, "#ffffff"},
+       {folder + "/grass.png", TextureSynth::kGrassTile, "#d8c27a"},
+       {folder + "/gravel.png", TextureSynth::kGravelTile, "#c9a77f"}}));
+  return {solid, terrain};
 }
 
 SceneObject roadGraphMarkers(const RoadNetwork& net) {
@@ -69,6 +83,8 @@ void drawTextures(const TownDescription& town, const TownMaterials& materials, G
   out.textures["pavement.png"] = TextureSynth::encodePng(synth.pavement(n));
   out.textures["grass.png"] = TextureSynth::encodePng(synth.grass(n));
   out.textures["gravel.png"] = TextureSynth::encodePng(synth.gravel(n));
+  out.textures[town.name + "_terrain_height.png"] = TextureSynth::encodePng(TextureSynth::flatHeightmap(65));
+  out.textures[town.name + "_terrain_control.png"] = TextureSynth::encodePng(synth.terrainControl(n));
   for (const auto& [file, r] : materials.roadTextures())
     out.textures[file] = TextureSynth::encodePng(
         synth.road(r.forward, r.backward, r.laneWidth, n, TownGenerator::kRoadTextureLength));
@@ -100,7 +116,8 @@ bool TownGenerator::generate(const std::string& descriptionText, GeneratedTown& 
   if (errors.size() != before) return false;
 
   Json objects = Json::array();
-  for (const SceneObject& o : {environment(), sun(), ground(ctx)}) objects.push_back(o.toJson());
+  for (const SceneObject& o : {environment(), sun()}) objects.push_back(o.toJson());
+  for (const SceneObject& o : ground(ctx)) objects.push_back(o.toJson());
   for (const SceneObject* o : {&roads, &terminal, &garage, &blocks, &lamps, &marks, &spawn})
     objects.push_back(o->toJson());
   objects.push_back(roadGraphMarkers(net).toJson());
