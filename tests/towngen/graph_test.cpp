@@ -162,3 +162,43 @@ TEST_F(Graph, StopsLieInTheKerbLaneOfTheirSide) {
 }
 
 }  // namespace
+
+namespace {
+
+// A T junction, small enough to know every move: a west-east street with a stem to the south.
+TEST(GraphTurns, TeeJunctionMovesAndSignalGroups) {
+  const char* text = R"({
+    "name": "TEE",
+    "nodes": {"W": [-100, 0], "C": {"at": [0, 0], "signals": true}, "E": [100, 0], "S": [0, -100]},
+    "streets": [{"nodes": ["W", "C", "E"]}, {"nodes": ["C", "S"]}]
+  })";
+  towngen::GeneratedTown town;
+  std::vector<std::string> errors;
+  ASSERT_TRUE(towngen::TownGenerator::generate(text, town, errors)) << errors.front();
+  json g = json::parse(town.graphText);
+  std::map<std::string, std::string> moves;  // "from>to" -> turn, at C
+  for (const json& c : g["connections"])
+    if (c["node"] == "C") moves[c["from"].get<std::string>() + ">" + c["to"].get<std::string>()] = c["turn"];
+  const std::map<std::string, std::string> expected = {
+      // Eastbound arriving from W.
+      {"W-C/F0>C-E/F0", "straight"}, {"W-C/F0>C-S/F0", "right"},
+      // Westbound arriving from E.
+      {"C-E/B0>W-C/B0", "straight"}, {"C-E/B0>C-S/F0", "left"},
+      // Northbound up the stem.
+      {"C-S/B0>C-E/F0", "right"}, {"C-S/B0>W-C/B0", "left"},
+  };
+  EXPECT_EQ(moves, expected);
+  // Dead ends turn the traffic round.
+  bool uturnAtS = false;
+  for (const json& c : g["connections"])
+    uturnAtS = uturnAtS || (c["node"] == "S" && c["from"] == "C-S/F0" && c["to"] == "C-S/B0" && c["turn"] == "uturn");
+  EXPECT_TRUE(uturnAtS);
+  // The through street is one signal group, the stem the other.
+  std::map<std::string, std::string> groups;
+  for (const json& a : g["signalApproaches"]) groups[a["edge"]] = a["group"];
+  ASSERT_EQ(groups.size(), 3u);
+  EXPECT_EQ(groups["W-C"], groups["C-E"]);
+  EXPECT_NE(groups["W-C"], groups["C-S"]);
+}
+
+}  // namespace
