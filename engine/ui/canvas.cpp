@@ -22,6 +22,7 @@ void Canvas::visit(FieldVisitor& v) {
   field(v, "scaleFactor", scaleFactorSetting);
   field(v, "referenceResolution", referenceResolution);
   field(v, "matchWidthOrHeight", matchWidthOrHeight);
+  field(v, "dynamicPixelsPerUnit", dynamicPixelsPerUnit);
 }
 
 void Canvas::onEnable() {
@@ -42,10 +43,21 @@ bool Canvas::isRootCanvas() const {
   return !p || !p->getComponentInParent<Canvas>();
 }
 
+bool Canvas::isWorldSpace() const {
+  if (!isRootCanvas()) {
+    const Canvas* root = gameObject()->parent()->getComponentInParent<Canvas>();
+    return root && root->isWorldSpace();
+  }
+  return renderMode == static_cast<int>(CanvasRenderMode::WorldSpace);
+}
+
 float Canvas::scaleFactor() const {
   if (!isRootCanvas()) {
     const Canvas* root = gameObject()->parent()->getComponentInParent<Canvas>();
     return root ? root->scaleFactor() : 1.0f;
+  }
+  if (renderMode == static_cast<int>(CanvasRenderMode::WorldSpace)) {
+    return std::max(dynamicPixelsPerUnit, 1e-4f);
   }
   if (uiScaleMode == static_cast<int>(CanvasScaleMode::ScaleWithScreenSize) &&
       referenceResolution.x > 0 && referenceResolution.y > 0) {

@@ -111,9 +111,22 @@ GameObject* EventSystem::raycast(Vec2 position) const {
 bool EventSystem::isPointerOverGameObject(int id) const {
   for (const Pointer& p : pointers_) {
     if (id >= 0 && p.id != id) continue;
-    if (raycast(p.data.position)) return true;
+    if (p.present && raycast(p.data.position)) return true;
   }
   return false;
+}
+
+bool EventSystem::isPointerOverUi(int id) {
+  return gCurrent && gCurrent->isPointerOverGameObject(id);
+}
+
+void EventSystem::typeText(std::string_view utf8) {
+  GameObject* o = selected_.get();
+  if (utf8.empty() || !o || !o->activeInHierarchy()) return;
+  for (size_t i = 0; i < o->componentCount(); ++i) {
+    Component* c = o->componentAt(i);
+    if (auto* h = dynamic_cast<PointerHandler*>(c); h && c->isActiveAndEnabled()) h->onTextInput(utf8);
+  }
 }
 
 void EventSystem::setSelectedGameObject(GameObject* o) {
@@ -140,6 +153,7 @@ void EventSystem::pointerMove(int id, Vec2 pos) {
   Pointer& p = pointer(id);
   p.data.delta = pos - p.data.position;
   p.data.position = pos;
+  p.present = true;
   GameObject* hit = raycast(pos);
   if (hit != p.enter.get()) {
     if (GameObject* old = p.enter.get()) send(target(old, PointerEventType::PointerExit), PointerEventType::PointerExit, p.data);
@@ -189,6 +203,7 @@ void EventSystem::pointerUp(int id, Vec2 pos) {
   pp->data.delta = pos - pp->data.position;
   pp->data.position = pos;
   pp->down = false;
+  pp->present = false;
   GameObject* press = pp->press.get();
   if (press) send(press, PointerEventType::PointerUp, pp->data);
   // A click when released over the element that was pressed (or one of its children).

@@ -4,6 +4,7 @@
 // its up event, wherever the pointer is then), and its drag. Drags begin once a pointer has
 // moved `dragThreshold` pixels from where it went down. Several pointers act on different
 // elements at once. Positions are screen pixels, origin bottom-left.
+#include <string_view>
 #include <vector>
 
 #include "engine/core/object.h"
@@ -26,8 +27,14 @@ class EventSystem {
   void pointerMove(int pointerId, Vec2 position);
   void pointerUp(int pointerId, Vec2 position);
 
-  // True when the pointer is over an element that takes pointers (-1: any pointer).
+  // True when the pointer is over an interface element that takes pointers (-1: any
+  // pointer). A pointer counts while it is down, or hovering after a move; a lifted finger
+  // is over nothing.
   bool isPointerOverGameObject(int pointerId = -1) const;
+  // The same for the live event system; false without one.
+  static bool isPointerOverUi(int pointerId = -1);
+  // Text typed on the keyboard this frame, for the selected element (an input field).
+  void typeText(std::string_view utf8);
   // The top-most element under a screen point that takes pointers, or null.
   GameObject* raycast(Vec2 position) const;
 
@@ -38,6 +45,7 @@ class EventSystem {
   struct Pointer {
     int id = 0;
     bool down = false;
+    bool present = false;  // down, or hovering since its last move
     PointerEventData data;
     Handle<GameObject> enter, press, drag;
   };

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/ui/canvas.h"
 #include "engine/ui/ui_painter.h"
 
 namespace eng {
@@ -23,8 +22,7 @@ void Image::setFillAmount(float a) { fillAmount = std::clamp(a, 0.0f, 1.0f); }
 void Image::paint(UiPainter& painter, const Vec2 corners[4], float) {
   // Screen corners (bottom-left origin) to painter corners (top-left origin, y down):
   // top-left, top-right, bottom-right, bottom-left.
-  const float h = Canvas::allCanvases().empty() ? 0.0f : Canvas::allCanvases()[0]->screenSize().y;
-  auto flip = [h](Vec2 p) { return Vec2(p.x, h - p.y); };
+  auto flip = [&painter](Vec2 p) { return painter.fromBottomLeft(p); };
   Vec2 q[4] = {flip(corners[1]), flip(corners[2]), flip(corners[3]), flip(corners[0])};
   if (preserveAspect && sprite) {
     // Shrink the quad about its centre to the texture's aspect.

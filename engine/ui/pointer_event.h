@@ -1,6 +1,8 @@
 #pragma once
 // What a pointer event carries, and the handler interface interface components implement
 // (alongside Component) to receive events. Positions are screen pixels, origin bottom-left.
+#include <string_view>
+
 #include "engine/core/object.h"
 #include "engine/math/types.h"
 
@@ -48,6 +50,8 @@ class PointerHandler {
   virtual void onEndDrag(PointerEventData&) {}
   virtual void onSelect() {}
   virtual void onDeselect() {}
+  // Typed text for the selected element (UTF-8; '\b' erases, '\n' submits, '\x1b' cancels).
+  virtual void onTextInput(std::string_view) {}
 };
 
 }  // namespace eng

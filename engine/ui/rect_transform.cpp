@@ -38,8 +38,9 @@ RectTransform* RectTransform::parentRect() const {
 Canvas* RectTransform::canvas() const { return gameObject()->getComponentInParent<Canvas>(); }
 
 Rect RectTransform::rect() const {
-  // A canvas root fills the screen.
-  if (const Canvas* c = gameObject()->getComponent<Canvas>(); c && c->isRootCanvas()) {
+  // A screen canvas root fills the screen; a world-space root is its own rectangle.
+  if (const Canvas* c = gameObject()->getComponent<Canvas>();
+      c && c->isRootCanvas() && !c->isWorldSpace()) {
     Vec2 s = c->canvasSize();
     return {-s.x * 0.5f, -s.y * 0.5f, s.x, s.y};
   }
@@ -52,6 +53,7 @@ Rect RectTransform::rect() const {
 UiMatrix RectTransform::toScreen() const {
   if (const Canvas* c = gameObject()->getComponent<Canvas>(); c && c->isRootCanvas()) {
     const float k = c->scaleFactor();
+    if (c->isWorldSpace()) return {{0.0f, 0.0f}, {k, 0}, {0, k}};
     Vec2 s = c->screenSize();
     return {{s.x * 0.5f, s.y * 0.5f}, {k, 0}, {0, k}};
   }

@@ -2,7 +2,8 @@
 // Layout of an interface element inside its parent's rectangle: anchors (fractions of the
 // parent), pivot, anchored position and size delta (canvas units), with the object's local
 // scale and z rotation. Screen coordinates here are pixels with the origin at the bottom-left
-// corner, as pointer positions are reported.
+// corner, as pointer positions are reported. Under a world-space canvas "screen" means the
+// canvas's own plane: local units times the canvas's pixels per unit, origin at its object.
 #include "engine/core/component.h"
 #include "engine/math/types.h"
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/ui/canvas.h"
 #include "engine/ui/ui_painter.h"
 
 namespace eng {
@@ -31,13 +30,12 @@ Vec2 Text::preferredSize() const {
 void Text::paint(UiPainter& painter, const Vec2 corners[4], float scale) {
   Font* f = resolvedFont();
   if (!f || text.empty()) return;
-  const float h = Canvas::allCanvases().empty() ? 0.0f : Canvas::allCanvases()[0]->screenSize().y;
   // Text is laid out axis-aligned in the element's screen bounds.
   float x0 = std::min({corners[0].x, corners[1].x, corners[2].x, corners[3].x});
   float x1 = std::max({corners[0].x, corners[1].x, corners[2].x, corners[3].x});
   float y0 = std::min({corners[0].y, corners[1].y, corners[2].y, corners[3].y});
   float y1 = std::max({corners[0].y, corners[1].y, corners[2].y, corners[3].y});
-  Rect r{x0, h - y1, x1 - x0, y1 - y0};
+  Rect r{x0, painter.flipHeight() - y1, x1 - x0, y1 - y0};
   TextSettings s;
   s.fontSize = std::max(1.0f, fontSize * scale);
   s.alignment = static_cast<TextAnchor>(std::clamp(alignment, 0, 8));

@@ -33,11 +33,18 @@ class UiPainter {
   void text(Font& font, std::string_view text, const Rect& r, const TextSettings& settings,
             Color color);
   void setClip(const Rect* clip) { batch_.setClip(clip); }
+  // Elements report points with the origin at the bottom-left (pointer space); the painter
+  // draws from the top-left. This is the height that flips one into the other: the screen
+  // height for screen canvases, 0 for world-space canvases (their y simply turns negative).
+  void setFlipHeight(float h) { flipHeight_ = h; }
+  float flipHeight() const { return flipHeight_; }
+  Vec2 fromBottomLeft(Vec2 p) const { return {p.x, flipHeight_ - p.y}; }
 
   Batch2D& batch() { return batch_; }
 
  private:
   Batch2D& batch_;
+  float flipHeight_ = 0.0f;
   std::vector<Vec2> polygon_;
   TextLayoutResult layout_;
 };

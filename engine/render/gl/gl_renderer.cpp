@@ -497,8 +497,10 @@ void GlRenderer::renderView(const RenderCamera& cam, std::span<const DrawItem> i
   const ViewState vs{&cam, lights, shadowLight};
 
   // Opaque front to back, so that hidden pixels are rejected early.
-  std::sort(visible_.begin(), visible_.end(),
-            [](const Visible& a, const Visible& b) { return a.depth < b.depth; });
+  // Equal depths keep the submission order (the layers of a world-space canvas).
+  std::sort(visible_.begin(), visible_.end(), [](const Visible& a, const Visible& b) {
+    return a.depth < b.depth || (a.depth == b.depth && a.item < b.item);
+  });
   for (const Visible& v : visible_) drawItem(items[static_cast<size_t>(v.item)], v.bounds, vs);
 
   if (cam.clearFlags == ClearFlags::Skybox) {
@@ -507,8 +509,9 @@ void GlRenderer::renderView(const RenderCamera& cam, std::span<const DrawItem> i
   }
 
   // Transparent back to front.
-  std::sort(transparent_.begin(), transparent_.end(),
-            [](const Visible& a, const Visible& b) { return a.depth > b.depth; });
+  std::sort(transparent_.begin(), transparent_.end(), [](const Visible& a, const Visible& b) {
+    return a.depth > b.depth || (a.depth == b.depth && a.item < b.item);
+  });
   for (const Visible& v : transparent_) drawItem(items[static_cast<size_t>(v.item)], v.bounds, vs);
 
   glDepthMask(GL_TRUE);
