@@ -110,6 +110,18 @@ std::shared_ptr<Material> RenderAssets::materialFromJson(const std::string& text
     if (!t) return nullptr;
     m->setMainTexture(t);
   }
+  // Tiling and offset of the main texture: a long road repeats its lane-marking tile.
+  for (const char* key : {"mainTextureScale", "mainTextureOffset"}) {
+    if (!j.contains(key)) continue;
+    const json& v = j[key];
+    if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) {
+      error = "material '" + name + "': field " + key + " is not [u, v]";
+      return nullptr;
+    }
+    Vec2 uv(v[0].get<float>(), v[1].get<float>());
+    if (std::string(key) == "mainTextureScale") m->params().mainTextureScale = uv;
+    else m->params().mainTextureOffset = uv;
+  }
   if (j.contains("colors") && j["colors"].is_object()) {
     for (auto& [k, v] : j["colors"].items()) {
       if (!readColor(v, c)) {
