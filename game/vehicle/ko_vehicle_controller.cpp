@@ -16,8 +16,8 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/terrain.h"
 #include "engine/physics/wheel_collider.h"
-#include "engine/render/particle_system.h"
 #include "game/scene/ko_scene_controller.h"
+#include "game/vehicle/component_refs.h"
 #include "game/vehicle/scene_link.h"
 
 namespace game {
@@ -46,14 +46,14 @@ void KoVehicleController::visit(eng::FieldVisitor& v) {
   field(v, "_particles", _particles);
   field(v, "_speedometer", _speedometer);
   field(v, "_groundDetection", _groundDetection);
-  field(v, "activeTerrain_optional", activeTerrain_optional);
+  refs::reference(v, "activeTerrain_optional", activeTerrain_optional);
   field(v, "_groundSounds", _groundSounds);
   field(v, "_groundFriction", _groundFriction);
   field(v, "_groundParticles", _groundParticles);
   field(v, "_skidMarks", _skidMarks);
   field(v, "_AISettings", _AISettings);
   field(v, "skidMarksShader", skidMarksShader);
-  field(v, "wheelDustParticle", wheelDustParticle);
+  refs::reference(v, "wheelDustParticle", wheelDustParticle);
   field(v, "_mainSceneControl", _mainSceneControl);
   // Inputs.
   field(v, "verticalInput", verticalInput);

@@ -4,15 +4,14 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/core/game_object.h"
 #include "engine/physics/physic_material.h"
-#include "engine/physics/wheel_collider.h"
-#include "engine/render/camera.h"
-#include "engine/render/mesh_filter.h"
-#include "engine/render/particle_system.h"
 #include "game/vehicle/camera_records.h"
+#include "game/vehicle/component_refs.h"
 
 namespace game {
 
 using eng::field;
+using refs::reference;
+using refs::references;
 
 std::vector<eng::KeyCurve> defaultGearsArray() {
   std::vector<eng::KeyCurve> gears;
@@ -166,7 +165,7 @@ void WheelFrictionClass::visit(eng::FieldVisitor& v) {
 
 void WheelClass::visit(eng::FieldVisitor& v) {
   field(v, "wheelMesh", wheelMesh);
-  field(v, "wheelCollider", wheelCollider);
+  reference(v, "wheelCollider", wheelCollider);
   field(v, "wheelDrive", wheelDrive);
   field(v, "wheelHandBrake", wheelHandBrake);
   field(v, "torqueFactor", torqueFactor);
@@ -180,7 +179,7 @@ void WheelClass::visit(eng::FieldVisitor& v) {
   field(v, "useCustomBrandWidth", useCustomBrandWidth);
   field(v, "customBrandWidth", customBrandWidth);
   field(v, "wheelWorldPosition", wheelWorldPosition);
-  field(v, "rendSKDmarks", rendSKDmarks);
+  reference(v, "rendSKDmarks", rendSKDmarks);
   field(v, "generateSkidBool", generateSkidBool);
   field(v, "wheelColliderRPM", wheelColliderRPM);
   field(v, "forwardSkid", forwardSkid);
@@ -235,7 +234,7 @@ void VehicleAISettings::visit(eng::FieldVisitor& v) {
 }
 
 void DeformMeshClass::visit(eng::FieldVisitor& v) {
-  field(v, "meshes", meshes);
+  references(v, "meshes", meshes);
   field(v, "hitDamage", hitDamage);
   field(v, "areaOfDeformation", areaOfDeformation);
   field(v, "warpToTheCenter", warpToTheCenter);
@@ -286,13 +285,13 @@ void VehicleGroundSoundsClass::visit(eng::FieldVisitor& v) {
 }
 
 void ExhaustSmokeClass::visit(eng::FieldVisitor& v) {
-  field(v, "smoke", smoke);
+  reference(v, "smoke", smoke);
   field(v, "criticalVelocity", criticalVelocity);
 }
 
 void VehicleParticlesClass::visit(eng::FieldVisitor& v) {
   field(v, "enableParticles", enableParticles);
-  field(v, "damageSmoke", damageSmoke);
+  references(v, "damageSmoke", damageSmoke);
   field(v, "exhaustSmoke", exhaustSmoke);
 }
 
@@ -302,7 +301,7 @@ void DustParticleClass::visit(eng::FieldVisitor& v) {
   field(v, "groundTag", groundTag);
   field(v, "physicMaterial", physicMaterial);
   field(v, "terrainTextureIndices", terrainTextureIndices);
-  field(v, "wheelDustList", wheelDustList);
+  references(v, "wheelDustList", wheelDustList);
 }
 
 void VehicleSkidMarksClass::visit(eng::FieldVisitor& v) {
@@ -327,7 +326,7 @@ void SpeedometerAndOthersClass::visit(eng::FieldVisitor& /*v*/) {}
 // ---- Camera records.
 
 void CameraTypeClass::visit(eng::FieldVisitor& v) {
-  field(v, "_camera", _camera);
+  reference(v, "_camera", _camera);
   field(v, "rotationType", rotationType);
   field(v, "volume", volume);
   field(v, "internalCamera", internalCamera);
