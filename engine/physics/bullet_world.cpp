@@ -43,11 +43,11 @@ bool contactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, 
   PhysicsCollider* c1 = resolve(w1);
   float f0 = kDefaultFriction, f1 = kDefaultFriction, b0 = kDefaultBounciness, b1 = kDefaultBounciness;
   if (c0 && c0->material()) {
-    f0 = c0->material()->friction;
+    f0 = c0->material()->dynamicFriction;
     b0 = c0->material()->bounciness;
   }
   if (c1 && c1->material()) {
-    f1 = c1->material()->friction;
+    f1 = c1->material()->dynamicFriction;
     b1 = c1->material()->bounciness;
   }
   cp.m_combinedFriction = std::max(0.0f, 0.5f * (f0 + f1));

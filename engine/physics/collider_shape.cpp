@@ -172,7 +172,8 @@ std::unique_ptr<ColliderShape> ColliderShape::build(const ShapeDesc& desc, const
         hi = std::max(hi, s->heights_[i]);
       }
       if (hi - lo < kMinSize) hi = lo + kMinSize;  // a flat field still needs a height range
-      auto field = std::make_unique<btHeightfieldTerrainShape>(n, n, s->heights_.data(), lo, hi, 1, false);
+      // Quads split along their (x, z) -> (x + 1, z + 1) diagonal, as the terrain is drawn.
+      auto field = std::make_unique<btHeightfieldTerrainShape>(n, n, s->heights_.data(), lo, hi, 1, true);
       field->setLocalScaling(btVector3(size.x / float(n - 1), 1.0f, size.z / float(n - 1)));
       // Bullet centres the field on its bounding box; our origin is the terrain corner at height 0.
       s->offset_.setOrigin(btVector3(size.x * 0.5f, (lo + hi) * 0.5f, size.z * 0.5f));

@@ -8,6 +8,7 @@
 #include "engine/physics/bullet_world.h"
 #include "engine/physics/collider_shape.h"
 #include "engine/physics/physics_collider.h"
+#include "engine/physics/physics_joint.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/wheel_vehicle.h"
 
@@ -49,6 +50,9 @@ PhysicsBody::PhysicsBody(PhysicsWorld& world, const RigidPose& pose, std::string
 }
 
 PhysicsBody::~PhysicsBody() {
+  std::vector<PhysicsJoint*> joints = joints_;
+  for (PhysicsJoint* j : joints) j->bodyGone(this);
+  joints_.clear();
   if (!world_) return;
   if (vehicle_) vehicle_->bodyDestroyed();
   vehicle_.reset();
@@ -139,11 +143,9 @@ void PhysicsBody::applyMassToBullet() {
     flags &= ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
   }
   rb_->setCollisionFlags(flags);
-  auto keep = [this](RigidbodyConstraints f) { return hasFlag(constraints_, f) ? 0.0f : 1.0f; };
-  rb_->setLinearFactor(btVector3(keep(RigidbodyConstraints::FreezePositionX), keep(RigidbodyConstraints::FreezePositionY),
-                                 keep(RigidbodyConstraints::FreezePositionZ)));
-  rb_->setAngularFactor(btVector3(keep(RigidbodyConstraints::FreezeRotationX), keep(RigidbodyConstraints::FreezeRotationY),
-                                  keep(RigidbodyConstraints::FreezeRotationZ)));
+  auto keep = [this](int flag) { return (constraints_ & flag) ? 0.0f : 1.0f; };
+  rb_->setLinearFactor(btVector3(keep(FreezePositionX), keep(FreezePositionY), keep(FreezePositionZ)));
+  rb_->setAngularFactor(btVector3(keep(FreezeRotationX), keep(FreezeRotationY), keep(FreezeRotationZ)));
   rb_->updateInertiaTensor();
 }
 
@@ -203,12 +205,16 @@ void PhysicsBody::rebuild() {
   }
   applyDetectionMode();
   applyGravityToBullet();
+  if (!enabled_) return;
   bw.addRigidBody(rb_.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
   if (kinematic_ || (vehicle_ && vehicle_->wheelCount() > 0)) rb_->forceActivationState(DISABLE_DEACTIVATION);
   else rb_->forceActivationState(ACTIVE_TAG);
   rb_->activate(true);
   movedStep_ = world_->stepIndex_ + 1;
   if (vehicle_) vehicle_->massPropertiesChanged();
+  // Joint frames are relative to the centre of mass, which may have moved.
+  std::vector<PhysicsJoint*> joints = joints_;
+  for (PhysicsJoint* j : joints) j->build();
 }
 
 void PhysicsBody::setMass(float kg) {
@@ -285,7 +291,7 @@ void PhysicsBody::setCollisionDetectionMode(CollisionDetectionMode mode) {
   applyDetectionMode();
 }
 
-void PhysicsBody::setConstraints(RigidbodyConstraints constraints) {
+void PhysicsBody::setConstraints(int constraints) {
   constraints_ = constraints;
   applyMassToBullet();
 }
@@ -446,6 +452,20 @@ void PhysicsBody::addTorque(Vec3 t, ForceMode mode) {
   wakeUp();
 }
 
+void PhysicsBody::setEnabled(bool enabled) {
+  if (enabled == enabled_) return;
+  enabled_ = enabled;
+  if (!world_) return;
+  if (enabled) {
+    rebuild();
+    previousPose_ = currentPose_ = pose();
+  } else {
+    std::vector<PhysicsJoint*> joints = joints_;
+    for (PhysicsJoint* j : joints) j->release();  // Bullet must not solve for a body it lost
+    if (rb_->isInWorld()) world_->bullet_->world.removeRigidBody(rb_.get());
+  }
+}
+
 // --- sleep ---
 
 bool PhysicsBody::isSleeping() const { return rb_->getActivationState() == ISLAND_SLEEPING; }
@@ -464,7 +484,7 @@ void PhysicsBody::sleep() {
 void PhysicsBody::beginStep(float) {
   stepForce_ = Vec3(0);
   stepTorque_ = Vec3(0);
-  if (!kinematic_) {
+  if (!kinematic_ && enabled_) {
     if (nonZero(impulse_)) rb_->applyCentralImpulse(bt::toBt(impulse_));
     if (nonZero(angularImpulse_)) rb_->applyTorqueImpulse(bt::toBt(angularImpulse_));
     if (nonZero(force_)) rb_->applyCentralForce(bt::toBt(force_));
@@ -476,7 +496,7 @@ void PhysicsBody::beginStep(float) {
 }
 
 void PhysicsBody::applyDrag(float dt) {
-  if (kinematic_ || !rb_->isActive()) return;
+  if (kinematic_ || !enabled_ || !rb_->isActive()) return;
   if (drag_ > 0.0f) rb_->setLinearVelocity(rb_->getLinearVelocity() * (1.0f / (1.0f + drag_ * dt)));
   if (angularDrag_ > 0.0f) rb_->setAngularVelocity(rb_->getAngularVelocity() * (1.0f / (1.0f + angularDrag_ * dt)));
 }
@@ -494,6 +514,7 @@ void PhysicsBody::recordPreSolveVelocity() {
 }
 
 void PhysicsBody::endStep() {
+  if (!enabled_) return;
   clampAngularVelocity();
   previousPose_ = currentPose_;
   currentPose_ = pose();

@@ -22,6 +22,7 @@ namespace eng {
 class PhysicsWorld;
 class PhysicsCollider;
 class WheelVehicle;
+class PhysicsJoint;
 
 class PhysicsBody {
  public:
@@ -64,8 +65,8 @@ class PhysicsBody {
   RigidbodyInterpolation interpolation() const { return interpolation_; }
   void setCollisionDetectionMode(CollisionDetectionMode mode);
   CollisionDetectionMode collisionDetectionMode() const { return detection_; }
-  void setConstraints(RigidbodyConstraints constraints);
-  RigidbodyConstraints constraints() const { return constraints_; }
+  void setConstraints(int constraints);  // RigidbodyConstraints flags
+  int constraints() const { return constraints_; }
   // A kinematic body is moved only by its pose (movePose gives it the matching velocity for
   // the contacts it pushes); forces do not act on it.
   void setKinematic(bool kinematic);
@@ -95,6 +96,10 @@ class PhysicsBody {
   void addForceAtPosition(Vec3 force, Vec3 worldPoint, ForceMode mode = ForceMode::Force);
   void addTorque(Vec3 torque, ForceMode mode = ForceMode::Force);
 
+  // A disabled body leaves the simulation and keeps its velocities for when it returns.
+  void setEnabled(bool enabled);
+  bool enabled() const { return enabled_; }
+
   // --- sleep ---
   bool isSleeping() const;
   void wakeUp();
@@ -116,6 +121,7 @@ class PhysicsBody {
   friend class PhysicsCollider;
   friend class WheelVehicle;
   friend class PhysicsWheel;
+  friend class PhysicsJoint;
 
   void attachCollider(PhysicsCollider* c);
   void detachCollider(PhysicsCollider* c);
@@ -161,8 +167,9 @@ class PhysicsBody {
   float maxDepenetrationVelocity_ = 1e32f;
   RigidbodyInterpolation interpolation_ = RigidbodyInterpolation::None;
   CollisionDetectionMode detection_ = CollisionDetectionMode::Discrete;
-  RigidbodyConstraints constraints_ = RigidbodyConstraints::None;
+  int constraints_ = FreezeNone;
   bool kinematic_ = false;
+  bool enabled_ = true;
   uint64_t userData_ = 0;
   uint64_t movedStep_ = 0;
 
@@ -182,6 +189,7 @@ class PhysicsBody {
   Vec3 preSolveAngularVelocity_{0, 0, 0};
 
   std::unique_ptr<WheelVehicle> vehicle_;
+  std::vector<PhysicsJoint*> joints_;  // joints holding this body (they let go when it dies)
 };
 
 }  // namespace eng

@@ -142,7 +142,7 @@ void PhysicsCollider::setLayer(int layer) {
   place();  // re-adding makes the broadphase filter its pairs again
 }
 
-void PhysicsCollider::setMaterial(std::shared_ptr<const PhysicsMaterial> material) {
+void PhysicsCollider::setMaterial(std::shared_ptr<const PhysicMaterial> material) {
   material_ = std::move(material);
 }
 
@@ -170,6 +170,28 @@ void PhysicsCollider::attach(PhysicsBody* body) {
   body_ = body;
   pose_ = body ? body->pose().inverse() * world : world;
   if (body) body->attachCollider(this);
+  place();
+}
+
+void PhysicsCollider::attach(PhysicsBody* body, const RigidPose& pose) {
+  if (!world_) return;
+  if (body && body->world() != world_) {
+    Log::warning("Physics: collider '" + name_ + "' cannot join a body of another world");
+    return;
+  }
+  if (!finitePose(pose)) {
+    Log::warning("Physics: collider '" + name_ + "': pose is not finite; ignored");
+    return;
+  }
+  if (body != body_) {
+    leaveWorld(true);
+    if (body_) body_->detachCollider(this);
+    body_ = body;
+    if (body) body->attachCollider(this);
+  } else {
+    leaveWorld(false);
+  }
+  pose_ = {pose.position, glm::normalize(pose.rotation)};
   place();
 }
 

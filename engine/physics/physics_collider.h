@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/physics/physics_material.h"
+#include "engine/physics/physic_material.h"
 #include "engine/physics/physics_types.h"
 #include "engine/physics/shape_desc.h"
 
@@ -48,8 +48,8 @@ class PhysicsCollider {
   bool isTrigger() const { return trigger_; }
   void setLayer(int layer);  // 0 … 31
   int layer() const { return layer_; }
-  void setMaterial(std::shared_ptr<const PhysicsMaterial> material);
-  const std::shared_ptr<const PhysicsMaterial>& material() const { return material_; }
+  void setMaterial(std::shared_ptr<const PhysicMaterial> material);
+  const std::shared_ptr<const PhysicMaterial>& material() const { return material_; }
 
   // Pose relative to the attached body's object frame, or in world space without a body.
   void setPose(const RigidPose& pose);
@@ -59,6 +59,8 @@ class PhysicsCollider {
   // Attaches to a body (its pose is then read in the body's frame) or, with null, detaches
   // and stays where it is in the world.
   void attach(PhysicsBody* body);
+  // Attaches (or detaches, with null) and places the collider at `pose` in the new frame.
+  void attach(PhysicsBody* body, const RigidPose& pose);
   PhysicsBody* attachedBody() const { return body_; }
 
   // World-space bounding box of the shape (zero box when disabled or invalid).
@@ -91,7 +93,7 @@ class PhysicsCollider {
   bool enabled_ = true;
   bool trigger_ = false;
   int layer_ = 0;
-  std::shared_ptr<const PhysicsMaterial> material_;
+  std::shared_ptr<const PhysicMaterial> material_;
   PhysicsBody* body_ = nullptr;
   uint64_t userData_ = 0;
 

@@ -152,8 +152,8 @@ Analytic analyticRay(const PhysicsCollider& c, Vec3 from, Vec3 dir, float maxT, 
   return Analytic::Hit;
 }
 
-RaycastHit makeHit(PhysicsCollider* c, Vec3 point, Vec3 normal, float distance) {
-  RaycastHit h;
+PhysicsRaycastHit makeHit(PhysicsCollider* c, Vec3 point, Vec3 normal, float distance) {
+  PhysicsRaycastHit h;
   h.point = point;
   h.normal = glm::length(normal) > 1e-12f ? glm::normalize(normal) : normal;
   h.distance = distance;
@@ -169,8 +169,8 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
   btVector3 from, to;
   float length;
   bool all;
-  std::vector<RaycastHit>* out = nullptr;
-  RaycastHit best;
+  std::vector<PhysicsRaycastHit>* out = nullptr;
+  PhysicsRaycastHit best;
   bool found = false;
 
   RayCallback(const PhysicsWorld* w, const Acceptor& a, btVector3 f, btVector3 t, float len, bool everything)
@@ -196,7 +196,7 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
     return other;
   }
   Analytic primitive(PhysicsCollider* c);
-  void record(const RaycastHit& hit, float fraction);
+  void record(const PhysicsRaycastHit& hit, float fraction);
 
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override;
 };
@@ -205,7 +205,7 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
   Acceptor accept;
   float length;
   const std::vector<PhysicsCollider*>* skip;
-  RaycastHit best;
+  PhysicsRaycastHit best;
   bool found = false;
   PhysicsCollider* (*resolve)(const PhysicsWorld*, const btCollisionObject*, int);
   const PhysicsWorld* world;
@@ -266,7 +266,7 @@ Analytic RayCallback::primitive(PhysicsCollider* c) {
   return a;
 }
 
-void RayCallback::record(const RaycastHit& hit, float fraction) {
+void RayCallback::record(const PhysicsRaycastHit& hit, float fraction) {
   if (!all) {
     if (fraction > m_closestHitFraction) return;
     best = hit;
@@ -275,7 +275,7 @@ void RayCallback::record(const RaycastHit& hit, float fraction) {
     return;
   }
   // One entry per collider: its nearest hit (meshes report every triangle crossed).
-  for (RaycastHit& h : *out)
+  for (PhysicsRaycastHit& h : *out)
     if (h.collider == hit.collider) {
       if (hit.distance < h.distance) h = hit;
       return;
@@ -312,7 +312,7 @@ btScalar SweepCallback::addSingleResult(btCollisionWorld::LocalConvexResult& r, 
 
 }  // namespace
 
-bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit* hit,
+bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, PhysicsRaycastHit* hit,
                            const QueryFilter& filter) const {
   float len = glm::length(direction);
   if (!finite(origin) || !finite(direction) || len < 1e-12f || !(maxDistance > 0.0f)) return false;
@@ -324,7 +324,7 @@ bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, Rayca
   return cb.found;
 }
 
-int PhysicsWorld::raycastAll(Vec3 origin, Vec3 direction, float maxDistance, std::vector<RaycastHit>& out,
+int PhysicsWorld::raycastAll(Vec3 origin, Vec3 direction, float maxDistance, std::vector<PhysicsRaycastHit>& out,
                              const QueryFilter& filter) const {
   out.clear();
   float len = glm::length(direction);
@@ -334,15 +334,15 @@ int PhysicsWorld::raycastAll(Vec3 origin, Vec3 direction, float maxDistance, std
   RayCallback cb(this, Acceptor{this, filter, triggersIncluded(filter.triggers)}, from, to, dist, true);
   cb.out = &out;
   bullet_->world.rayTest(from, to, cb);
-  std::sort(out.begin(), out.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+  std::sort(out.begin(), out.end(), [](const PhysicsRaycastHit& a, const PhysicsRaycastHit& b) { return a.distance < b.distance; });
   return int(out.size());
 }
 
-bool PhysicsWorld::linecast(Vec3 start, Vec3 end, RaycastHit* hit, const QueryFilter& filter) const {
+bool PhysicsWorld::linecast(Vec3 start, Vec3 end, PhysicsRaycastHit* hit, const QueryFilter& filter) const {
   return raycast(start, end - start, glm::length(end - start), hit, filter);
 }
 
-bool PhysicsWorld::sphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance, RaycastHit* hit,
+bool PhysicsWorld::sphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance, PhysicsRaycastHit* hit,
                               const QueryFilter& filter) const {
   float len = glm::length(direction);
   if (!finite(origin) || !finite(direction) || len < 1e-12f || !(maxDistance > 0.0f) || !(radius > 0.0f))

@@ -78,9 +78,9 @@ enum class RigidbodyInterpolation {
 
 enum class CollisionDetectionMode { Discrete, Continuous, ContinuousDynamic, ContinuousSpeculative };
 
-// Bit flags freezing motion along or about world axes.
-enum class RigidbodyConstraints : uint32_t {
-  None = 0,
+// Bit flags freezing motion along or about world axes (combined as int).
+enum RigidbodyConstraints : int {
+  FreezeNone = 0,
   FreezePositionX = 2,
   FreezePositionY = 4,
   FreezePositionZ = 8,
@@ -91,12 +91,5 @@ enum class RigidbodyConstraints : uint32_t {
   FreezeRotation = 112,
   FreezeAll = 126,
 };
-
-inline RigidbodyConstraints operator|(RigidbodyConstraints a, RigidbodyConstraints b) {
-  return RigidbodyConstraints(uint32_t(a) | uint32_t(b));
-}
-inline bool hasFlag(RigidbodyConstraints set, RigidbodyConstraints flag) {
-  return (uint32_t(set) & uint32_t(flag)) == uint32_t(flag);
-}
 
 }  // namespace eng

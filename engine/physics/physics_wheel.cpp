@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/log.h"
+#include "engine/core/reflection.h"
 #include "engine/math/rotation.h"
 #include "engine/physics/layer_matrix.h"
 #include "engine/physics/physics_body.h"
@@ -24,6 +25,12 @@ constexpr float kMinMass = 0.01f;    // kg
 constexpr float kMaxTravel = 100.0f;  // m
 
 }  // namespace
+
+void JointSpring::visit(FieldVisitor& v) {
+  field(v, "spring", spring);
+  field(v, "damper", damper);
+  field(v, "targetPosition", targetPosition);
+}
 
 PhysicsWheel::PhysicsWheel(PhysicsWorld& world, std::string name) : world_(&world), name_(std::move(name)) {
   extension_ = previousExtension_ = suspensionDistance_;
@@ -191,7 +198,7 @@ void PhysicsWheel::configureVehicleSubsteps(float speedThreshold, int stepsBelow
 
 float PhysicsWheel::rpm() const { return omega_ * 60.0f / 6.28318531f; }
 
-bool PhysicsWheel::getGroundHit(WheelHit& hit) const {
+bool PhysicsWheel::getGroundHit(WheelGroundHit& hit) const {
   hit = hit_;
   if (grounded_ && hit_.collider && world_ && !world_->collider(hit_.colliderId)) hit.collider = nullptr;
   return grounded_;
@@ -199,7 +206,7 @@ bool PhysicsWheel::getGroundHit(WheelHit& hit) const {
 
 void PhysicsWheel::clearHit() {
   grounded_ = false;
-  hit_ = WheelHit{};
+  hit_ = WheelGroundHit{};
 }
 
 void PhysicsWheel::getWorldPose(Vec3& position, Quat& rotation) const {

@@ -45,6 +45,7 @@
 
 namespace eng {
 
+class FieldVisitor;
 class PhysicsWorld;
 class PhysicsBody;
 class PhysicsCollider;
@@ -55,9 +56,10 @@ struct JointSpring {
   float damper = 4500.0f;       // N·s/m, on the compression speed
   float targetPosition = 0.5f;  // 0 = rest at full extension, 1 = at full compression
   bool operator==(const JointSpring&) const = default;
+  void visit(FieldVisitor& v);  // "spring", "damper", "targetPosition"
 };
 
-struct WheelHit {
+struct WheelGroundHit {
   Vec3 point{0, 0, 0};        // ground contact point, world
   Vec3 normal{0, 0, 0};       // ground normal (zero when not grounded)
   Vec3 forwardDir{0, 0, 0};   // rolling direction in the ground plane
@@ -123,7 +125,7 @@ class PhysicsWheel {
   float angularVelocity() const { return omega_; }  // rad/s, signed
   bool isGrounded() const { return grounded_; }
   // Copies the contact of the last step; false and a zeroed hit when airborne.
-  bool getGroundHit(WheelHit& hit) const;
+  bool getGroundHit(WheelGroundHit& hit) const;
   // Share of the body's mass this suspension carries at rest, kg.
   float sprungMass() const { return sprungMass_; }
   // Wheel centre and rotation (suspension, steer, spin) for per-frame code: follows the
@@ -173,7 +175,7 @@ class PhysicsWheel {
   float extension_ = 0;   // m
   float previousExtension_ = 0;
   bool grounded_ = false;
-  WheelHit hit_;
+  WheelGroundHit hit_;
   float sprungMass_ = 0;
   uint64_t userData_ = 0;
 };

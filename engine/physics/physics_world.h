@@ -13,7 +13,7 @@
 #include "engine/physics/layer_matrix.h"
 #include "engine/physics/physics_events.h"
 #include "engine/physics/physics_types.h"
-#include "engine/physics/raycast_hit.h"
+#include "engine/physics/physics_raycast_hit.h"
 
 class btCollisionObject;
 
@@ -73,15 +73,15 @@ class PhysicsWorld {
   PhysicsBody* body(int index) const { return bodies_[size_t(index)]; }
 
   // --- queries; directions need not be normalised; a zero direction finds nothing ---
-  bool raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit* hit,
+  bool raycast(Vec3 origin, Vec3 direction, float maxDistance, PhysicsRaycastHit* hit,
                const QueryFilter& filter = {}) const;
   // Every collider along the ray once (its nearest hit), sorted by distance. Returns the count.
-  int raycastAll(Vec3 origin, Vec3 direction, float maxDistance, std::vector<RaycastHit>& out,
+  int raycastAll(Vec3 origin, Vec3 direction, float maxDistance, std::vector<PhysicsRaycastHit>& out,
                  const QueryFilter& filter = {}) const;
   // First hit between two points, trigger or not (as the filter allows).
-  bool linecast(Vec3 start, Vec3 end, RaycastHit* hit, const QueryFilter& filter = {}) const;
+  bool linecast(Vec3 start, Vec3 end, PhysicsRaycastHit* hit, const QueryFilter& filter = {}) const;
   // Sweeps a sphere; colliders the sphere starts inside are not reported.
-  bool sphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance, RaycastHit* hit,
+  bool sphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance, PhysicsRaycastHit* hit,
                   const QueryFilter& filter = {}) const;
   // Colliders overlapping the volume, each once. Default mask: every layer.
   int overlapSphere(Vec3 center, float radius, std::vector<PhysicsCollider*>& out,
@@ -101,6 +101,7 @@ class PhysicsWorld {
   friend class EngineFilterCallback;
   friend class EngineDynamicsWorld;
   friend class QueryAccess;
+  friend class PhysicsJoint;
 
   // Registration.
   ColliderId registerCollider(PhysicsCollider* c);

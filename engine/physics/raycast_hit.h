@@ -1,20 +1,23 @@
 #pragma once
-// Result of a cast. The pointers are valid until colliders or bodies are destroyed; keep the
-// id for longer.
-#include "engine/physics/physics_types.h"
+// A cast's hit as game code sees it.
+#include "engine/math/types.h"
 
 namespace eng {
 
-class PhysicsCollider;
-class PhysicsBody;
+class Collider;
+class Rigidbody;
+class Transform;
+class GameObject;
 
 struct RaycastHit {
   Vec3 point{0, 0, 0};   // world, m
-  Vec3 normal{0, 0, 0};  // unit, surface normal facing the cast
+  Vec3 normal{0, 0, 0};  // unit, facing the cast
   float distance = 0;    // m along the cast
-  ColliderId colliderId;
-  PhysicsCollider* collider = nullptr;
-  PhysicsBody* body = nullptr;  // the body the collider belongs to, null for static colliders
+  Collider* collider = nullptr;
+  Rigidbody* rigidbody = nullptr;  // the collider's body, if any
+  // The body's transform when the collider has a body, else the collider's own.
+  Transform* transform = nullptr;
+  GameObject* gameObject() const;
 };
 
 }  // namespace eng

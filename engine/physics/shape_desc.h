@@ -30,6 +30,14 @@ struct ShapeDesc {
   std::shared_ptr<const MeshData> mesh;        // triangle mesh and convex hull
   Vec3 meshScale{1, 1, 1};
   std::shared_ptr<const TerrainData> terrain;  // height field
+  uint64_t terrainRevision = 0;                // the terrain data's revision when described
+
+  // Same geometry (meshes and terrains by identity).
+  bool sameAs(const ShapeDesc& o) const {
+    return kind == o.kind && halfExtents == o.halfExtents && radius == o.radius && height == o.height &&
+           axis == o.axis && mesh == o.mesh && meshScale == o.meshScale && terrain == o.terrain &&
+           terrainRevision == o.terrainRevision;
+  }
 
   static ShapeDesc box(Vec3 halfExtents);
   static ShapeDesc sphere(float radius);

@@ -22,6 +22,7 @@ bool TerrainData::setHeights(int resolution, std::vector<float> heights01) {
   for (float& h : heights01) h = std::isfinite(h) ? std::clamp(h, 0.0f, 1.0f) : 0.0f;
   resolution_ = resolution;
   heights_ = std::move(heights01);
+  ++revision_;
   return true;
 }
 
@@ -37,6 +38,7 @@ void TerrainData::setSize(Vec3 size) {
     Log::warning("Terrain: size must be positive and finite; keeping the old size");
     return;
   }
+  if (size != size_) ++revision_;
   size_ = size;
 }
 
@@ -69,6 +71,28 @@ bool TerrainData::getAlphamaps(int x, int z, int w, int h, std::vector<float>& o
 const float* TerrainData::alphamapCell(int x, int z) const {
   if (x < 0 || z < 0 || x >= alphaWidth_ || z >= alphaHeight_) return nullptr;
   return alpha_.data() + (size_t(z) * alphaWidth_ + x) * alphaLayers_;
+}
+
+float TerrainData::alphamap(int x, int z, int layer) const {
+  const float* cell = alphamapCell(x, z);
+  return cell && layer >= 0 && layer < alphaLayers_ ? cell[layer] : 0.0f;
+}
+
+float TerrainData::heightAt(float x, float z) const {
+  if (resolution_ < 2 || !(x >= 0) || !(z >= 0) || x > size_.x || z > size_.z) return 0.0f;
+  float fx = x / size_.x * float(resolution_ - 1), fz = z / size_.z * float(resolution_ - 1);
+  int ix = std::min(int(fx), resolution_ - 2), iz = std::min(int(fz), resolution_ - 2);
+  float tx = fx - float(ix), tz = fz - float(iz);
+  float h00 = heightSample(ix, iz), h11 = heightSample(ix + 1, iz + 1);
+  float h;
+  if (tz >= tx) {
+    float h01 = heightSample(ix, iz + 1);
+    h = h00 + (h01 - h00) * tz + (h11 - h01) * tx;
+  } else {
+    float h10 = heightSample(ix + 1, iz);
+    h = h00 + (h10 - h00) * tx + (h11 - h10) * tz;
+  }
+  return h * size_.y;
 }
 
 }  // namespace eng

@@ -2,6 +2,7 @@
 // Terrain content: a square height map and the alpha map of per-layer texture weights.
 // Map coordinates: x runs along the terrain's +x side, z along its +z side; (0, 0) is the
 // terrain's corner at its position. Heights are normalised 0 … 1 and scaled by size().y.
+#include <cstdint>
 #include <vector>
 
 #include "engine/math/types.h"
@@ -35,8 +36,17 @@ class TerrainData {
   bool getAlphamaps(int x, int z, int w, int h, std::vector<float>& out) const;
   // The weights of one cell, or nullptr outside the map (alphamapLayers() values).
   const float* alphamapCell(int x, int z) const;
+  // One weight; 0 outside the map or for a layer it does not have.
+  float alphamap(int x, int z, int layer) const;
+  // Height in metres above the terrain's corner at (x, z) metres from it, over the grid
+  // triangles as the collider (and the renderer) split them: along the (x, z) → (x + 1,
+  // z + 1) diagonal of each cell. 0 outside.
+  float heightAt(float x, float z) const;
+  // Bumped by every change of heights or size (colliders rebuild on it).
+  uint64_t revision() const { return revision_; }
 
  private:
+  uint64_t revision_ = 1;
   int resolution_ = 0;
   std::vector<float> heights_;
   Vec3 size_{100, 30, 100};

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/reflection.h"
+
 namespace eng {
 
 namespace {
@@ -20,6 +22,14 @@ float WheelFrictionCurve::evaluate(float slip) const {
   if (x >= a || a - e < 1e-6f) return asymptoteValue;
   float w = (x - e) / (a - e);
   return extremumValue + (asymptoteValue - extremumValue) * w * w * (3.0f - 2.0f * w);
+}
+
+void WheelFrictionCurve::visit(FieldVisitor& v) {
+  field(v, "extremumSlip", extremumSlip);
+  field(v, "extremumValue", extremumValue);
+  field(v, "asymptoteSlip", asymptoteSlip);
+  field(v, "asymptoteValue", asymptoteValue);
+  field(v, "stiffness", stiffness);
 }
 
 bool WheelFrictionCurve::sanitized(WheelFrictionCurve& out) const {

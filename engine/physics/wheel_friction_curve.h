@@ -5,10 +5,12 @@
 // physics_wheel.h for what forward and sideways slip measure.
 namespace eng {
 
+class FieldVisitor;
+
 struct WheelFrictionCurve {
-  float extremumSlip = 1.0f;    // m/s, where the first piece peaks
+  float extremumSlip = 0.4f;    // m/s, where the first piece peaks
   float extremumValue = 1.0f;   // coefficient at the extremum
-  float asymptoteSlip = 2.0f;   // m/s, from here on the coefficient stays at asymptoteValue
+  float asymptoteSlip = 0.8f;   // m/s, from here on the coefficient stays at asymptoteValue
   float asymptoteValue = 0.5f;  // coefficient of a sliding tire
   float stiffness = 1.0f;       // scales the whole curve (ground kinds change it at run time)
 
@@ -21,6 +23,7 @@ struct WheelFrictionCurve {
   bool sanitized(WheelFrictionCurve& out) const;
 
   bool operator==(const WheelFrictionCurve&) const = default;
+  void visit(FieldVisitor& v);  // reflected with the member names
 };
 
 }  // namespace eng

@@ -156,7 +156,7 @@ void WheelVehicle::cast(PhysicsWheel& w, Work& k, const RigidPose& frame) {
   // Start one radius above the top, so that a suspension driven past full compression
   // still finds its ground; reach far enough for ground tilted against the strut.
   float lift = r;
-  RaycastHit hit;
+  PhysicsRaycastHit hit;
   QueryFilter filter{world_->layers().collisionMask(w.layer_), QueryTriggerInteraction::Ignore, body_};
   if (!world_->raycast(k.top + k.up * lift, -k.up, lift + travel + 2.0f * r, &hit, filter)) return;
   float upDotN = glm::dot(k.up, hit.normal);
@@ -175,7 +175,7 @@ void WheelVehicle::cast(PhysicsWheel& w, Work& k, const RigidPose& frame) {
 }
 
 void WheelVehicle::step(float dt) {
-  if (!body_ || !world_ || wheels_.empty()) return;
+  if (!body_ || !world_ || wheels_.empty() || !body_->enabled()) return;
   if (sprungDirty_) updateSprungMasses();
   PhysicsBody& b = *body_;
   btRigidBody& rb = *b.rb_;
@@ -387,7 +387,7 @@ void WheelVehicle::step(float dt) {
       continue;
     }
     wh.grounded_ = true;
-    WheelHit& hit = wh.hit_;
+    WheelGroundHit& hit = wh.hit_;
     hit.point = k.point;
     hit.normal = k.normal;
     hit.forwardDir = k.forward;
@@ -406,7 +406,7 @@ void WheelVehicle::step(float dt) {
 }
 
 void WheelVehicle::afterStep() {
-  if (!body_ || wheels_.empty()) return;
+  if (!body_ || wheels_.empty() || !body_->enabled()) return;
   // Place each wheel on its ground for the body's new pose.
   RigidPose frame = body_->pose();
   for (size_t i = 0; i < wheels_.size() && i < work_.size(); ++i) {

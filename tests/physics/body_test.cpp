@@ -153,7 +153,7 @@ TEST(PhysicsBody, FrozenRotationIgnoresTorque) {
   TestWorld t;
   t.world.setGravity(Vec3(0));
   PhysicsBody& b = t.box(Vec3(0), Vec3(0.5f), 1);
-  b.setConstraints(RigidbodyConstraints::FreezeRotation | RigidbodyConstraints::FreezePositionY);
+  b.setConstraints(FreezeRotation | FreezePositionY);
   b.addTorque(Vec3(10, 10, 10), ForceMode::Impulse);
   b.addForce(Vec3(1, 1, 0), ForceMode::VelocityChange);
   t.world.step(0.02f);

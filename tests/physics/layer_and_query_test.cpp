@@ -27,7 +27,7 @@ TEST_P(RayAndTriggers, TriggerIsHitOnlyWhenTheQueryReportsTriggers) {
   PhysicsCollider& wall = t.staticBox(Vec3(0, 0, 10), Vec3(3, 3, 0.5f));
   QueryFilter f;
   f.triggers = c.query;
-  RaycastHit hit;
+  PhysicsRaycastHit hit;
   ASSERT_TRUE(t.world.raycast(Vec3(0), Vec3(0, 0, 1), 100, &hit, f));
   EXPECT_EQ(hit.collider, c.hitsTrigger ? &trigger : &wall);
   EXPECT_NEAR(hit.distance, c.hitsTrigger ? 4.5f : 9.5f, 1e-3f);
@@ -61,12 +61,12 @@ TEST(PhysicsQueries, LayerTwoIsLeftOutOfDefaultCasts) {
   PhysicsCollider& hidden = t.staticBox(Vec3(0, 0, 5), Vec3(1));
   hidden.setLayer(kIgnoreRaycastLayer);
   PhysicsCollider& behind = t.staticBox(Vec3(0, 0, 10), Vec3(1));
-  RaycastHit hit;
+  PhysicsRaycastHit hit;
   ASSERT_TRUE(t.world.raycast(Vec3(0), Vec3(0, 0, 1), 100, &hit));
   EXPECT_EQ(hit.collider, &behind);
   ASSERT_TRUE(t.world.raycast(Vec3(0), Vec3(0, 0, 1), 100, &hit, PhysicsWorld::allLayers()));
   EXPECT_EQ(hit.collider, &hidden);
-  std::vector<RaycastHit> all;
+  std::vector<PhysicsRaycastHit> all;
   EXPECT_EQ(t.world.raycastAll(Vec3(0), Vec3(0, 0, 1), 100, all), 1);
   QueryFilter onlyLayer5{1u << 5, QueryTriggerInteraction::UseGlobal, nullptr};
   EXPECT_FALSE(t.world.raycast(Vec3(0), Vec3(0, 0, 1), 100, &hit, onlyLayer5));
@@ -85,7 +85,7 @@ TEST(PhysicsQueries, RaycastAllReportsEachColliderOnceByDistanceWithItsBody) {
   t.colliders.push_back(std::make_unique<PhysicsCollider>(t.world, ShapeDesc::triangleMesh(mesh), RigidPose{}, "mesh"));
   PhysicsCollider& twoSheets = *t.colliders.back();
 
-  std::vector<RaycastHit> hits;
+  std::vector<PhysicsRaycastHit> hits;
   ASSERT_EQ(t.world.raycastAll(Vec3(0), Vec3(0, 0, 1), 100, hits), 4);
   EXPECT_EQ(hits[0].collider, &near);
   EXPECT_EQ(hits[0].body, &vehicle);
@@ -105,7 +105,7 @@ TEST(PhysicsQueries, SphereCastIgnoresWhatItStartsIn) {
   TestWorld t;
   PhysicsCollider& own = t.staticBox(Vec3(0), Vec3(0.3f, 1, 0.3f));  // the caster's own capsule
   PhysicsCollider& floor = t.staticBox(Vec3(0, -3, 0), Vec3(5, 0.5f, 5));
-  RaycastHit hit;
+  PhysicsRaycastHit hit;
   ASSERT_TRUE(t.world.sphereCast(Vec3(0), 0.25f, Vec3(0, -1, 0), 10, &hit));
   EXPECT_EQ(hit.collider, &floor);
   EXPECT_NEAR(hit.distance, 2.5f - 0.25f, 0.02f);
@@ -156,12 +156,15 @@ TEST(Terrain, HeightFieldMatchesItsSamplesAndAlphaMapChecksBounds) {
   ASSERT_TRUE(data->setHeights(3, h));
   PhysicsCollider& terrain = *t.colliders.emplace_back(std::make_unique<PhysicsCollider>(
       t.world, ShapeDesc::heightField(data), RigidPose{Vec3(10, 2, 20)}, "terrain"));
-  RaycastHit hit;
+  PhysicsRaycastHit hit;
   ASSERT_TRUE(t.world.raycast(Vec3(60, 50, 45), Vec3(0, -1, 0), 100, &hit));
   EXPECT_EQ(hit.collider, &terrain);
   EXPECT_NEAR(hit.point.y, 12.0f, 1e-3f);
-  ASSERT_TRUE(t.world.raycast(Vec3(10.5f, 50, 20.5f), Vec3(0, -1, 0), 100, &hit));
-  EXPECT_NEAR(hit.point.y, 2.0f + 10.0f * (0.5f / 50.0f + 0.5f / 25.0f) * 0.5f, 0.2f);
+  // Every point of the field as the terrain splits its cells (and draws them).
+  for (Vec2 p : {Vec2(5, 5), Vec2(30, 10), Vec2(10, 20), Vec2(70, 40), Vec2(55, 30), Vec2(99, 1)}) {
+    ASSERT_TRUE(t.world.raycast(Vec3(10 + p.x, 50, 20 + p.y), Vec3(0, -1, 0), 100, &hit));
+    EXPECT_NEAR(hit.point.y, 2.0f + data->heightAt(p.x, p.y), 1e-3f) << p.x << "," << p.y;
+  }
   Bounds b = terrain.bounds();
   EXPECT_NEAR(b.min().x, 10, 1e-3f);
   EXPECT_NEAR(b.max().z, 70, 1e-3f);
@@ -172,6 +175,8 @@ TEST(Terrain, HeightFieldMatchesItsSamplesAndAlphaMapChecksBounds) {
   std::vector<float> w;
   ASSERT_TRUE(data->getAlphamaps(1, 1, 1, 1, w));
   EXPECT_EQ(w, (std::vector<float>{.2f, .3f, .5f}));
+  EXPECT_EQ(data->alphamap(1, 1, 2), .5f);
+  EXPECT_EQ(data->alphamap(1, 1, 3), 0.0f);
   for (auto [x, z] : {std::pair{-1, 0}, {0, -1}, {4, 0}, {0, 2}}) {
     w = {9};
     EXPECT_FALSE(data->getAlphamaps(x, z, 1, 1, w)) << x << "," << z;

@@ -40,7 +40,7 @@ TEST(WheelCollider, DroppedVehicleSettlesAtTheTargetPositionAndStaysPut) {
     EXPECT_TRUE(wheel.isGrounded());
     EXPECT_NEAR(wheel.extension(), TestVehicle::kTravel * 0.5f, 0.01f) << "wheel " << w;
     EXPECT_NEAR(wheel.sprungMass(), TestVehicle::kMass / 4, 1.0f);
-    WheelHit hit;
+    WheelGroundHit hit;
     ASSERT_TRUE(wheel.getGroundHit(hit));
     EXPECT_NEAR(hit.force, wheel.sprungMass() * 9.81f, 0.02f * wheel.sprungMass() * 9.81f);
     sprungSum += wheel.sprungMass();
@@ -73,7 +73,7 @@ TEST(WheelCollider, MotorTorqueDrivesAndRpmMatchesTheRoadAtSteadySpeed) {
   EXPECT_LT(v - previous, 0.2f) << "steady speed";
   for (int w = 0; w < 4; ++w) {
     EXPECT_NEAR(wheelSpeed(car.wheel(w)), v, 0.03f * v) << "wheel " << w;
-    WheelHit hit;
+    WheelGroundHit hit;
     ASSERT_TRUE(car.wheel(w).getGroundHit(hit));
     EXPECT_GT(hit.forwardSlip, -0.05f);
     if (w == TestVehicle::FrontRight || w == TestVehicle::FrontLeft) {
@@ -92,7 +92,7 @@ TEST(WheelCollider, ForwardSlipGrowsUnderWheelSpin) {
   t.run(0.5f);
   car.setMotor(6000);  // far beyond what the rear tires can put down
   t.run(0.5f);
-  WheelHit hit;
+  WheelGroundHit hit;
   ASSERT_TRUE(car.wheel(TestVehicle::RearLeft).getGroundHit(hit));
   EXPECT_GT(hit.forwardSlip, 1.5f) << "past the asymptote";
   EXPECT_GT(wheelSpeed(car.wheel(TestVehicle::RearLeft)), car.forwardSpeed() + 1.5f);
@@ -117,7 +117,7 @@ TEST_P(BrakeLock, LocksAtOnceWithoutReversalAndRollsAgainWhenReleased) {
     EXPECT_LT(car.forwardSpeed(), speed);
     speed = car.forwardSpeed();
   }
-  WheelHit hit;
+  WheelGroundHit hit;
   ASSERT_TRUE(car.wheel(0).getGroundHit(hit));
   EXPECT_NEAR(hit.forwardSlip, -speed, 0.05f * speed) << "a locked wheel slips at road speed";
 
@@ -197,7 +197,7 @@ TEST(WheelCollider, SteeringAt40KmhTurnsWithinTheSidewaysGripWithoutTipping) {
   Vec3 heading = car.body().pose().rotation * Vec3(0, 0, 1);
   EXPECT_GT(glm::cross(heading0, heading).y, -1.0f);  // turned right: heading rotated towards +x
   EXPECT_GT(heading.x, 0.3f);
-  WheelHit hit;
+  WheelGroundHit hit;
   ASSERT_TRUE(car.wheel(TestVehicle::FrontRight).getGroundHit(hit));
   EXPECT_LT(hit.sidewaysSlip, 0.0f) << "a right turn slips the front tires to the left";
 }
@@ -209,7 +209,7 @@ TEST(WheelCollider, SidewaysSlipSignFollowsThePatchMotion) {
   t.run(0.5f);
   car.body().setVelocity(Vec3(2, 0, 0));  // shoved to the right
   t.world.step(kDt);
-  WheelHit hit;
+  WheelGroundHit hit;
   ASSERT_TRUE(car.wheel(0).getGroundHit(hit));
   EXPECT_GT(hit.sidewaysSlip, 1.0f);
   EXPECT_NEAR(hit.sidewaysDir.x, 1.0f, 1e-3f);
@@ -236,7 +236,7 @@ TEST_P(AirborneWheel, ReportsNoGroundAndKeepsSpinning) {
   float expected = 300.0f / inertia * 1.0f;  // rad/s, damping small over one second
   EXPECT_NEAR(w.angularVelocity(), expected, 0.1f * expected);
   EXPECT_FALSE(w.isGrounded());
-  WheelHit hit;
+  WheelGroundHit hit;
   hit.normal = Vec3(1);
   EXPECT_FALSE(w.getGroundHit(hit));
   EXPECT_EQ(hit.normal, Vec3(0));
@@ -323,7 +323,7 @@ TEST(WheelCollider, RandomDrivingForAMinuteStaysFinite) {
         << "step " << i;
     for (int w = 0; w < 4; ++w) {
       PhysicsWheel& wheel = car.wheel(w);
-      WheelHit hit;
+      WheelGroundHit hit;
       wheel.getGroundHit(hit);
       Vec3 p;
       Quat q;

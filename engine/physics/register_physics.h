@@ -1,0 +1,5 @@
+#pragma once
+namespace eng {
+// Registers the physics components and the surface material loader (idempotent).
+void registerPhysicsTypes();
+}  // namespace eng

@@ -1,0 +1,21 @@
+#include "engine/physics/sphere_collider.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace eng {
+
+void SphereCollider::visit(FieldVisitor& v) {
+  Collider::visit(v);
+  field(v, "center", center);
+  field(v, "radius", radius);
+}
+
+bool SphereCollider::describeShape(Vec3 scale, ShapeDesc& shape, Vec3& offset) const {
+  float s = std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
+  shape = ShapeDesc::sphere(radius * s);
+  offset = center * scale;
+  return true;
+}
+
+}  // namespace eng
