@@ -4,6 +4,7 @@
 // for angular velocities (angles elsewhere are degrees, as everywhere in the engine).
 #include <cstdint>
 
+#include "engine/math/bounds.h"
 #include "engine/math/types.h"
 
 namespace eng {
@@ -38,9 +39,6 @@ struct ColliderId {
   bool operator==(const ColliderId&) const = default;
 };
 
-// Axis-aligned box in world space.
-struct Bounds {
-  Vec3 center{0, 0, 0};
   Vec3 extents{0, 0, 0};  // half sizes, m
 
   Vec3 min() const { return center - extents; }

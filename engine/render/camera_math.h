@@ -5,7 +5,7 @@
 #include <array>
 
 #include "engine/math/types.h"
-#include "engine/render/bounds.h"
+#include "engine/math/bounds.h"
 #include "engine/render/render_types.h"
 
 namespace eng {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "engine/render/bounds.h"
+#include "engine/math/bounds.h"
 #include "engine/render/render_types.h"
 
 namespace eng {

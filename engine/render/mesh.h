@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/math/types.h"
-#include "engine/render/bounds.h"
+#include "engine/math/bounds.h"
 
 namespace eng {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "engine/math/types.h"
-#include "engine/render/bounds.h"
+#include "engine/math/bounds.h"
 
 namespace eng {
 

@@ -1,5 +1,5 @@
 #pragma once
-// Axis-aligned box given by centre and half-size, the form meshes and renderers report.
+// Axis-aligned box given by centre and half-size: what meshes, renderers and colliders report.
 #include "engine/math/types.h"
 
 namespace eng {
