@@ -53,7 +53,8 @@ TEST_F(CameraScenarioTest, DrivingThroughEveryCameraStyleWithTheCameraKey) {
   KoVehicleController* v = vehicle("Car");
   ASSERT_EQ(v->_vehicleState, KoVehicleController::isPlayer);
   keyboard.setAxis("Vertical", 1);
-  frames(120);  // under way
+  frames(120);
+  ASSERT_GT(v->KMh, 10.0f) << "the cameras are checked on a moving vehicle";
 
   const size_t count = s.cameras.size();
   for (size_t step = 1; step <= count; ++step) {
@@ -61,7 +62,6 @@ TEST_F(CameraScenarioTest, DrivingThroughEveryCameraStyleWithTheCameraKey) {
     const Style style = static_cast<Style>(s.cameras[live].style);
     SCOPED_TRACE(live);
     const Vec3 startLocal = cam(v, live).localPosition();
-    const float startY = cam(v, live).position().y;
     tap(KeyCode::C);
     ASSERT_EQ(v->indexCamera, static_cast<int>(live));
     frames(60);
@@ -77,7 +77,10 @@ TEST_F(CameraScenarioTest, DrivingThroughEveryCameraStyleWithTheCameraKey) {
       case Style::FollowPlayer:
       case Style::OrbitalThatFollows: {
         const Vec3 anchor = v->startPositionCameras[live]->transform().position();
-        EXPECT_LT(math::magnitude(c.position() - anchor), 1.5f) << "keeps up with its anchor";
+        // The damped follow trails its anchor by about speed × smoothing time (1/12 s).
+        const float speed = v->KMh / 3.6f;
+        EXPECT_LT(math::magnitude(c.position() - anchor), 0.5f + speed * 0.2f)
+            << "keeps up with its anchor at " << v->KMh << " km/h";
         EXPECT_GT(aim(v, live), 0.99f);
         break;
       }
@@ -100,7 +103,8 @@ TEST_F(CameraScenarioTest, DrivingThroughEveryCameraStyleWithTheCameraKey) {
         EXPECT_LT(math::magnitude(c.localPosition() - startLocal), 0.6f);
         break;
       case Style::FixedCamera:
-        EXPECT_NEAR(c.position().y, startY, 0.05f) << "height frozen";
+        EXPECT_NEAR(c.position().y, v->startCamerasPosition_Vector3[live].y, 1e-3f)
+            << "height frozen at its set-up height";
         break;
     }
   }

@@ -356,7 +356,9 @@ TEST_F(SceneControllerTest, EnterPromptShowsNearADoorInKeyboardModeOnly) {
 TEST_F(SceneControllerTest, PauseKeyEasesTheTimeScaleRatherThanStopping) {
   load("", {parkedJson(parked("A", Vec3(0, 0.6f, 0)))});
   frames(2);
-  tap(KeyCode::P);
+  keyboard.press(KeyCode::P);
+  frames(1);
+  keyboard.release(KeyCode::P);
   EXPECT_TRUE(controller()->pause);
   EXPECT_NEAR(eng::Time::timeScale(), 0.9f, 1e-4f) << "a tenth of the way at a 0.02 s step";
   frames(10);

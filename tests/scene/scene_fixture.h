@@ -121,11 +121,13 @@ class SceneFixture : public ::testing::Test {
   void frames(int n) {
     for (int i = 0; i < n; ++i) engine.frame(kFrame);
   }
-  // One frame with the key going down in it, then released.
+  // A key press: down for one frame, then released for one frame (a new press needs a frame
+  // in which the key is up).
   void tap(eng::KeyCode k) {
     keyboard.press(k);
     engine.frame(kFrame);
     keyboard.release(k);
+    engine.frame(kFrame);
   }
 
   KoSceneController* controller() const {
