@@ -39,13 +39,6 @@ struct ColliderId {
   bool operator==(const ColliderId&) const = default;
 };
 
-  Vec3 extents{0, 0, 0};  // half sizes, m
-
-  Vec3 min() const { return center - extents; }
-  Vec3 max() const { return center + extents; }
-  Vec3 size() const { return extents * 2.0f; }
-};
-
 inline constexpr int kLayerCount = 32;
 // Objects on this layer are skipped by casts that use the default mask.
 inline constexpr int kIgnoreRaycastLayer = 2;
