@@ -64,8 +64,8 @@ void Camera::render() {
 void Camera::setTargetTexture(std::shared_ptr<Texture> t) { targetTexture.set(std::move(t)); }
 
 void Camera::setCullDistance(int layer, float metres) {
-  if (layer < 0 || layer >= kLayerCount) return;
-  if (layerCullDistances.size() < kLayerCount) layerCullDistances.resize(kLayerCount, 0.0f);
+  if (layer < 0 || layer >= kRenderLayerCount) return;
+  if (layerCullDistances.size() < kRenderLayerCount) layerCullDistances.resize(kRenderLayerCount, 0.0f);
   layerCullDistances[static_cast<size_t>(layer)] = metres;
 }
 

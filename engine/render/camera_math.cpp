@@ -83,7 +83,7 @@ Ray CameraMath::screenPointToRay(const RenderCamera& cam, int w, int h, Vec2 scr
 
 bool CameraMath::isVisible(const RenderCamera& cam, const Frustum& frustum,
                            const Bounds& worldBounds, int layer) {
-  if (layer < 0 || layer >= kLayerCount) return false;
+  if (layer < 0 || layer >= kRenderLayerCount) return false;
   if ((cam.cullingMask & (1u << layer)) == 0) return false;
   if (!frustum.intersects(worldBounds)) return false;
   float limit = cam.layerCullDistances[static_cast<size_t>(layer)];

@@ -33,7 +33,7 @@ void LightSelector::select(std::span<const RenderLight> lights, const Bounds& b,
                            LightSelection& out) {
   float weights[kMaxLightsPerDraw];
   out.count = 0;
-  const uint32_t bit = (layer >= 0 && layer < kLayerCount) ? (1u << layer) : 0u;
+  const uint32_t bit = (layer >= 0 && layer < kRenderLayerCount) ? (1u << layer) : 0u;
   for (int i = 0; i < static_cast<int>(lights.size()); ++i) {
     const RenderLight& l = lights[static_cast<size_t>(i)];
     if ((l.cullingMask & bit) == 0) continue;

@@ -13,8 +13,10 @@ class Mesh;
 class Material;
 class Texture;
 
-constexpr int kLayerCount = 32;
-constexpr uint32_t kAllLayers = 0xffffffffu;
+// Object layers as the renderer sees them (named apart from the physics' layer constants, so
+// that code including both compiles).
+inline constexpr int kRenderLayerCount = 32;
+inline constexpr uint32_t kAllRenderLayers = 0xffffffffu;
 
 enum class ClearFlags { Skybox, SolidColor, DepthOnly, Nothing };
 
@@ -29,9 +31,9 @@ struct RenderCamera {
   Rect viewport{0, 0, 1, 1};      // fraction of the target, origin bottom-left
   ClearFlags clearFlags = ClearFlags::Skybox;
   Color backgroundColor{0.19f, 0.3f, 0.47f, 1.0f};
-  uint32_t cullingMask = kAllLayers;  // bit n draws layer n
+  uint32_t cullingMask = kAllRenderLayers;  // bit n draws layer n
   // Per-layer cull distances in metres; 0 uses the far plane.
-  std::array<float, kLayerCount> layerCullDistances{};
+  std::array<float, kRenderLayerCount> layerCullDistances{};
   Texture* target = nullptr;  // a render target, or null for the screen
   bool bloom = false;         // post effect: bright parts glow
 };
@@ -48,7 +50,7 @@ struct RenderLight {
   float spotAngle = 30.0f;  // full cone angle, degrees
   bool castsShadows = false;   // only the brightest shadowing directional light casts
   float shadowStrength = 1.0f;  // 0 … 1
-  uint32_t cullingMask = kAllLayers;
+  uint32_t cullingMask = kAllRenderLayers;
 };
 
 struct DrawItem {

@@ -195,7 +195,7 @@ void GlRenderer::renderShadowMap(const RenderCamera& cam, float aspect, const Re
   const uint32_t mask = sun.cullingMask & cam.cullingMask;
   for (const DrawItem& it : items) {
     if (!it.castShadows || it.billboard || !it.mesh || !it.material) continue;
-    if (it.layer < 0 || it.layer >= kLayerCount || (mask & (1u << it.layer)) == 0) continue;
+    if (it.layer < 0 || it.layer >= kRenderLayerCount || (mask & (1u << it.layer)) == 0) continue;
     if (it.material->blendMode() != BlendMode::Opaque) continue;
     if (!it.material->shader()->desc().lit) continue;
     if (it.mesh->topology() != MeshTopology::Triangles) continue;
