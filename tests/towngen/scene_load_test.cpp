@@ -10,7 +10,12 @@
 #include "engine/render/register_render.h"
 #define TOWNGEN_REGISTER_RENDER 1
 #endif
-#if defined(TOWNGEN_HAVE_PHYSICS) && __has_include("engine/physics/register_physics.h")
+#if defined(TOWNGEN_HAVE_PHYSICS) && __has_include("engine/physics/register_physics.h") && \
+    __has_include("engine/physics/physics_module.h") && __has_include("engine/physics/physics.h") && \
+    __has_include("engine/physics/collider.h")
+#include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
+#include "engine/physics/physics_module.h"
 #include "engine/physics/register_physics.h"
 #define TOWNGEN_REGISTER_PHYSICS 1
 #endif
@@ -40,6 +45,10 @@ TEST(TownScene, LoadsWithoutFaults) {
   eng::Resources::setAssetRoot(towngentest::sourcePath("assets"));
   eng::Resources::clearCache();
   eng::Engine engine;
+#ifdef TOWNGEN_REGISTER_PHYSICS
+  eng::PhysicsModule physics;
+  engine.addModule(&physics);
+#endif
   eng::Scene& scene = engine.newScene("CENA1");
   eng::LogCapture log;
   eng::SceneLoadResult r = eng::SceneLoader::loadFile(scene, towngentest::sourcePath("assets/scenes/CENA1.json"));
@@ -55,6 +64,40 @@ TEST(TownScene, LoadsWithoutFaults) {
   ASSERT_NE(road, nullptr);
   EXPECT_TRUE(road->compareTag("Asphalt"));
   engine.frame(1.0f / 60.0f);
+
+#ifdef TOWNGEN_REGISTER_PHYSICS
+  // What a wheel finds under it: a ray down onto each kind of ground hits a collider of that
+  // object's tag at the surface's height.
+  struct Probe {
+    const char* object;  // the probe goes down through this object's position …
+    eng::Vec3 offset;    // … moved by this much (m)
+    const char* tag;
+    float top;           // m, surface height
+  };
+  const Probe probes[] = {
+      {"BusSpawn", {}, "Asphalt", 0.0f},
+      {"Roads/Edges/G1-G2/Carriageway", {}, "Gravel", 0.0f},
+      // Near a corner of the park's lawn: trees stand at least 3 m inside it.
+      {"Blocks/Q22/Lawn", {-37.5f, 0, -37.5f}, "Grass", 0.12f},
+      {"Roads/Edges/B2-C2/PavementRight", {}, "Untagged", 0.15f},
+      {"Roads/Junctions/C2/Pad", {}, "Asphalt", 0.0f},
+      {"Places/GarageGate/Inside", {}, "Asphalt", 0.0f},
+  };
+  for (const Probe& p : probes) {
+    eng::GameObject* o = scene.findByPath(p.object);
+    ASSERT_NE(o, nullptr) << p.object;
+    eng::Vec3 at = o->transform().position() + p.offset;
+    eng::RaycastHit hit;
+    ASSERT_TRUE(eng::Physics::raycast(at + eng::Vec3(0, 5, 0), eng::Vec3(0, -1, 0), hit, 20.0f)) << p.object;
+    ASSERT_NE(hit.collider, nullptr) << p.object;
+    EXPECT_EQ(hit.collider->gameObject()->tag(), p.tag) << p.object;
+    EXPECT_NEAR(hit.point.y, p.top, 0.002f) << p.object;
+  }
+  // Open country far from the town.
+  eng::RaycastHit field;
+  ASSERT_TRUE(eng::Physics::raycast(eng::Vec3(-300, 5, 500), eng::Vec3(0, -1, 0), field, 20.0f));
+  EXPECT_EQ(field.collider->gameObject()->tag(), "Grass");
+#endif
 }
 
 }  // namespace
