@@ -5,6 +5,10 @@
 #include "engine/app/sample_spinner.h"
 #include "engine/core/core.h"
 #include "engine/input/register_input.h"
+#include "engine/physics/physics_module.h"
+#include "engine/physics/register_physics.h"
+#include "engine/anim/anim_module.h"
+#include "engine/anim/register_anim.h"
 #include "engine/audio/audio_backend_factory.h"
 #include "engine/audio/audio_module.h"
 #include "engine/audio/register_audio.h"
@@ -23,12 +27,16 @@ void registerEngineTypes() {
   registerUiTypes();
   registerAudioTypes();
   registerInputTypes();
+  registerPhysicsTypes();
+  registerAnimTypes();
 }
 
 struct EngineModules::Impl {
   bool headless = true;
   std::unique_ptr<Window> window;
   std::unique_ptr<Renderer> renderer;
+  std::unique_ptr<PhysicsModule> physics = std::make_unique<PhysicsModule>();
+  std::unique_ptr<AnimModule> anim = std::make_unique<AnimModule>();
   std::unique_ptr<RenderModule> render;
   std::unique_ptr<UiModule> ui;
   std::unique_ptr<AudioModule> audio;
@@ -62,7 +70,9 @@ EngineModules::~EngineModules() = default;
 
 void EngineModules::addTo(Engine& engine) {
   // Frame order: physics, ui, audio, then the renderer (it sees the final poses).
+  engine.addModule(impl_->physics.get());
   engine.addModule(impl_->ui.get());
+  engine.addModule(impl_->anim.get());
   engine.addModule(impl_->audio.get());
   engine.addModule(impl_->render.get());
 }
