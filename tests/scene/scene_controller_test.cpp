@@ -334,6 +334,21 @@ TEST_F(SceneControllerTest, NearestDoorWinsAndTiesKeepTheEarlierVehicle) {
   EXPECT_EQ(vehicle("B")->_vehicleState, KoVehicleController::isPlayer);
 }
 
+TEST_F(SceneControllerTest, EnterSearchSkipsAFirstEntryThatFailedItsChecks) {
+  // The broken vehicle has no door points at all and sits where the player stands.
+  const std::string broken =
+      "{\"name\":\"Broken\",\"position\":[-4,0.6,0],\"components\":[{\"type\":"
+      "\"KoVehicleController\"}]}";
+  load(",\"_StartingMode\":0,\"player\":\"@Player\"",
+       {broken, parkedJson(parked("A", Vec3(0, 0.6f, 0))),
+        parkedJson(parked("B", Vec3(40, 0.6f, 0))), playerJson(Vec3(-4, 0.6f, 0))});
+  frames(2);
+  ASSERT_EQ(controller()->vehicles.size(), 3u);
+  tap(KeyCode::T);
+  EXPECT_EQ(controller()->currentVehicle, 1);
+  EXPECT_EQ(vehicle("A")->_vehicleState, KoVehicleController::isPlayer);
+}
+
 TEST_F(SceneControllerTest, EnterPromptShowsNearADoorInKeyboardModeOnly) {
   load(",\"_StartingMode\":0,\"player\":\"@Player\",\"enterOrExitVehicleText\":\"@Prompt\"",
        {parkedJson(parked("A", Vec3(0, 0.6f, 0))), playerJson(Vec3(-20, 0.6f, 0)),
