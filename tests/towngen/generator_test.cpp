@@ -7,6 +7,7 @@
 #include "tests/towngen/towngen_fixture.h"
 #include "tools/towngen/material_library.h"
 #include "tools/towngen/town_generator.h"
+#include "tools/towngen/town_materials.h"
 
 using towngen::GeneratedTown;
 using towngen::TownGenerator;
@@ -23,6 +24,7 @@ TEST(TownGenerator, GeneratesTheSameBytesTwice) {
   EXPECT_EQ(first.sceneText, again.sceneText);
   EXPECT_EQ(first.graphText, again.graphText);
   EXPECT_EQ(first.materials, again.materials);
+  EXPECT_EQ(first.surfaces, again.surfaces);
   EXPECT_EQ(first.textures, again.textures);
 }
 
@@ -38,6 +40,10 @@ TEST(TownGenerator, CommittedOutputIsUpToDate) {
       << "assets/towns/CENA1.graph.json" << hint;
   for (const auto& [file, text] : town.materials) {
     std::string path = std::string("assets/") + towngen::MaterialLibrary::kFolder + "/" + file;
+    EXPECT_TRUE(readText(sourcePath(path)) == text) << path << hint;
+  }
+  for (const auto& [file, text] : town.surfaces) {
+    std::string path = std::string("assets/") + towngen::TownMaterials::kSurfaceFolder + "/" + file;
     EXPECT_TRUE(readText(sourcePath(path)) == text) << path << hint;
   }
   for (const auto& [file, png] : town.textures) {

@@ -73,15 +73,16 @@ TEST(TownScene, LoadsWithoutFaults) {
     eng::Vec3 offset;    // … moved by this much (m)
     const char* tag;
     float top;           // m, surface height
+    const char* surface; // the collider's surface material
   };
   const Probe probes[] = {
-      {"BusSpawn", {}, "Asphalt", 0.0f},
-      {"Roads/Edges/G1-G2/Carriageway", {}, "Gravel", 0.0f},
+      {"BusSpawn", {}, "Asphalt", 0.0f, "towns/surfaces/Asphalt"},
+      {"Roads/Edges/G1-G2/Carriageway", {}, "Gravel", 0.0f, "towns/surfaces/Gravel"},
       // Near a corner of the park's lawn: trees stand at least 3 m inside it.
-      {"Blocks/Q22/Lawn", {-37.5f, 0, -37.5f}, "Grass", 0.12f},
-      {"Roads/Edges/B2-C2/PavementRight", {}, "Untagged", 0.15f},
-      {"Roads/Junctions/C2/Pad", {}, "Asphalt", 0.0f},
-      {"Places/GarageGate/Inside", {}, "Asphalt", 0.0f},
+      {"Blocks/Q22/Lawn", {-37.5f, 0, -37.5f}, "Grass", 0.12f, "towns/surfaces/Grass"},
+      {"Roads/Edges/B2-C2/PavementRight", {}, "Untagged", 0.15f, "towns/surfaces/Concrete"},
+      {"Roads/Junctions/C2/Pad", {}, "Asphalt", 0.0f, "towns/surfaces/Asphalt"},
+      {"Places/GarageGate/Inside", {}, "Asphalt", 0.0f, "towns/surfaces/Asphalt"},
   };
   for (const Probe& p : probes) {
     eng::GameObject* o = scene.findByPath(p.object);
@@ -92,6 +93,8 @@ TEST(TownScene, LoadsWithoutFaults) {
     ASSERT_NE(hit.collider, nullptr) << p.object;
     EXPECT_EQ(hit.collider->gameObject()->tag(), p.tag) << p.object;
     EXPECT_NEAR(hit.point.y, p.top, 0.002f) << p.object;
+    ASSERT_TRUE(hit.collider->sharedMaterial) << p.object;
+    EXPECT_EQ(hit.collider->sharedMaterial.path, p.surface) << p.object;
   }
   // Open country far from the town.
   eng::RaycastHit field;

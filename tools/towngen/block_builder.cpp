@@ -154,12 +154,15 @@ SceneObject BlockBuilder::park(const BlockDesc& block, const BlockLot& lot) {
   Vec2 centre = lot.at(cu, cv);
   double lawnH = Levels::kParkTop - Levels::kSlabBottom;
   group.add(makeBox("Lawn", centre, Levels::kSlabBottom + 0.5 * lawnH, lot.v, {su, lawnH, sv},
-                    ctx_.materials.grass(su, sv), true, "Grass"));
+                    ctx_.materials.grass(su, sv), true, "Grass",
+                    ctx_.materials.surface(TownMaterials::Ground::Grass)));
   double pathH = Levels::kParkPathTop - Levels::kSlabBottom;
   group.add(makeBox("PathAlong", centre, Levels::kSlabBottom + 0.5 * pathH, lot.u, {kPathWidth, pathH, su},
-                    ctx_.materials.pavement(kPathWidth, su), true));
+                    ctx_.materials.pavement(kPathWidth, su), true, {},
+                    ctx_.materials.surface(TownMaterials::Ground::Concrete)));
   group.add(makeBox("PathAcross", centre, Levels::kSlabBottom + 0.5 * pathH, lot.v, {kPathWidth, pathH, sv},
-                    ctx_.materials.pavement(kPathWidth, sv), true));
+                    ctx_.materials.pavement(kPathWidth, sv), true, {},
+                    ctx_.materials.surface(TownMaterials::Ground::Concrete)));
   const double basin = 7.0;
   SceneObject& fountain = group.add(makeMarker("Fountain", centre, Levels::kParkPathTop, {0, 1}));
   fountain.add(makePart("Basin", Primitive::Cylinder, {0, 0.3, 0}, {basin, 0.6, basin}, ctx_.materials.stone(), true));

@@ -57,10 +57,11 @@ void drawPrimitive(SceneObject& o, Primitive p, Vec3d size, const std::string& m
   o.components.push_back(r);
 }
 
-void addSolid(SceneObject& o, Primitive p) {
+void addSolid(SceneObject& o, Primitive p, const std::string& surface) {
   Json c{{"type", "BoxCollider"}};
   Vec3d unit = unitSize(p);
   if (unit.x != 1 || unit.y != 1 || unit.z != 1) c["size"] = Json::array({unit.x, unit.y, unit.z});
+  if (!surface.empty()) c["sharedMaterial"] = surface;
   o.components.push_back(c);
 }
 
@@ -70,9 +71,16 @@ void addTriggerBox(SceneObject& o, Vec3d size) {
                               {"size", Json::array({round3(size.x), round3(size.y), round3(size.z)})}});
 }
 
-void addSolidBox(SceneObject& o, Vec3d size) {
-  o.components.push_back(Json{{"type", "BoxCollider"},
-                              {"size", Json::array({round3(size.x), round3(size.y), round3(size.z)})}});
+void addSolidBox(SceneObject& o, Vec3d size, const std::string& surface) {
+  Json c{{"type", "BoxCollider"}, {"size", Json::array({round3(size.x), round3(size.y), round3(size.z)})}};
+  if (!surface.empty()) c["sharedMaterial"] = surface;
+  o.components.push_back(c);
+}
+
+Json surfaceFile(double dynamicFriction, double staticFriction, double bounciness) {
+  return Json{{"dynamicFriction", round3(dynamicFriction)},
+              {"staticFriction", round3(staticFriction)},
+              {"bounciness", round3(bounciness)}};
 }
 
 Json terrainRenderer(Vec3d size, const std::string& heightmap, const std::vector<std::string>& controlMaps,

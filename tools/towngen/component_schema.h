@@ -18,13 +18,14 @@ enum class Primitive { Box, Cylinder, Sphere };
 // built-in primitives are unit shapes; so put children that must not stretch on a sibling.
 void drawPrimitive(SceneObject& o, Primitive p, Vec3d size, const std::string& material,
                    bool castShadows = true);
-// A static box collider filling what drawPrimitive drew (its bounding box).
-void addSolid(SceneObject& o, Primitive p);
+// A static box collider filling what drawPrimitive drew (its bounding box), with the surface
+// material at resource path `surface` (none when empty).
+void addSolid(SceneObject& o, Primitive p, const std::string& surface = {});
 // A trigger box of `size` (m) on an unscaled object, for volumes later systems switch on.
 void addTriggerBox(SceneObject& o, Vec3d size);
 
 // A static box collider of `size` (m) on an unscaled object, centred on it.
-void addSolidBox(SceneObject& o, Vec3d size);
+void addSolidBox(SceneObject& o, Vec3d size, const std::string& surface = {});
 
 // One texture layer of a terrain: its texture, the metres one repeat covers, a tint.
 struct TerrainLayer {
@@ -42,6 +43,9 @@ nlohmann::ordered_json pointLight(const std::string& colour, double intensity, d
 nlohmann::ordered_json directionalLight(const std::string& colour, double intensity, bool shadows);
 // Scene-wide render settings: sky-coloured ambient light and distance fog.
 nlohmann::ordered_json renderSettings(const std::string& fogColour, double fogStart, double fogEnd);
+
+// Contents of a surface (physics) material file.
+nlohmann::ordered_json surfaceFile(double dynamicFriction, double staticFriction, double bounciness);
 
 // Contents of a material asset file.
 nlohmann::ordered_json materialFile(const MaterialSpec& spec);

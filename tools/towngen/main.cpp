@@ -3,7 +3,8 @@
 //   bus_towngen --description assets/towns/CENA1.town.json --assets assets
 //
 // writes assets/scenes/CENA1.json, assets/towns/CENA1.graph.json, the material files under
-// assets/towns/materials/ and the textures under assets/textures/. Files whose contents are
+// assets/towns/materials/, the surface (physics) materials under assets/towns/surfaces/ and
+// the textures under assets/textures/. Files whose contents are
 // unchanged are not rewritten. With --check nothing is written; the exit status tells
 // whether the files on disk are up to date.
 #include <cstdio>
@@ -16,6 +17,7 @@
 
 #include "tools/towngen/material_library.h"
 #include "tools/towngen/town_generator.h"
+#include "tools/towngen/town_materials.h"
 
 namespace fs = std::filesystem;
 
@@ -95,6 +97,8 @@ int main(int argc, char** argv) {
             update(root / "towns" / (town.name + ".graph.json"), town.graphText, check, stale);
   for (const auto& [file, json] : town.materials)
     ok = ok && update(root / towngen::MaterialLibrary::kFolder / file, json, check, stale);
+  for (const auto& [file, json] : town.surfaces)
+    ok = ok && update(root / towngen::TownMaterials::kSurfaceFolder / file, json, check, stale);
   for (const auto& [file, png] : town.textures)
     ok = ok && update(root / "textures" / file, std::string(png.begin(), png.end()), check, stale);
   if (!ok) return 1;

@@ -3,13 +3,14 @@
 namespace towngen {
 
 SceneObject makeBox(std::string name, Vec2 centre, double yCentre, Vec2 heading, Vec3d size,
-                    const std::string& material, bool solid, std::string tag) {
+                    const std::string& material, bool solid, std::string tag,
+                    const std::string& surface) {
   SceneObject o(std::move(name));
   o.tag = std::move(tag);
   o.position = {centre.x, yCentre, centre.z};
   o.rotation = {0, heading.yawDegrees(), 0};
   schema::drawPrimitive(o, schema::Primitive::Box, size, material);
-  if (solid) schema::addSolid(o, schema::Primitive::Box);
+  if (solid) schema::addSolid(o, schema::Primitive::Box, surface);
   return o;
 }
 

@@ -11,9 +11,11 @@
 namespace towngen {
 
 // A box centred at (centre, yCentre) whose local z runs along `heading`. `size` is (across,
-// height, along) in metres. With `solid` it gets a static collider; `tag` names its ground.
+// height, along) in metres. With `solid` it gets a static collider; `tag` names its ground
+// and `surface` is the collider's surface material (resource path).
 SceneObject makeBox(std::string name, Vec2 centre, double yCentre, Vec2 heading, Vec3d size,
-                    const std::string& material, bool solid, std::string tag = {});
+                    const std::string& material, bool solid, std::string tag = {},
+                    const std::string& surface = {});
 // A part in its parent's frame (no turn): position and size in metres.
 SceneObject makePart(std::string name, schema::Primitive shape, Vec3d position, Vec3d size,
                      const std::string& material, bool solid);

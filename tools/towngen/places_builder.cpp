@@ -47,9 +47,12 @@ SceneObject PlacesBuilder::buildGarage() {
   const double gate = g.gateWidth, wall = kWall, bottom = Levels::kSlabBottom;
   const double wallH = h - bottom, wallY = 0.5 * (h + bottom);
   const std::string m = ctx_.materials.concrete();
-  SceneObject& floor = root.add(makePart("Floor", Primitive::Box, {0, 0.5 * bottom, 0.5 * d},
-                                         {w, -bottom, d}, ctx_.materials.asphalt(w, d), true));
+  SceneObject floor("Floor");
   floor.tag = "Asphalt";
+  floor.position = {0, 0.5 * bottom, 0.5 * d};
+  schema::drawPrimitive(floor, Primitive::Box, {w, -bottom, d}, ctx_.materials.asphalt(w, d));
+  schema::addSolid(floor, Primitive::Box, ctx_.materials.surface(TownMaterials::Ground::Asphalt));
+  root.add(floor);
   root.add(makePart("BackWall", Primitive::Box, {0, wallY, d - 0.5 * wall}, {w, wallH, wall}, m, true));
   root.add(makePart("LeftWall", Primitive::Box, {-0.5 * (w - wall), wallY, 0.5 * d}, {wall, wallH, d}, m, true));
   root.add(makePart("RightWall", Primitive::Box, {0.5 * (w - wall), wallY, 0.5 * d}, {wall, wallH, d}, m, true));

@@ -13,6 +13,9 @@ constexpr double kMarkingThickness = 0.01;                                 // m 
 constexpr double kStopLineDepth = 0.4;                                     // m along the lane
 
 const char* groundTag(Surface s) { return s == Surface::Asphalt ? "Asphalt" : "Gravel"; }
+TownMaterials::Ground groundKind(Surface s) {
+  return s == Surface::Asphalt ? TownMaterials::Ground::Asphalt : TownMaterials::Ground::Gravel;
+}
 
 // [a, b] with the cut stretches removed, as ordered pieces at least `minLength` long.
 std::vector<std::pair<double, double>> subtract(double a, double b,
@@ -53,7 +56,8 @@ SceneObject RoadBuilder::buildEdge(int index) {
                                                    e.desc.laneWidth, length)
                              : ctx_.materials.gravel(width, length);
   group.add(makeBox("Carriageway", centre, Levels::kRoadTop - 0.5 * kSlabThickness, e.dir,
-                    {width, kSlabThickness, length}, material, true, groundTag(e.desc.surface)));
+                    {width, kSlabThickness, length}, material, true, groundTag(e.desc.surface),
+                    ctx_.materials.surface(groundKind(e.desc.surface))));
   ctx_.roadways.push_back(footprintOf(centre, e.dir, width, length));
   if (e.desc.kerbs) {
     addPavementSide(group, index, Side::Right);
@@ -74,17 +78,18 @@ void RoadBuilder::addPavementSide(SceneObject& group, int index, Side side) {
     if (c.edge == index && c.side == side) cuts.push_back({c.s0, c.s1});
   const double slab = kh - Levels::kSlabBottom;
   const std::string sideName = side == Side::Right ? "Right" : "Left";
+  const std::string concrete = ctx_.materials.surface(TownMaterials::Ground::Concrete);
   int piece = 0;
   for (auto [p0, p1] : subtract(a, b, cuts, 0.5)) {
     std::string suffix = sideName + (piece ? std::to_string(piece) : "");
     double len = p1 - p0, mid = 0.5 * (p0 + p1);
     Vec2 kerbAt = e.pointAt(mid, sg * (e.halfWidth + 0.5 * Levels::kKerbWidth));
     group.add(makeBox("Kerb" + suffix, kerbAt, Levels::kSlabBottom + 0.5 * slab, e.dir,
-                      {Levels::kKerbWidth, slab, len}, ctx_.materials.kerb(), true));
+                      {Levels::kKerbWidth, slab, len}, ctx_.materials.kerb(), true, {}, concrete));
     double walk = pw - Levels::kKerbWidth;
     Vec2 walkAt = e.pointAt(mid, sg * (e.halfWidth + Levels::kKerbWidth + 0.5 * walk));
     group.add(makeBox("Pavement" + suffix, walkAt, Levels::kSlabBottom + 0.5 * slab, e.dir,
-                      {walk, slab, len}, ctx_.materials.pavement(walk, len), true));
+                      {walk, slab, len}, ctx_.materials.pavement(walk, len), true, {}, concrete));
     ctx_.walkways.push_back(footprintOf(e.pointAt(mid, sg * (e.halfWidth + 0.5 * pw)), e.dir, pw, len));
     ++piece;
   }
@@ -98,15 +103,16 @@ void RoadBuilder::addTerminalBay(SceneObject& group) {
   double bayWidth = 2 * t.bay.halfAcross, platformWidth = 2 * t.platform.halfAcross;
   group.add(makeBox("TerminalBay", t.bay.centre, Levels::kRoadTop - 0.5 * kSlabThickness, e.dir,
                     {bayWidth, kSlabThickness, len}, ctx_.materials.asphalt(bayWidth, len), true,
-                    "Asphalt"));
+                    "Asphalt", ctx_.materials.surface(TownMaterials::Ground::Asphalt)));
   ctx_.roadways.push_back(t.bay);
   Vec2 kerbAt = e.pointAt(mid, sg * (e.halfWidth + bayWidth + 0.5 * Levels::kKerbWidth));
+  const std::string concrete = ctx_.materials.surface(TownMaterials::Ground::Concrete);
   group.add(makeBox("PlatformKerb", kerbAt, Levels::kSlabBottom + 0.5 * slab, e.dir,
-                    {Levels::kKerbWidth, slab, len}, ctx_.materials.kerb(), true));
+                    {Levels::kKerbWidth, slab, len}, ctx_.materials.kerb(), true, {}, concrete));
   double walk = platformWidth - Levels::kKerbWidth;
   Vec2 walkAt = e.pointAt(mid, sg * (e.halfWidth + bayWidth + Levels::kKerbWidth + 0.5 * walk));
   group.add(makeBox("Platform", walkAt, Levels::kSlabBottom + 0.5 * slab, e.dir, {walk, slab, len},
-                    ctx_.materials.pavement(walk, len), true));
+                    ctx_.materials.pavement(walk, len), true, {}, concrete));
   ctx_.walkways.push_back(t.platform);
 }
 
@@ -116,7 +122,7 @@ void RoadBuilder::addDriveway(SceneObject& group) {
   double across = 2 * g.driveway.halfAlong, depth = 2 * g.driveway.halfAcross;
   group.add(makeBox("Driveway", g.driveway.centre, Levels::kRoadTop - 0.5 * kSlabThickness, e.dir,
                     {depth, kSlabThickness, across}, ctx_.materials.asphalt(depth, across), true,
-                    "Asphalt"));
+                    "Asphalt", ctx_.materials.surface(TownMaterials::Ground::Asphalt)));
   ctx_.roadways.push_back(g.driveway);
 }
 
@@ -127,14 +133,16 @@ SceneObject RoadBuilder::buildJunction(int index) {
   const std::string padMaterial =
       n.surface == Surface::Asphalt ? ctx_.materials.asphalt(2 * h, 2 * h) : ctx_.materials.gravel(2 * h, 2 * h);
   group.add(makeBox("Pad", n.position, Levels::kRoadTop - 0.5 * kSlabThickness, n.axis,
-                    {2 * h, kSlabThickness, 2 * h}, padMaterial, true, groundTag(n.surface)));
+                    {2 * h, kSlabThickness, 2 * h}, padMaterial, true, groundTag(n.surface),
+                    ctx_.materials.surface(groundKind(n.surface))));
   ctx_.roadways.push_back(footprintOf(n.position, n.axis, 2 * h, 2 * h));
   if (p <= 0) return group;
   const double slab = kh - Levels::kSlabBottom;
+  const std::string concrete = ctx_.materials.surface(TownMaterials::Ground::Concrete);
   for (int k = 0; k < 4; ++k) {
     Vec2 corner = n.position + (n.armDirection(k) + n.armDirection(k + 1)) * (h + 0.5 * p);
     group.add(makeBox("Corner" + std::to_string(k), corner, Levels::kSlabBottom + 0.5 * slab, n.axis,
-                      {p, slab, p}, ctx_.materials.pavement(p, p), true));
+                      {p, slab, p}, ctx_.materials.pavement(p, p), true, {}, concrete));
     ctx_.walkways.push_back(footprintOf(corner, n.axis, p, p));
   }
   for (int k = 0; k < 4; ++k) {
@@ -144,11 +152,11 @@ SceneObject RoadBuilder::buildJunction(int index) {
     // The strip closes the pad's open side: its kerb faces the pad.
     Vec2 kerbAt = n.position + dir * (h + 0.5 * Levels::kKerbWidth);
     group.add(makeBox("SideKerb" + std::to_string(k), kerbAt, Levels::kSlabBottom + 0.5 * slab, dir,
-                      {2 * h, slab, Levels::kKerbWidth}, ctx_.materials.kerb(), true));
+                      {2 * h, slab, Levels::kKerbWidth}, ctx_.materials.kerb(), true, {}, concrete));
     double walk = p - Levels::kKerbWidth;
     Vec2 walkAt = n.position + dir * (h + Levels::kKerbWidth + 0.5 * walk);
     group.add(makeBox("Side" + std::to_string(k), walkAt, Levels::kSlabBottom + 0.5 * slab, dir,
-                      {2 * h, slab, walk}, ctx_.materials.pavement(2 * h, walk), true));
+                      {2 * h, slab, walk}, ctx_.materials.pavement(2 * h, walk), true, {}, concrete));
     ctx_.walkways.push_back(footprintOf(at, dir, 2 * h, p));
   }
   return group;

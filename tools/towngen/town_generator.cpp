@@ -55,7 +55,7 @@ std::vector<SceneObject> ground(const BuildContext& ctx) {
   SceneObject solid("Ground");
   solid.tag = "Grass";
   solid.position = {centre.x, Levels::kGroundTop - 0.5 * thick, centre.z};
-  schema::addSolidBox(solid, {sx, thick, sz});
+  schema::addSolidBox(solid, {sx, thick, sz}, ctx.materials.surface(TownMaterials::Ground::Grass));
   SceneObject terrain("Terrain");
   terrain.position = {lo.x, Levels::kGroundTop, lo.z};
   const std::string folder = TownMaterials::kTextureFolder;
@@ -130,6 +130,7 @@ bool TownGenerator::generate(const std::string& descriptionText, GeneratedTown& 
   out.sceneText = formatJson(scene);
   out.graphText = formatJson(exportGraph(town, net, places));
   out.materials = materials.library().files();
+  out.surfaces = materials.surfaceFiles();
   out.textures.clear();
   drawTextures(town, materials, out);
   return true;

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "tools/towngen/component_schema.h"
+#include "tools/towngen/json_format.h"
 #include "tools/towngen/texture_synth.h"
 
 namespace towngen {
@@ -73,6 +75,40 @@ std::string TownMaterials::gravel(double width, double length) {
   s.tileV = length / TextureSynth::kGravelTile;
   s.glossiness = 0.05;
   return library_.use(s);
+}
+
+namespace {
+
+struct SurfaceKind {
+  const char* name;
+  double dynamicFriction, staticFriction;
+};
+// Dry surfaces, rubber-free: concrete and asphalt grip best, loose gravel and grass least.
+SurfaceKind surfaceKind(TownMaterials::Ground g) {
+  switch (g) {
+    case TownMaterials::Ground::Asphalt: return {"Asphalt", 0.8, 0.9};
+    case TownMaterials::Ground::Gravel: return {"Gravel", 0.55, 0.65};
+    case TownMaterials::Ground::Grass: return {"Grass", 0.45, 0.55};
+    case TownMaterials::Ground::Concrete: return {"Concrete", 0.75, 0.85};
+  }
+  return {"Concrete", 0.75, 0.85};
+}
+
+}  // namespace
+
+std::string TownMaterials::surface(Ground g) {
+  std::string name = surfaceKind(g).name;
+  surfaces_[name] = g;
+  return std::string(kSurfaceFolder) + "/" + name;
+}
+
+std::map<std::string, std::string> TownMaterials::surfaceFiles() const {
+  std::map<std::string, std::string> out;
+  for (const auto& [name, g] : surfaces_) {
+    SurfaceKind k = surfaceKind(g);
+    out[name + ".json"] = formatJson(schema::surfaceFile(k.dynamicFriction, k.staticFriction, 0));
+  }
+  return out;
 }
 
 std::string TownMaterials::kerb() { return plain("kerb", "#b4b2ac"); }

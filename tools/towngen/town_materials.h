@@ -20,6 +20,14 @@ class TownMaterials {
   std::string pavement(double width, double length);
   std::string grass(double width, double length);
   std::string gravel(double width, double length);
+  // Surface (physics) materials of the ground kinds, by resource path. Friction of other
+  // bodies on them; the wheels' grip comes from the ground tags instead.
+  enum class Ground { Asphalt, Gravel, Grass, Concrete };
+  std::string surface(Ground g);
+  // Surface file name -> contents, for the kinds used so far.
+  std::map<std::string, std::string> surfaceFiles() const;
+  static constexpr const char* kSurfaceFolder = "towns/surfaces";
+
   // Plain colours.
   std::string kerb();
   std::string paint();           // white road paint
@@ -46,6 +54,7 @@ class TownMaterials {
   std::string plain(const std::string& base, const std::string& colour, double gloss = 0.2);
   MaterialLibrary library_;
   std::map<std::string, RoadTexture> roadTextures_;
+  std::map<std::string, Ground> surfaces_;
 };
 
 }  // namespace towngen
