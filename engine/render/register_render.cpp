@@ -9,6 +9,7 @@
 #include "engine/render/particle_system.h"
 #include "engine/render/render_assets.h"
 #include "engine/render/render_settings.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/render/terrain_renderer.h"
 
 namespace eng {
@@ -21,6 +22,7 @@ void registerRenderTypes() {
   ComponentRegistry::add<ParticleSystem>();
   ComponentRegistry::add<LineRenderer>();
   ComponentRegistry::add<TerrainRenderer>();
+  ComponentRegistry::add<SpriteRenderer>();
   ComponentRegistry::add<SceneRenderSettings>();
   RenderAssets::registerLoaders();
 }

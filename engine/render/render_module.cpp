@@ -5,6 +5,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
+#include "engine/render/debug_draw.h"
 #include "engine/render/draw_source.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_filter.h"
@@ -90,6 +91,7 @@ void RenderModule::gather() {
     }
   }
   for (DrawSource* s : sources()) s->collectDrawItems(items_);
+  if (renderer_.kind() != RendererKind::Null) DebugDraw::collect(items_);
   itemRenderers_.resize(items_.size(), nullptr);
   lights_.clear();
   for (Light* l : Light::allLights()) {
@@ -180,6 +182,7 @@ void RenderModule::present(Scene&) {
     screenshot_.clear();
   }
   renderer_.endFrame();
+  DebugDraw::endFrame();
   if (window_) window_->swapBuffers();
   frameOpen_ = false;
   gathered_ = false;

@@ -64,6 +64,8 @@ struct DrawItem {
   // Camera-facing quads (particles): each vertex's normal holds its corner offset (x right,
   // y up, metres) in the view plane of whichever camera draws it.
   bool billboard = false;
+  // Drawn after everything else without depth testing (debug overlay lines).
+  bool overlay = false;
 };
 
 enum class FogMode { Linear, Exponential, ExponentialSquared };

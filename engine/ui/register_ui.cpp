@@ -12,6 +12,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
+#include "engine/ui/text_mesh.h"
 #include "engine/ui/toggle.h"
 
 namespace eng {
@@ -29,6 +30,7 @@ void registerUiTypes() {
   ComponentRegistry::add<DropdownItem>();
   ComponentRegistry::add<DropdownBlocker>();
   ComponentRegistry::add<InputField>();
+  ComponentRegistry::add<TextMesh>();
   Resources::registerLoader(Font::kAssetKind,
                             [](const std::string& path, std::string& error) -> std::shared_ptr<void> {
                               auto f = Font::load(Resources::filePath(path));

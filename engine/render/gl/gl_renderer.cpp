@@ -442,6 +442,7 @@ void GlRenderer::renderView(const RenderCamera& cam, std::span<const DrawItem> i
 
   visible_.clear();
   transparent_.clear();
+  overlay_.clear();
   for (size_t i = 0; i < items.size(); ++i) {
     const DrawItem& it = items[i];
     if (!it.mesh || !it.material) continue;
@@ -451,7 +452,10 @@ void GlRenderer::renderView(const RenderCamera& cam, std::span<const DrawItem> i
       continue;
     }
     Visible v{static_cast<int>(i), glm::dot(wb.center - cam.position, fwd), wb};
-    (it.material->blendMode() == BlendMode::Opaque ? visible_ : transparent_).push_back(v);
+    (it.overlay                                      ? overlay_
+     : it.material->blendMode() == BlendMode::Opaque ? visible_
+                                                     : transparent_)
+        .push_back(v);
   }
 
   const int shadowLight = findShadowLight(lights, env.shadows);
@@ -513,6 +517,13 @@ void GlRenderer::renderView(const RenderCamera& cam, std::span<const DrawItem> i
     return a.depth > b.depth || (a.depth == b.depth && a.item < b.item);
   });
   for (const Visible& v : transparent_) drawItem(items[static_cast<size_t>(v.item)], v.bounds, vs);
+
+  // Overlays last, over everything, in submission order.
+  if (!overlay_.empty()) {
+    glDisable(GL_DEPTH_TEST);
+    for (const Visible& v : overlay_) drawItem(items[static_cast<size_t>(v.item)], v.bounds, vs);
+    glEnable(GL_DEPTH_TEST);
+  }
 
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);

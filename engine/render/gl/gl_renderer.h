@@ -78,6 +78,7 @@ class GlRenderer final : public Renderer {
   ShadowFit shadowFit_;
   std::vector<Visible> visible_;
   std::vector<Visible> transparent_;
+  std::vector<Visible> overlay_;
   std::vector<uint64_t> released_;
 };
 
