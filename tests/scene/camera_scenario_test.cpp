@@ -3,6 +3,8 @@
 // vehicle's own body).
 #include <cmath>
 
+#include "engine/core/resources.h"
+#include "engine/core/scene_loader.h"
 #include "engine/math/mathf.h"
 #include "engine/render/camera.h"
 #include "game/vehicle/cameras.h"
@@ -108,6 +110,34 @@ TEST_F(CameraScenarioTest, DrivingThroughEveryCameraStyleWithTheCameraKey) {
         break;
     }
   }
+}
+
+TEST_F(CameraScenarioTest, TestTrackVehicleCyclesItsNineCamerasAsTheMainCamera) {
+  const std::string oldRoot = eng::Resources::assetRoot();
+  eng::Resources::setAssetRoot(std::string(BUS_SOURCE_DIR) + "/assets");
+  eng::SceneLoader::registerResourceLoaders();
+  ASSERT_TRUE(engine.loadSceneNow("TestTrack"));
+  scene = engine.activeScene();
+  frames(30);
+  KoVehicleController* v = vehicle("TestVehicle");
+  ASSERT_NE(v, nullptr);
+  ASSERT_EQ(v->_vehicleState, KoVehicleController::isPlayer);
+  const size_t count = v->_cameras.vehicleCameras.size();
+  ASSERT_EQ(count, 9u);
+  keyboard.setAxis("Vertical", 0.7f);
+  for (size_t step = 0; step <= count; ++step) {
+    SCOPED_TRACE(step);
+    const size_t live = step % count;
+    ASSERT_EQ(v->indexCamera, static_cast<int>(live));
+    eng::Camera* expected = v->_cameras.vehicleCameras[live]._camera.get();
+    EXPECT_EQ(eng::Camera::main(), expected) << "the live camera is the one drawn";
+    EXPECT_TRUE(finite(expected->transform().position()));
+    EXPECT_TRUE(finite(expected->transform().forward()));
+    tap(KeyCode::C);
+    frames(30);
+  }
+  EXPECT_GT(v->KMh, 5.0f);
+  eng::Resources::setAssetRoot(oldRoot);
 }
 
 // A follow camera 8 m behind: its ray from the target crosses the vehicle's own cab box.
