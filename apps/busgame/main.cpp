@@ -1,9 +1,33 @@
-// The bus game: the engine's main loop with the game's component types, telemetry columns and
-// the demo drive report.
+// The bus game: the engine's main loop with the game's component types, the driven vehicle's
+// telemetry columns and the demo drive's report.
+#include "apps/busgame/drive_report.h"
 #include "engine/app/app.h"
+#include "engine/app/telemetry.h"
+#include "engine/core/engine.h"
+#include "engine/core/time.h"
+#include "game/scene/register_scene.h"
+#include "game/vehicle/register_vehicle.h"
+#include "game/vehicle/vehicle_telemetry.h"
 
 int main(int argc, char** argv) {
+  game::DriveReport report;
   eng::AppHooks hooks;
-  hooks.defaultScene = "Sample";
+  hooks.defaultScene = "CENA1";
+  hooks.demoInputFile = "input/demo_drive.json";
+  hooks.demoSeconds = 25;
+  hooks.registerTypes = [] {
+    game::registerVehicleTypes();
+    game::registerSceneTypes();
+  };
+  hooks.telemetryColumns = [](eng::TelemetryWriter& writer, eng::Scene&) {
+    game::addVehicleTelemetryColumns(writer, [] {
+      eng::Scene* scene = eng::Engine::instance().activeScene();
+      return scene ? game::drivenVehicle(*scene) : nullptr;
+    });
+  };
+  hooks.afterFixedStep = [&report](eng::Scene& scene) {
+    report.step(scene, eng::Time::fixedDeltaTime());
+  };
+  hooks.report = [&report](eng::Scene&) { return report.text(); };
   return eng::runApplication(argc, argv, hooks);
 }
