@@ -95,8 +95,8 @@ enum class ShadowProjection { StableFit, CloseFit };
 struct ShadowSettings {
   bool enabled = true;
   float distance = 150.0f;  // metres from the camera that receive sun shadows
-  // Requested cascades (0, 2 or 4 from the quality levels). The GL backend renders one
-  // shadow map over the whole distance whatever this says.
+  // Cascades along the view: 0 or 1 one map, 2 or 4 (3 counts as 2) maps of `resolution`
+  // texels each, near ones covering less ground and so sharper.
   int cascades = 1;
   ShadowProjection projection = ShadowProjection::StableFit;
   int resolution = 2048;  // texels per side of the shadow map

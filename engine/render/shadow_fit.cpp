@@ -8,9 +8,42 @@ namespace eng {
 
 ShadowFit ShadowFitter::fit(const RenderCamera& cam, float aspect, Vec3 sunDir,
                             const ShadowSettings& s, float casterMargin) {
-  sunDir = glm::normalize(sunDir);
+  return fitSlice(cam, aspect, sunDir, s, cam.nearClip, std::min(cam.farClip, s.distance),
+                  s.resolution, casterMargin);
+}
+
+int ShadowFitter::cascadeCount(const ShadowSettings& s) {
+  return s.cascades >= 4 ? 4 : s.cascades >= 2 ? 2 : 1;
+}
+
+ShadowCascades ShadowFitter::fitCascades(const RenderCamera& cam, float aspect, Vec3 sunDir,
+                                         const ShadowSettings& s, int tileResolution,
+                                         float casterMargin) {
+  static constexpr float kTwo[] = {0.0f, 1.0f / 3.0f, 1.0f};
+  static constexpr float kFour[] = {0.0f, 0.067f, 0.2f, 0.467f, 1.0f};
+  ShadowCascades out;
+  out.count = cascadeCount(s);
   const float nearD = std::max(cam.nearClip, 1e-3f);
   const float farD = std::max(std::min(cam.farClip, s.distance), nearD + 0.01f);
+  const float* f = out.count == 4 ? kFour : out.count == 2 ? kTwo : nullptr;
+  for (int i = 0; i <= out.count; ++i) {
+    float d = f ? farD * f[i] : (i == 0 ? 0.0f : farD);
+    out.splits[i] = std::clamp(d, nearD, farD);
+  }
+  out.splits[0] = nearD;
+  for (int i = 0; i < out.count; ++i) {
+    out.fits[i] = fitSlice(cam, aspect, sunDir, s, out.splits[i], out.splits[i + 1], tileResolution,
+                           casterMargin);
+  }
+  return out;
+}
+
+ShadowFit ShadowFitter::fitSlice(const RenderCamera& cam, float aspect, Vec3 sunDir,
+                                 const ShadowSettings& s, float nearDepth, float farDepth,
+                                 int resolution, float casterMargin) {
+  sunDir = glm::normalize(sunDir);
+  const float nearD = std::max(nearDepth, 1e-3f);
+  const float farD = std::max(farDepth, nearD + 0.01f);
   const Quat rot = glm::normalize(cam.rotation);
   const Vec3 fwd = rot * Vec3(0, 0, 1), up = rot * Vec3(0, 1, 0), right = rot * Vec3(1, 0, 0);
 
@@ -28,7 +61,7 @@ ShadowFit ShadowFitter::fit(const RenderCamera& cam, float aspect, Vec3 sunDir,
   }
 
   Vec3 lightUp = std::abs(sunDir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
-  const float res = static_cast<float>(std::max(s.resolution, 16));
+  const float res = static_cast<float>(std::max(resolution, 16));
   ShadowFit out;
   Vec3 centre(0.0f);
   for (const Vec3& c : corners) centre += c;

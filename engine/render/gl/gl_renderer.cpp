@@ -156,12 +156,16 @@ int GlRenderer::findShadowLight(std::span<const RenderLight> lights,
 
 void GlRenderer::renderShadowMap(const RenderCamera& cam, float aspect, const RenderLight& sun,
                                  std::span<const DrawItem> items, const ShadowSettings& s) {
-  const int size = std::clamp(s.resolution, 256, 8192);
-  if (size != shadowSize_) {
+  // One tile per cascade in a single depth texture: 1 × 1, 2 × 1 or 2 × 2 tiles.
+  const int count = ShadowFitter::cascadeCount(s);
+  const int tile = std::clamp(s.resolution, 256, count > 1 ? 4096 : 8192);
+  const int cols = count > 1 ? 2 : 1, rows = count > 2 ? 2 : 1;
+  const int w = tile * cols, h = tile * rows;
+  if (w != shadowWidth_ || h != shadowHeight_) {
     if (!shadowTex_) glGenTextures(1, &shadowTex_);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
-                 GL_FLOAT, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, w, h, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
+                 nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -173,14 +177,14 @@ void GlRenderer::renderShadowMap(const RenderCamera& cam, float aspect, const Re
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
     glDrawBuffer(GL_NONE);
     glReadBuffer(GL_NONE);
-    shadowSize_ = size;
+    shadowWidth_ = w;
+    shadowHeight_ = h;
   }
-  shadowFit_ = ShadowFitter::fit(cam, aspect, sun.direction, s);
-  const Frustum lightFrustum = Frustum::fromViewProjection(shadowFit_.viewProjection);
+  cascades_ = ShadowFitter::fitCascades(cam, aspect, sun.direction, s, tile);
 
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-  glViewport(0, 0, size, size);
   glDisable(GL_SCISSOR_TEST);
+  glViewport(0, 0, w, h);
   glDisable(GL_BLEND);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -191,27 +195,35 @@ void GlRenderer::renderShadowMap(const RenderCamera& cam, float aspect, const Re
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 2.0f);
   shadow_.use();
-  shadow_.set("uViewProj", shadowFit_.viewProjection);
   const uint32_t mask = sun.cullingMask & cam.cullingMask;
-  for (const DrawItem& it : items) {
-    if (!it.castShadows || it.billboard || !it.mesh || !it.material) continue;
-    if (it.layer < 0 || it.layer >= kRenderLayerCount || (mask & (1u << it.layer)) == 0) continue;
-    if (it.material->blendMode() != BlendMode::Opaque) continue;
-    if (!it.material->shader()->desc().lit) continue;
-    if (it.mesh->topology() != MeshTopology::Triangles) continue;
-    Bounds wb = it.mesh->bounds().transformed(it.model);
-    if (!lightFrustum.intersects(wb)) continue;
-    bool uploaded = false;
-    const GlMesh* gm = meshes_.get(*it.mesh, uploaded);
-    if (uploaded) ++stats_.meshUploads;
-    if (!gm || it.subMesh < 0 || it.subMesh >= static_cast<int>(gm->subMeshes.size())) continue;
-    const GlSubMesh& sm = gm->subMeshes[static_cast<size_t>(it.subMesh)];
-    if (sm.indexCount == 0) continue;
-    shadow_.set("uModel", it.model);
-    glBindVertexArray(gm->vao);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(sm.indexCount), GL_UNSIGNED_INT,
-                   reinterpret_cast<void*>(static_cast<uintptr_t>(sm.firstIndex) * 4));
-    ++stats_.shadowCasters;
+  for (int c = 0; c < cascades_.count; ++c) {
+    const int tx = (c % cols) * tile, ty = (c / cols) * tile;
+    cascadeRects_[c] = Vec4(static_cast<float>(tx) / w, static_cast<float>(ty) / h,
+                            static_cast<float>(tx + tile) / w, static_cast<float>(ty + tile) / h);
+    glViewport(tx, ty, tile, tile);
+    const ShadowFit& fit = cascades_.fits[c];
+    const Frustum lightFrustum = Frustum::fromViewProjection(fit.viewProjection);
+    shadow_.set("uViewProj", fit.viewProjection);
+    for (const DrawItem& it : items) {
+      if (!it.castShadows || it.billboard || !it.mesh || !it.material) continue;
+      if (it.layer < 0 || it.layer >= kRenderLayerCount || (mask & (1u << it.layer)) == 0) continue;
+      if (it.material->blendMode() != BlendMode::Opaque) continue;
+      if (!it.material->shader()->desc().lit) continue;
+      if (it.mesh->topology() != MeshTopology::Triangles) continue;
+      Bounds wb = it.mesh->bounds().transformed(it.model);
+      if (!lightFrustum.intersects(wb)) continue;
+      bool uploaded = false;
+      const GlMesh* gm = meshes_.get(*it.mesh, uploaded);
+      if (uploaded) ++stats_.meshUploads;
+      if (!gm || it.subMesh < 0 || it.subMesh >= static_cast<int>(gm->subMeshes.size())) continue;
+      const GlSubMesh& sm = gm->subMeshes[static_cast<size_t>(it.subMesh)];
+      if (sm.indexCount == 0) continue;
+      shadow_.set("uModel", it.model);
+      glBindVertexArray(gm->vao);
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(sm.indexCount), GL_UNSIGNED_INT,
+                     reinterpret_cast<void*>(static_cast<uintptr_t>(sm.firstIndex) * 4));
+      ++stats_.shadowCasters;
+    }
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
 }
@@ -250,12 +262,26 @@ void GlRenderer::setViewUniforms(const RenderCamera& cam, const Mat4& viewProj,
   p.set("uFogColor", rgb(f.color));
   p.set("uFogParams", Vec3(std::max(f.density, 0.0f), f.startDistance, f.endDistance));
   if (shadows) {
-    // Clip space [-1, 1] to texture space [0, 1].
-    Mat4 bias(0.5f);
-    bias[3] = Vec4(0.5f, 0.5f, 0.5f, 1.0f);
-    p.set("uShadowMatrix", bias * shadowFit_.viewProjection);
-    p.set("uShadowTexel", shadowFit_.texelSize);
-    p.set("uShadowDistance", env.shadows.distance);
+    Mat4 m[ShadowCascades::kMax];
+    Vec4 far(0.0f), texel(0.0f);
+    for (int c = 0; c < cascades_.count; ++c) {
+      // Clip space [-1, 1] to the cascade's tile of the atlas (depth to [0, 1]).
+      const Vec4 r = cascadeRects_[c];
+      Mat4 toTile(1.0f);
+      toTile[0][0] = 0.5f * (r.z - r.x);
+      toTile[1][1] = 0.5f * (r.w - r.y);
+      toTile[2][2] = 0.5f;
+      toTile[3] = Vec4(0.5f * (r.x + r.z), 0.5f * (r.y + r.w), 0.5f, 1.0f);
+      m[c] = toTile * cascades_.fits[c].viewProjection;
+      far[c] = cascades_.splits[c + 1];
+      texel[c] = cascades_.fits[c].texelSize;
+    }
+    glUniformMatrix4fv(p.location("uShadowMatrix"), cascades_.count, GL_FALSE, glm::value_ptr(m[0]));
+    glUniform4fv(p.location("uCascadeRect"), cascades_.count, glm::value_ptr(cascadeRects_[0]));
+    p.set("uCascadeCount", cascades_.count);
+    p.set("uCascadeFar", far);
+    p.set("uCascadeTexel", texel);
+    p.set("uShadowDistance", cascades_.splits[cascades_.count]);
     glActiveTexture(GL_TEXTURE3);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
     glActiveTexture(GL_TEXTURE0);

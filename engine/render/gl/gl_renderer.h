@@ -1,6 +1,6 @@
 #pragma once
 // The OpenGL 3.3 core renderer: forward shading with up to kMaxLightsPerDraw lights per object,
-// one shadow map for the sun, exponential or linear fog, gradient or panoramic sky, optional
+// cascaded shadow maps (1, 2 or 4) for the sun, exponential or linear fog, gradient or panoramic sky, optional
 // bloom per camera, render targets, and the 2D interface pass.
 #include <epoxy/gl.h>
 
@@ -74,8 +74,9 @@ class GlRenderer final : public Renderer {
   GLuint emptyVao_ = 0;
   GLuint uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;
   GLuint shadowTex_ = 0, shadowFbo_ = 0;
-  int shadowSize_ = 0;
-  ShadowFit shadowFit_;
+  int shadowWidth_ = 0, shadowHeight_ = 0;  // the cascade atlas, texels
+  ShadowCascades cascades_;
+  Vec4 cascadeRects_[ShadowCascades::kMax];  // atlas uv rectangle of each cascade (x0, y0, x1, y1)
   std::vector<Visible> visible_;
   std::vector<Visible> transparent_;
   std::vector<Visible> overlay_;

@@ -60,6 +60,7 @@ uniform float uMetallic;
 uniform float uCutoff;
 uniform int uAdditive;
 uniform vec3 uCameraPos;
+uniform vec3 uViewForward;
 
 uniform int uLightCount;
 uniform vec4 uLightPos[MAX_LIGHTS];    // xyz: position, or direction towards a sun; w: 0 sun, 1 point, 2 spot
@@ -67,10 +68,13 @@ uniform vec4 uLightColor[MAX_LIGHTS];  // rgb: colour times intensity; w: range 
 uniform vec4 uLightSpot[MAX_LIGHTS];   // xyz: spot direction; w: cosine of the half cone
 
 uniform int uShadowLight;  // index of the shadowing sun in the light arrays, -1 for none
-uniform sampler2DShadow uShadowMap;
-uniform mat4 uShadowMatrix;
+uniform sampler2DShadow uShadowMap;  // the cascade atlas
+uniform mat4 uShadowMatrix[4];  // world to each cascade's tile of the atlas
+uniform vec4 uCascadeRect[4];   // atlas uv rectangle of each cascade (x0, y0, x1, y1)
+uniform vec4 uCascadeFar;       // view depth (m) where each cascade ends
+uniform vec4 uCascadeTexel;     // metres per texel in each cascade
+uniform int uCascadeCount;
 uniform float uShadowStrength;
-uniform float uShadowTexel;
 uniform float uShadowDistance;
 uniform int uReceiveShadows;
 
@@ -101,20 +105,28 @@ uniform vec3 uFogParams;  // density, start, end
 
 float shadowFactor(vec3 n, vec3 l) {
   float camDist = length(uCameraPos - vWorldPos);
-  if (camDist > uShadowDistance) return 1.0;
+  float depth = dot(vWorldPos - uCameraPos, uViewForward);
+  if (camDist > uShadowDistance || depth > uShadowDistance) return 1.0;
+  // The nearest cascade that reaches this depth.
+  int c = uCascadeCount - 1;
+  for (int i = uCascadeCount - 2; i >= 0; --i)
+    if (depth <= uCascadeFar[i]) c = i;
   // Offsetting along the normal keeps lit faces from shadowing themselves.
   float slope = clamp(1.0 - dot(n, l), 0.0, 1.0);
-  vec4 sp = uShadowMatrix * vec4(vWorldPos + n * uShadowTexel * (1.5 + 2.0 * slope), 1.0);
-  vec3 c = sp.xyz / sp.w;
-  if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
+  vec4 sp = uShadowMatrix[c] * vec4(vWorldPos + n * uCascadeTexel[c] * (1.5 + 2.0 * slope), 1.0);
+  vec3 p = sp.xyz / sp.w;
+  vec4 r = uCascadeRect[c];
+  vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
+  if (p.x <= r.x + texel.x || p.x >= r.z - texel.x || p.y <= r.y + texel.y ||
+      p.y >= r.w - texel.y || p.z >= 1.0)
+    return 1.0;
   float s = 0.0;
-  float texel = 1.0 / float(textureSize(uShadowMap, 0).x);
   for (int y = -1; y <= 1; ++y)
     for (int x = -1; x <= 1; ++x)
-      s += texture(uShadowMap, vec3(c.xy + vec2(x, y) * texel, c.z - 0.0015));
+      s += texture(uShadowMap, vec3(clamp(p.xy + vec2(x, y) * texel, r.xy, r.zw), p.z - 0.0015));
   s /= 9.0;
   // Fade out towards the end of the shadow distance instead of a hard edge.
-  float fade = clamp((uShadowDistance - camDist) / (0.1 * uShadowDistance), 0.0, 1.0);
+  float fade = clamp((uShadowDistance - max(camDist, depth)) / (0.1 * uShadowDistance), 0.0, 1.0);
   return mix(1.0, s, uShadowStrength * fade);
 }
 
