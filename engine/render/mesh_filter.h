@@ -3,6 +3,7 @@
 // `mesh()` gives this holder its own copy, made on first use, so that writing its vertices
 // (dents) changes this object only.
 #include <memory>
+#include <string>
 
 #include "engine/core/component.h"
 #include "engine/render/mesh.h"
@@ -14,8 +15,14 @@ class MeshFilter : public Component {
 
  public:
   AssetRef<Mesh> sharedMeshRef;  // scene field "mesh"
+  // Scene-file shortcut: "box", "cylinder", "sphere", "capsule", "plane" or "quad" of `size`
+  // (m: box sides; sphere diameter in x; cylinder and capsule diameter in x, height in y;
+  // plane x by z; quad x by y), used when no mesh is named. Equal shapes share one mesh.
+  std::string primitive;
+  Vec3 size{1.0f, 1.0f, 1.0f};
 
   void visit(FieldVisitor& v) override;
+  void awake() override;
 
   // This holder's own mesh: a copy of the shared mesh made on the first call; null when
   // there is no mesh at all.

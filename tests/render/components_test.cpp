@@ -117,6 +117,25 @@ TEST(RenderComponentsTest, VisibilityCallbacksFollowTheCamerasHeadless) {
   engine.removeModule(&module);
 }
 
+TEST(RenderComponentsTest, SceneFilePrimitivesShareAMeshPerShapeAndSize) {
+  registerRenderTypes();
+  Engine engine;
+  Scene& s = engine.newScene("T");
+  LogCapture log;
+  SceneLoader::loadString(s, R"({"objects": [
+    {"name": "A", "components": [{"type": "MeshFilter", "primitive": "box", "size": [2, 1, 4]}]},
+    {"name": "B", "components": [{"type": "MeshFilter", "primitive": "box", "size": [2, 1, 4]}]},
+    {"name": "C", "components": [{"type": "MeshFilter", "primitive": "cylinder", "size": [1, 3, 1]}]},
+    {"name": "D", "components": [{"type": "MeshFilter", "primitive": "pyramid"}]}]})", "p.json");
+  auto mesh = [&](const char* n) { return s.findByPath(n)->getComponent<MeshFilter>()->drawnMesh(); };
+  ASSERT_NE(mesh("A"), nullptr);
+  EXPECT_EQ(mesh("A"), mesh("B"));
+  EXPECT_EQ(mesh("A")->bounds().size(), Vec3(2, 1, 4));
+  EXPECT_NEAR(mesh("C")->bounds().size().y, 3.0f, 1e-4f);
+  EXPECT_EQ(mesh("D"), nullptr);
+  EXPECT_TRUE(log.containsSubstring("unknown primitive \"pyramid\""));
+}
+
 class RenderModuleGlTest : public test::GlFixture {};
 
 TEST_F(RenderModuleGlTest, DynamicMeshChangeShowsNextFrameAndRestoresExactly) {
