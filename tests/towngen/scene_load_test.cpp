@@ -44,9 +44,11 @@ TEST(TownScene, LoadsWithoutFaults) {
 
   eng::Resources::setAssetRoot(towngentest::sourcePath("assets"));
   eng::Resources::clearCache();
+#ifdef TOWNGEN_REGISTER_PHYSICS
+  eng::PhysicsModule physics;  // outlives the engine, which calls it while shutting down
+#endif
   eng::Engine engine;
 #ifdef TOWNGEN_REGISTER_PHYSICS
-  eng::PhysicsModule physics;
   engine.addModule(&physics);
 #endif
   eng::Scene& scene = engine.newScene("CENA1");
