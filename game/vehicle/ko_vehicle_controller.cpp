@@ -235,7 +235,8 @@ void KoVehicleController::SetValues() {
   _suspension.indexCustomSuspensionHeight = 0;
   reverseForceTimer = 0;
 
-  // 2. Gauges are prepared by their own component.
+  // 2. Gauges: the cab needles' rest poses, "D0", the panel's damage line.
+  PrepareSpeedometers();
   // 3. Skid-mark buffers, reused for every wheel.
   static constexpr int kCacheSizes[] = {600, 1200, 2400, 4800, 7200, 9600};
   const int trail = static_cast<int>(_skidMarks.maxTrailLength);

@@ -372,6 +372,7 @@ class KoVehicleController : public eng::Component {
   void CreateAudioSources();        // sounds.cpp: the set-up's audio sources
   void SetEngineSoundPitch(float pitch);  // sounds.cpp: when an engine source exists
   void SpeedometerAndOthers();      // gauges.cpp
+  void PrepareSpeedometers();       // gauges.cpp, at set-up
   void RecordOriginalMeshes();      // damage.cpp: undeformed vertices when enabled
   void RestoreOriginalMeshes();     // damage.cpp: put them back when disabled
   // damage.cpp: dents one mesh at a world contact point with a world contact velocity.

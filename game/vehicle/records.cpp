@@ -321,7 +321,6 @@ void VehicleSkidMarksClass::visit(eng::FieldVisitor& v) {
 
 void VehicleLightsClass::visit(eng::FieldVisitor& v) { field(v, "enableLights", enableLights); }
 
-void SpeedometerAndOthersClass::visit(eng::FieldVisitor& /*v*/) {}
 
 // ---- Camera records.
 

@@ -13,6 +13,7 @@
 #include "engine/core/reflection.h"
 #include "engine/math/key_curve.h"
 #include "engine/math/types.h"
+#include "game/vehicle/gauge_records.h"
 
 namespace eng {
 class GameObject;
@@ -359,8 +360,5 @@ struct VehicleLightsClass {
   void visit(eng::FieldVisitor& v);
 };
 
-struct SpeedometerAndOthersClass {
-  void visit(eng::FieldVisitor& v);
-};
 
 }  // namespace game

@@ -4,8 +4,10 @@
 #include "engine/core/type_info.h"
 #include "game/vehicle/ko_ai_follow_target_example.h"
 #include "game/vehicle/ko_vehicle_controller.h"
+#include "game/vehicle/ko_vs_gauges.h"
 #include "game/vehicle/ko_vs_suspension_spring_mesh.h"
 #include "game/vehicle/simple_rute_example.h"
+#include "game/vehicle/velocimetro.h"
 
 namespace game {
 
@@ -14,6 +16,8 @@ void registerVehicleTypes() {
   eng::ComponentRegistry::add<KoAIFollowTargetExample>();
   eng::ComponentRegistry::add<SimpleRuteExample>();
   eng::ComponentRegistry::add<KoVSSuspensionSpringMesh>();
+  eng::ComponentRegistry::add<KoVSGauges>();
+  eng::ComponentRegistry::add<Velocimetro>();
 }
 
 }  // namespace game
