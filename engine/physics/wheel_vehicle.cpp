@@ -16,6 +16,8 @@ namespace eng {
 
 namespace {
 
+using WheelVehicleCurve = WheelVehicle::TireCurve;
+
 constexpr int kMaxSubsteps = 100;
 // Below this patch speed (m/s) the tire holds like static friction instead of creeping.
 constexpr float kStickSpeed = 0.3f;
@@ -35,42 +37,67 @@ struct Mat3 {
 
 Mat3 fromBt(const btMatrix3x3& m) { return {bt::fromBt(m.getRow(0)), bt::fromBt(m.getRow(1)), bt::fromBt(m.getRow(2))}; }
 
+// Coefficient (with stiffness) at a slip given in units of the extremum slip (>= 0).
+float curveAt(const WheelVehicleCurve& c, float normalised) {
+  if (normalised <= 1.0f) return c.stiffness * c.extremumValue * normalised * (2.0f - normalised);
+  float w = (normalised - 1.0f) * c.extremumSlip * c.invFalling;
+  if (c.invFalling == 0.0f || w >= 1.0f) return c.stiffness * c.asymptoteValue;
+  return c.stiffness * (c.extremumValue + (c.asymptoteValue - c.extremumValue) * w * w * (3.0f - 2.0f * w));
+}
+
+WheelVehicleCurve curveOf(const WheelFrictionCurve& c) {
+  WheelVehicleCurve k;
+  k.extremumSlip = std::max(c.extremumSlip, 0.001f);
+  k.invExtremumSlip = 1.0f / k.extremumSlip;
+  float falling = std::max(c.asymptoteSlip, k.extremumSlip) - k.extremumSlip;
+  k.invFalling = falling > 1e-6f ? 1.0f / falling : 0.0f;
+  k.extremumValue = c.extremumValue;
+  k.asymptoteValue = c.asymptoteValue;
+  k.stiffness = c.stiffness;
+  k.peak = c.peak() * c.stiffness;
+  return k;
+}
+
 struct TireInput {
   float load;        // N
   float slipF;       // m/s
   float slipS;       // m/s
-  float patchSpeed;  // m/s of the contact patch over the ground
+  float patchSpeed2; // (m/s)² of the contact patch over the ground
   float stopF;       // force along forward that would cancel slipF within the sub-step, N
   float stopS;       // force along sideways that would cancel slipS within the sub-step, N
 };
 
 // Tire forces along forward and sideways (N) from the two curves.
-void tireForces(const WheelFrictionCurve& fc, const WheelFrictionCurve& sc, const TireInput& in, float& outF,
-                float& outS) {
+void tireForces(const WheelVehicleCurve& fc, const WheelVehicleCurve& sc, const TireInput& in, float& outF, float& outS) {
   outF = outS = 0;
   if (!(in.load > 0.0f)) return;
-  float ef = std::max(fc.extremumSlip, 0.001f), es = std::max(sc.extremumSlip, 0.001f);
-  float nf = in.slipF / ef, ns = in.slipS / es;
-  float combined = std::sqrt(nf * nf + ns * ns);
+  float nf = in.slipF * fc.invExtremumSlip, ns = in.slipS * sc.invExtremumSlip;
+  float combined2 = nf * nf + ns * ns;
   // Sliding: both curves at the combined slip, shared by the normalised slip directions.
   float curveF = 0, curveS = 0;
-  if (combined > 1e-9f) {
-    curveF = fc.evaluate(combined * ef) * fc.stiffness * in.load * std::fabs(nf) / combined;
-    curveS = sc.evaluate(combined * es) * sc.stiffness * in.load * std::fabs(ns) / combined;
+  if (combined2 > 1e-18f) {
+    float combined = std::sqrt(combined2);
+    float share = in.load / combined;
+    curveF = curveAt(fc, combined) * share * std::fabs(nf);
+    curveS = curveAt(sc, combined) * share * std::fabs(ns);
   }
-  // Sticking: what stops the patch, inside the ellipse of the peak grips.
-  float peakF = fc.peak() * fc.stiffness * in.load, peakS = sc.peak() * sc.stiffness * in.load;
-  float stickF = peakF > 0 ? std::fabs(in.stopF) : 0.0f;
-  float stickS = peakS > 0 ? std::fabs(in.stopS) : 0.0f;
-  float q = (peakF > 0 ? (stickF / peakF) * (stickF / peakF) : 0.0f) + (peakS > 0 ? (stickS / peakS) * (stickS / peakS) : 0.0f);
-  if (q > 1.0f) {
-    float k = 1.0f / std::sqrt(q);
-    stickF *= k;
-    stickS *= k;
+  float magF = curveF, magS = curveS;
+  if (in.patchSpeed2 < kStickSpeed * kStickSpeed) {
+    // Sticking: what stops the patch, inside the ellipse of the peak grips.
+    float peakF = fc.peak * in.load, peakS = sc.peak * in.load;
+    float stickF = peakF > 0 ? std::fabs(in.stopF) : 0.0f;
+    float stickS = peakS > 0 ? std::fabs(in.stopS) : 0.0f;
+    float q = (peakF > 0 ? (stickF / peakF) * (stickF / peakF) : 0.0f) +
+              (peakS > 0 ? (stickS / peakS) * (stickS / peakS) : 0.0f);
+    if (q > 1.0f) {
+      float k = 1.0f / std::sqrt(q);
+      stickF *= k;
+      stickS *= k;
+    }
+    float stick = 1.0f - std::sqrt(in.patchSpeed2) / kStickSpeed;
+    magF += (stickF - curveF) * stick;
+    magS += (stickS - curveS) * stick;
   }
-  float stick = std::clamp(1.0f - in.patchSpeed / kStickSpeed, 0.0f, 1.0f);
-  float magF = curveF + (stickF - curveF) * stick;
-  float magS = curveS + (stickS - curveS) * stick;
   // Never more than cancels the slip in this sub-step: no overshoot at any step length.
   magF = std::min(magF, std::fabs(in.stopF));
   magS = std::min(magS, std::fabs(in.stopS));
@@ -197,6 +224,7 @@ void WheelVehicle::step(float dt) {
   n = std::clamp(n, 1, kMaxSubsteps);
   lastSubsteps_ = n;
   float h = dt / float(n);
+  float invH = 1.0f / h;
 
   RigidPose frame = b.pose();
   for (size_t i = 0; i < wheels_.size(); ++i) {
@@ -229,6 +257,28 @@ void WheelVehicle::step(float dt) {
     axis(k.forward, k.armF, k.rotF, k.invF);
     axis(k.sideways, k.armS, k.rotS, k.invS);
     if (k.groundBody) k.groundVelocity = k.groundBody->pointVelocity(k.point);
+    float inertia = wh.inertia();
+    float r = wh.radius_;
+    k.spinPerForce = h * r / inertia;
+    k.stopFree = 1.0f / (h * (k.invF + r * r / inertia) + kTiny);
+    k.stopLocked = 1.0f / (h * k.invF + kTiny);
+    k.stopSide = 1.0f / (h * k.invS + kTiny);
+    k.holdScale = inertia / h;
+    k.preload = wh.sprungMass_ * gravity;
+    k.spring = wh.spring_.spring;
+    k.gain = wh.spring_.spring * h + wh.spring_.damper;
+    k.rest = wh.suspensionDistance_ * (1.0f - wh.spring_.targetPosition);
+    k.invUpDotN = 1.0f / k.upDotN;
+    k.forwardCurve = curveOf(wh.forward_);
+    k.sidewaysCurve = curveOf(wh.sideways_);
+  }
+  for (size_t i = 0; i < wheels_.size(); ++i) {
+    PhysicsWheel& wh = *wheels_[i];
+    Work& k = work_[i];
+    float inertia = wh.inertia();
+    k.driveStep = h * wh.motorTorque_ / inertia;
+    k.dampingFactor = 1.0f / (1.0f + h * wh.dampingRate_ / inertia);
+    k.brakeStep = h * wh.brakeTorque_ / inertia;
   }
 
   // The suspension forces of all grounded wheels are solved together, implicitly in spring
@@ -238,33 +288,45 @@ void WheelVehicle::step(float dt) {
   for (size_t i = 0; i < wheels_.size(); ++i)
     if (work_[i].active && work_[i].grounded) grounded_.push_back(int(i));
   size_t m = grounded_.size();
-  lu_.assign(m * m, 0.0f);
+  // Gauss-Jordan on [A | I]; A = I + (positive diagonal)·(semi-definite) needs no pivoting.
+  std::vector<float>& a = scratchMatrix_;
+  a.assign(m * m, 0.0f);
+  inverse_.assign(m * m, 0.0f);
   rhs_.assign(m, 0.0f);
   for (size_t r = 0; r < m; ++r) {
     const Work& kr = work_[size_t(grounded_[r])];
-    const JointSpring& sp = wheels_[size_t(grounded_[r])]->spring_;
-    float gain = sp.spring * h + sp.damper;
     for (size_t c = 0; c < m; ++c) {
       const Work& kc = work_[size_t(grounded_[c])];
       float coupling = invMass * glm::dot(kr.normal, kc.normal * linF) + glm::dot(kr.armN, kc.rotN);
-      lu_[r * m + c] = (r == c ? 1.0f : 0.0f) + gain * h * coupling / kr.upDotN;
+      a[r * m + c] = (r == c ? 1.0f : 0.0f) + kr.gain * h * coupling * kr.invUpDotN;
+    }
+    inverse_[r * m + r] = 1.0f;
+  }
+  for (size_t k = 0; k < m; ++k) {
+    float pivot = 1.0f / a[k * m + k];
+    for (size_t c = 0; c < m; ++c) {
+      a[k * m + c] *= pivot;
+      inverse_[k * m + c] *= pivot;
+    }
+    for (size_t r = 0; r < m; ++r) {
+      if (r == k) continue;
+      float f = a[r * m + k];
+      if (f == 0.0f) continue;
+      for (size_t c = 0; c < m; ++c) {
+        a[r * m + c] -= f * a[k * m + c];
+        inverse_[r * m + c] -= f * inverse_[k * m + c];
+      }
     }
   }
-  for (size_t k = 0; k < m; ++k)  // Doolittle, no pivoting: I + (positive)·(semi-definite)
-    for (size_t r = k + 1; r < m; ++r) {
-      float f = lu_[r * m + k] / lu_[k * m + k];
-      lu_[r * m + k] = f;
-      for (size_t c = k + 1; c < m; ++c) lu_[r * m + c] -= f * lu_[k * m + c];
-    }
+  for (size_t i = 0; i < wheels_.size(); ++i) {
+    Work& k = work_[i];
+    k.linN = k.normal * invMass * linF;
+    k.linF = k.forward * invMass * linF;
+    k.linS = k.sideways * invMass * linF;
+  }
+  std::vector<float>& force = scratchForce_;
+  force.assign(m, 0.0f);
 
-  Vec3 totalLin(0), totalAng(0);
-  auto applyImpulse = [&](const Work& k, Vec3 dir, Vec3 arm, Vec3 rot, float j) {
-    v += dir * (j * invMass) * linF;
-    w += rot * j;
-    totalLin += dir * j;
-    totalAng += arm * j;
-    (void)k;
-  };
   for (int s = 0; s < n; ++s) {
     v += accLin * h;
     w += accAng * h;
@@ -274,40 +336,32 @@ void WheelVehicle::step(float dt) {
       Work& k = work_[i];
       if (!k.active) continue;
       PhysicsWheel& wh = *wheels_[i];
-      float inertia = wh.inertia();
-      float omega = (wh.omega_ + h * wh.motorTorque_ / inertia) / (1.0f + h * wh.dampingRate_ / inertia);
-      if (!k.grounded) {
-        float brakeStep = h * wh.brakeTorque_ / inertia;
-        omega = std::fabs(omega) <= brakeStep ? 0.0f : omega - std::copysign(brakeStep, omega);
-      }
+      float omega = (wh.omega_ + k.driveStep) * k.dampingFactor;
+      if (!k.grounded) omega = std::fabs(omega) <= k.brakeStep ? 0.0f : omega - std::copysign(k.brakeStep, omega);
       wh.omega_ = std::clamp(omega, -kMaxWheelSpeed, kMaxWheelSpeed);
     }
 
     // Suspension.
     for (size_t r = 0; r < m; ++r) {
       Work& k = work_[size_t(grounded_[r])];
-      const PhysicsWheel& wh = *wheels_[size_t(grounded_[r])];
-      const JointSpring& sp = wh.spring_;
       float vn = glm::dot(k.normal, v) + glm::dot(k.armN, w) - glm::dot(k.normal, k.groundVelocity);
-      float travel = wh.suspensionDistance_;
-      float offset = travel * (1.0f - sp.targetPosition) - k.extension;
-      float gain = sp.spring * h + sp.damper;
-      bool touching = k.extension <= travel + 1e-4f;
-      rhs_[r] = touching ? wh.sprungMass_ * gravity + sp.spring * offset + gain * (-vn / k.upDotN) : 0.0f;
+      bool touching = k.extension <= wheels_[size_t(grounded_[r])]->suspensionDistance_ + 1e-4f;
+      rhs_[r] = touching ? k.preload + k.spring * (k.rest - k.extension) - k.gain * vn * k.invUpDotN : 0.0f;
     }
-    for (size_t r = 1; r < m; ++r)
-      for (size_t c = 0; c < r; ++c) rhs_[r] -= lu_[r * m + c] * rhs_[c];
-    for (size_t r = m; r-- > 0;) {
-      for (size_t c = r + 1; c < m; ++c) rhs_[r] -= lu_[r * m + c] * rhs_[c];
-      rhs_[r] /= lu_[r * m + r];
+    for (size_t r = 0; r < m; ++r) {
+      const float* row = &inverse_[r * m];
+      float f = 0;
+      for (size_t c = 0; c < m; ++c) f += row[c] * rhs_[c];
+      force[r] = f;
     }
     for (size_t r = 0; r < m; ++r) {
       Work& k = work_[size_t(grounded_[r])];
       bool touching = k.extension <= wheels_[size_t(grounded_[r])]->suspensionDistance_ + 1e-4f;
-      float jn = touching ? std::max(rhs_[r], 0.0f) * h : 0.0f;
+      float jn = touching ? std::max(force[r], 0.0f) * h : 0.0f;
       k.loadStep = jn;
-      applyImpulse(k, k.normal, k.armN, k.rotN, jn);
-      k.reaction -= k.normal * jn;
+      k.sumN += jn;
+      v += k.linN * jn;
+      w += k.rotN * jn;
     }
     for (size_t r = 0; r < m; ++r) {
       Work& k = work_[size_t(grounded_[r])];
@@ -317,14 +371,15 @@ void WheelVehicle::step(float dt) {
         float bias = std::min(-k.extension * kBumpStopBias / dt, kMaxBumpStopSpeed);
         float extra = (bias - vn) / k.invN;
         if (extra > 0.0f) {
-          applyImpulse(k, k.normal, k.armN, k.rotN, extra);
-          k.reaction -= k.normal * extra;
+          v += k.linN * extra;
+          w += k.rotN * extra;
+          k.sumN += extra;
           k.loadStep += extra;
           vn += k.invN * extra;
         }
       }
-      k.extension += h * vn / k.upDotN;
-      k.loadSum += k.loadStep / h;
+      k.extension += h * vn * k.invUpDotN;
+      k.loadSum += k.loadStep * invH;
     }
 
     // Tires, in alternating order so that no wheel is always solved first.
@@ -332,45 +387,55 @@ void WheelVehicle::step(float dt) {
       size_t idx = size_t(grounded_[(s & 1) ? m - 1 - q : q]);
       Work& k = work_[idx];
       PhysicsWheel& wh = *wheels_[idx];
-      float inertia = wh.inertia();
       float r = wh.radius_;
-      float load = k.loadStep / h;
+      float load = k.loadStep * invH;
       float omega = wh.omega_;
-      float brakeStep = h * wh.brakeTorque_ / inertia;
       float vf = glm::dot(k.forward, v) + glm::dot(k.armF, w) - glm::dot(k.forward, k.groundVelocity);
       float vs = glm::dot(k.sideways, v) + glm::dot(k.armS, w) - glm::dot(k.sideways, k.groundVelocity);
       float slipF = omega * r - vf;
       float slipS = vs;
-      float patch = std::sqrt(vf * vf + vs * vs);
-      float stopS = -slipS / (h * k.invS + kTiny);
-      TireInput in{load, slipF, slipS, patch, slipF / (h * (k.invF + r * r / inertia) + kTiny), stopS};
+      float patch2 = vf * vf + vs * vs;
+      float stopS = -slipS * k.stopSide;
+      TireInput in{load, slipF, slipS, patch2, slipF * k.stopFree, stopS};
       float ff, fs;
-      tireForces(wh.forward_, wh.sideways_, in, ff, fs);
-      float omegaFree = omega - h * ff * r / inertia;
-      if (std::fabs(omegaFree) <= brakeStep) {
+      tireForces(k.forwardCurve, k.sidewaysCurve, in, ff, fs);
+      float omegaFree = omega - ff * k.spinPerForce;
+      if (std::fabs(omegaFree) <= k.brakeStep) {
         // The brake stops the wheel within this sub-step. If it can also hold it against the
         // tire of a still wheel, the tire sees a locked wheel.
-        TireInput locked{load, -vf, slipS, patch, -vf / (h * k.invF + kTiny), stopS};
+        TireInput locked{load, -vf, slipS, patch2, -vf * k.stopLocked, stopS};
         float lf, ls;
-        tireForces(wh.forward_, wh.sideways_, locked, lf, ls);
-        if (std::fabs(inertia * omega / h - lf * r) <= wh.brakeTorque_) {
+        tireForces(k.forwardCurve, k.sidewaysCurve, locked, lf, ls);
+        if (std::fabs(k.holdScale * omega - lf * r) <= wh.brakeTorque_) {
           ff = lf;
           fs = ls;
           slipF = -vf;
         }
         omega = 0.0f;
       } else {
-        omega = omegaFree - std::copysign(brakeStep, omegaFree);
+        omega = omegaFree - std::copysign(k.brakeStep, omegaFree);
       }
       wh.omega_ = std::clamp(omega, -kMaxWheelSpeed, kMaxWheelSpeed);
-      applyImpulse(k, k.forward, k.armF, k.rotF, ff * h);
-      applyImpulse(k, k.sideways, k.armS, k.rotS, fs * h);
-      k.reaction -= k.forward * (ff * h) + k.sideways * (fs * h);
+      float jf = ff * h, js = fs * h;
+      v += k.linF * jf + k.linS * js;
+      w += k.rotF * jf + k.rotS * js;
+      k.sumF += jf;
+      k.sumS += js;
       k.forwardSlip = slipF;
       k.sidewaysSlip = slipS;
     }
   }
 
+  // The step's impulses, summed per wheel along its fixed directions.
+  Vec3 totalLin(0), totalAng(0);
+  for (size_t i = 0; i < wheels_.size(); ++i) {
+    Work& k = work_[i];
+    if (!k.active || !k.grounded) continue;
+    Vec3 lin = k.normal * k.sumN + k.forward * k.sumF + k.sideways * k.sumS;
+    totalLin += lin;
+    totalAng += k.armN * k.sumN + k.armF * k.sumF + k.armS * k.sumS;
+    k.reaction = -lin;
+  }
   if (dynamic) {
     rb.applyCentralImpulse(bt::toBt(totalLin));
     rb.applyTorqueImpulse(bt::toBt(totalAng));

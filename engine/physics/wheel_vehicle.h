@@ -38,6 +38,12 @@ class WheelVehicle {
   int stepsAbove() const { return stepsAbove_; }
   int lastSubsteps() const { return lastSubsteps_; }
 
+  // A friction curve with the reciprocals a sub-step needs, made once per step.
+  struct TireCurve {
+    float extremumSlip = 1, invExtremumSlip = 1, invFalling = 0;
+    float extremumValue = 0, asymptoteValue = 0, stiffness = 0, peak = 0;
+  };
+
  private:
   friend class PhysicsWheel;
   friend class PhysicsBody;
@@ -71,10 +77,22 @@ class WheelVehicle {
     float extension = 0;
     float loadSum = 0;
     float loadStep = 0;  // normal impulse of the current sub-step, N·s
-    Vec3 reaction{0};  // impulse on the ground, N·s
+    Vec3 linN{0}, linF{0}, linS{0};  // velocity change of the body per N·s along n, f, s
+    float sumN = 0, sumF = 0, sumS = 0;  // impulses of the step along n, f, s, N·s
+    Vec3 reaction{0};                    // impulse on the ground, N·s
     float forwardSlip = 0, sidewaysSlip = 0;
+    // Constants of the step, so that the sub-steps need no divisions.
+    float driveStep = 0;      // rad/s added by the motor per sub-step
+    float dampingFactor = 1;  // spin kept per sub-step against the damping rate
+    float brakeStep = 0;      // rad/s the brake can remove per sub-step
+    float spinPerForce = 0;   // rad/s per N of tire force per sub-step (h·r/I)
+    float stopFree = 0;       // N per m/s of forward slip that a free wheel cancels in a sub-step
+    float stopLocked = 0;     // the same with the wheel held by its brake
+    float stopSide = 0;       // N per m/s of sideways slip
+    float holdScale = 0;      // I/h: brake torque needed per rad/s to stop the wheel in a sub-step
+    float preload = 0, spring = 0, gain = 0, rest = 0, invUpDotN = 1;
+    TireCurve forwardCurve, sidewaysCurve;
   };
-  void prepare(PhysicsWheel& w, Work& k);
   void cast(PhysicsWheel& w, Work& k, const RigidPose& frame);
 
   PhysicsBody* body_;
@@ -88,11 +106,13 @@ class WheelVehicle {
   bool sprungDirty_ = true;
   std::vector<Vec2> scratchPositions_;
   std::vector<float> scratchMasses_;
-  // Coupled suspension solve: the LU factors of (I + gain·h·W) over the grounded wheels,
-  // W being how a normal impulse at one wheel moves the others.
+  // Coupled suspension solve over the grounded wheels: (I + gain·h·W)⁻¹, W being how a
+  // normal impulse at one wheel moves the others.
   std::vector<int> grounded_;
-  std::vector<float> lu_;
+  std::vector<float> inverse_;  // of (I + gain·h·W), row major, m × m
   std::vector<float> rhs_;
+  std::vector<float> scratchMatrix_;
+  std::vector<float> scratchForce_;
 };
 
 }  // namespace eng
