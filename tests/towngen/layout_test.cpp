@@ -140,7 +140,7 @@ TEST_F(Layout, GroundKindsCarryTheirTags) {
     const char* tag;
   };
   const Case cases[] = {
-      {"Ground", "Grass"},
+      {"Terrain", "Grass"},
       {"Roads/Edges/B2-C2/Carriageway", "Asphalt"},
       {"Roads/Junctions/B2/Pad", "Asphalt"},
       {"Roads/Edges/G1-G2/Carriageway", "Gravel"},

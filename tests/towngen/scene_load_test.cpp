@@ -17,6 +17,7 @@
 #include "engine/physics/physics.h"
 #include "engine/physics/physics_module.h"
 #include "engine/physics/register_physics.h"
+#include "engine/physics/terrain.h"
 #define TOWNGEN_REGISTER_PHYSICS 1
 #endif
 
@@ -85,7 +86,23 @@ TEST(TownScene, LoadsWithoutFaults) {
       {"Roads/Edges/B2-C2/PavementRight", {}, "Untagged", 0.15f, "towns/surfaces/Concrete"},
       {"Roads/Junctions/C2/Pad", {}, "Asphalt", 0.0f, "towns/surfaces/Asphalt"},
       {"Places/GarageGate/Inside", {}, "Asphalt", 0.0f, "towns/surfaces/Asphalt"},
+      // Open country, 100 m in from the terrain's corner.
+      {"Terrain", {100, 0, 100}, "Grass", -0.02f, "towns/surfaces/Grass"},
   };
+  // The terrain's layers (grass, dry grass, bare earth, unused) share out each cell fully, so
+  // that matching ground by the dominant terrain texture always finds one of them.
+  eng::Terrain* terrain = eng::Terrain::activeTerrain();
+  ASSERT_NE(terrain, nullptr);
+  const eng::TerrainData* data = terrain->terrainData();
+  ASSERT_EQ(data->alphamapLayers(), 4);
+  for (int z = 0; z < data->alphamapHeight(); z += 17) {
+    for (int x = 0; x < data->alphamapWidth(); x += 13) {
+      const float* w = data->alphamapCell(x, z);
+      ASSERT_NE(w, nullptr);
+      EXPECT_NEAR(w[0] + w[1] + w[2] + w[3], 1.0f, 0.02f) << x << ", " << z;
+      EXPECT_EQ(w[3], 0.0f);
+    }
+  }
   for (const Probe& p : probes) {
     eng::GameObject* o = scene.findByPath(p.object);
     ASSERT_NE(o, nullptr) << p.object;
@@ -98,10 +115,6 @@ TEST(TownScene, LoadsWithoutFaults) {
     ASSERT_TRUE(hit.collider->sharedMaterial) << p.object;
     EXPECT_EQ(hit.collider->sharedMaterial.path, p.surface) << p.object;
   }
-  // Open country far from the town.
-  eng::RaycastHit field;
-  ASSERT_TRUE(eng::Physics::raycast(eng::Vec3(-300, 5, 500), eng::Vec3(0, -1, 0), field, 20.0f));
-  EXPECT_EQ(field.collider->gameObject()->tag(), "Grass");
 #endif
 }
 

@@ -58,7 +58,7 @@ void walk(const nlohmann::json& o, const PlacedObject& parent, std::vector<Place
   p.sx = parent.sx * scl[0], p.sy = parent.sy * scl[1], p.sz = parent.sz * scl[2];
   for (const auto& c : o.value("components", nlohmann::json::array())) {
     std::string type = c.value("type", "");
-    if (type == "BoxCollider" && !c.value("isTrigger", false)) p.solid = true;
+    if ((type == "BoxCollider" || type == "TerrainCollider") && !c.value("isTrigger", false)) p.solid = true;
     if (type == "MeshFilter") p.mesh = c.value("mesh", "");
   }
   out.push_back(p);

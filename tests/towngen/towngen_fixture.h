@@ -25,7 +25,7 @@ struct PlacedObject {
   double yaw = 0;               // world yaw, degrees
   double pitchRoll = 0;         // |pitch| + |roll| summed down the hierarchy
   double sx = 1, sy = 1, sz = 1;  // world scale
-  bool solid = false;           // has a non-trigger box collider
+  bool solid = false;           // has a non-trigger box or terrain collider
   std::string mesh;             // MeshFilter mesh, if any
   towngen::Footprint footprint() const;  // of the drawn unit primitive
 };

@@ -97,6 +97,17 @@ Json terrainRenderer(Vec3d size, const std::string& heightmap, const std::vector
   return j;
 }
 
+void addTerrainPhysics(SceneObject& o, Vec3d size, const std::string& heightmap,
+                       const std::vector<std::string>& controlMaps, const std::string& surface) {
+  o.components.push_back(Json{{"type", "Terrain"},
+                              {"size", Json::array({round3(size.x), round3(size.y), round3(size.z)})},
+                              {"heightmap", heightmap},
+                              {"alphamaps", controlMaps}});
+  Json c{{"type", "TerrainCollider"}};
+  if (!surface.empty()) c["sharedMaterial"] = surface;
+  o.components.push_back(c);
+}
+
 Json pointLight(const std::string& c, double intensity, double range) {
   // Point is the light's default kind, so the kind is not written.
   return Json{{"type", "Light"}, {"color", colour(c)}, {"intensity", round3(intensity)},

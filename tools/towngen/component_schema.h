@@ -38,6 +38,10 @@ struct TerrainLayer {
 nlohmann::ordered_json terrainRenderer(Vec3d size, const std::string& heightmap,
                                        const std::vector<std::string>& controlMaps,
                                        const std::vector<TerrainLayer>& layers);
+// The same terrain for physics: its data (heights and layer weights, from the same images)
+// and a static height-field collider with the surface material at `surface`.
+void addTerrainPhysics(SceneObject& o, Vec3d size, const std::string& heightmap,
+                       const std::vector<std::string>& controlMaps, const std::string& surface);
 
 nlohmann::ordered_json pointLight(const std::string& colour, double intensity, double range);
 nlohmann::ordered_json directionalLight(const std::string& colour, double intensity, bool shadows);

@@ -33,9 +33,10 @@ SceneObject sun() {
   return s;
 }
 
-// The open land: a drawn terrain (flat; its corner at the object) and, under it, one large
-// static box tagged "Grass" that the wheels roll on.
-std::vector<SceneObject> ground(const BuildContext& ctx) {
+// The open land: a flat terrain (its corner at the object, 2 cm under the roads), drawn and
+// collided from the same height and control maps, tagged "Grass". Its layers: 0 grass,
+// 1 dry grass, 2 bare earth.
+SceneObject ground(const BuildContext& ctx) {
   Vec2 lo, hi;
   ctx.net.bounds(lo, hi);
   for (const std::vector<Footprint>* list : {&ctx.roadways, &ctx.walkways, &ctx.solids}) {
@@ -50,22 +51,21 @@ std::vector<SceneObject> ground(const BuildContext& ctx) {
   double m = ctx.town.ground.margin;
   lo = lo - Vec2{m, m};
   hi = hi + Vec2{m, m};
-  Vec2 centre = (lo + hi) * 0.5;
-  double sx = hi.x - lo.x, sz = hi.z - lo.z, thick = 1.0;
-  SceneObject solid("Ground");
-  solid.tag = "Grass";
-  solid.position = {centre.x, Levels::kGroundTop - 0.5 * thick, centre.z};
-  schema::addSolidBox(solid, {sx, thick, sz}, ctx.materials.surface(TownMaterials::Ground::Grass));
+  double sx = hi.x - lo.x, sz = hi.z - lo.z;
   SceneObject terrain("Terrain");
+  terrain.tag = "Grass";
   terrain.position = {lo.x, Levels::kGroundTop, lo.z};
   const std::string folder = TownMaterials::kTextureFolder;
+  const std::string height = folder + "/" + ctx.town.name + "_terrain_height.png";
+  const std::vector<std::string> control = {folder + "/" + ctx.town.name + "_terrain_control.png"};
   terrain.components.push_back(schema::terrainRenderer(
-      {sx, 1, sz}, folder + "/" + ctx.town.name + "_terrain_height.png",
-      {folder + "/" + ctx.town.name + "_terrain_control.png"},
+      {sx, 1, sz}, height, control,
       {{folder + "/grass.png", TextureSynth::kGrassTile, "#ffffff"},
        {folder + "/grass.png", TextureSynth::kGrassTile, "#d8c27a"},
        {folder + "/gravel.png", TextureSynth::kGravelTile, "#c9a77f"}}));
-  return {solid, terrain};
+  schema::addTerrainPhysics(terrain, {sx, 1, sz}, height, control,
+                            ctx.materials.surface(TownMaterials::Ground::Grass));
+  return terrain;
 }
 
 SceneObject roadGraphMarkers(const RoadNetwork& net) {
@@ -117,7 +117,7 @@ bool TownGenerator::generate(const std::string& descriptionText, GeneratedTown& 
 
   Json objects = Json::array();
   for (const SceneObject& o : {environment(), sun()}) objects.push_back(o.toJson());
-  for (const SceneObject& o : ground(ctx)) objects.push_back(o.toJson());
+  objects.push_back(ground(ctx).toJson());
   for (const SceneObject* o : {&roads, &terminal, &garage, &blocks, &lamps, &marks, &spawn})
     objects.push_back(o->toJson());
   objects.push_back(roadGraphMarkers(net).toJson());
