@@ -102,6 +102,14 @@ void GlRenderer::beginFrame(int width, int height) {
   height_ = std::max(1, height);
   stats_ = {};
   releaseDeadResources();
+  // A frame without a camera on the screen shows black, not what the surface held before.
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glDisable(GL_SCISSOR_TEST);
+  glViewport(0, 0, width_, height_);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDepthMask(GL_TRUE);
+  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
 void GlRenderer::endFrame() {
