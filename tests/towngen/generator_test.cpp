@@ -39,7 +39,7 @@ TEST(TownGenerator, CommittedOutputIsUpToDate) {
   EXPECT_TRUE(readText(sourcePath("assets/towns/CENA1.graph.json")) == town.graphText)
       << "assets/towns/CENA1.graph.json" << hint;
   for (const auto& [file, text] : town.materials) {
-    std::string path = std::string("assets/") + towngen::MaterialLibrary::kFolder + "/" + file;
+    std::string path = "assets/" + towngen::MaterialLibrary::folderFor(town.name) + "/" + file;
     EXPECT_TRUE(readText(sourcePath(path)) == text) << path << hint;
   }
   for (const auto& [file, text] : town.surfaces) {

@@ -3,7 +3,7 @@
 //   bus_towngen --description assets/towns/CENA1.town.json --assets assets
 //
 // writes assets/scenes/CENA1.json, assets/towns/CENA1.graph.json, the material files under
-// assets/towns/materials/, the surface (physics) materials under assets/towns/surfaces/ and
+// assets/towns/CENA1/materials/ (removing those no longer used), the surface (physics) materials under assets/towns/surfaces/ and
 // the textures under assets/textures/. Files whose contents are
 // unchanged are not rewritten. With --check nothing is written; the exit status tells
 // whether the files on disk are up to date.
@@ -95,8 +95,20 @@ int main(int argc, char** argv) {
   int stale = 0;
   bool ok = update(root / "scenes" / (town.name + ".json"), town.sceneText, check, stale) &&
             update(root / "towns" / (town.name + ".graph.json"), town.graphText, check, stale);
-  for (const auto& [file, json] : town.materials)
-    ok = ok && update(root / towngen::MaterialLibrary::kFolder / file, json, check, stale);
+  const fs::path materialDir = root / towngen::MaterialLibrary::folderFor(town.name);
+  for (const auto& [file, json] : town.materials) ok = ok && update(materialDir / file, json, check, stale);
+  // Material files of this town that it no longer uses.
+  std::error_code ec;
+  for (const fs::directory_entry& f : fs::directory_iterator(materialDir, ec)) {
+    std::string name = f.path().filename().string();
+    if (f.path().extension() != ".json" || town.materials.count(name)) continue;
+    ++stale;
+    if (check) {
+      std::fprintf(stderr, "bus_towngen: no longer used: %s\n", f.path().string().c_str());
+    } else if (fs::remove(f.path(), ec)) {
+      std::printf("bus_towngen: removed %s\n", f.path().string().c_str());
+    }
+  }
   for (const auto& [file, json] : town.surfaces)
     ok = ok && update(root / towngen::TownMaterials::kSurfaceFolder / file, json, check, stale);
   for (const auto& [file, png] : town.textures)

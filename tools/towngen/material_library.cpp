@@ -21,7 +21,7 @@ std::string MaterialLibrary::use(MaterialSpec spec) {
   }
   auto [it, added] = specs_.emplace(name, spec);
   if (!added && !(it->second == spec)) conflict_ = true;
-  return std::string(kFolder) + "/" + name;
+  return folder_ + "/" + name;
 }
 
 std::map<std::string, std::string> MaterialLibrary::files() const {

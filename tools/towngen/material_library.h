@@ -20,10 +20,13 @@ struct MaterialSpec {
 
 class MaterialLibrary {
  public:
-  // Resource folder of the material files, relative to the asset root.
-  static constexpr const char* kFolder = "towns/materials";
+  // Resource folder of a town's material files, relative to the asset root. Each town has its
+  // own, so that the tool can remove the files a town no longer uses.
+  static std::string folderFor(const std::string& town) { return "towns/" + town + "/materials"; }
 
-  // Registers a material and returns its resource path ("towns/materials/asphalt_1x7").
+  explicit MaterialLibrary(std::string folder) : folder_(std::move(folder)) {}
+
+  // Registers a material and returns its resource path ("towns/CENA1/materials/asphalt_1x7").
   // Tiling is rounded to whole repeats (at least one) so that few distinct files result.
   std::string use(MaterialSpec spec);
   // File name (without folder) -> file contents, in name order.
@@ -32,6 +35,7 @@ class MaterialLibrary {
   bool conflict() const { return conflict_; }
 
  private:
+  std::string folder_;
   std::map<std::string, MaterialSpec> specs_;
   bool conflict_ = false;
 };

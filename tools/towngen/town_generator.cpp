@@ -102,7 +102,7 @@ bool TownGenerator::generate(const std::string& descriptionText, GeneratedTown& 
   TownPlaces places;
   if (!places.build(town, net, errors)) return false;
 
-  TownMaterials materials;
+  TownMaterials materials(town.name);
   BuildContext ctx{town, net, places, materials, errors, {}, {}, {}};
   SceneObject roads = RoadBuilder(ctx).build();
   PlacesBuilder placesBuilder(ctx);

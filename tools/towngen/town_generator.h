@@ -13,7 +13,7 @@ struct GeneratedTown {
   std::string name;
   std::string sceneText;                                  // assets/scenes/<name>.json
   std::string graphText;                                  // assets/towns/<name>.graph.json
-  std::map<std::string, std::string> materials;          // assets/towns/materials/<file>
+  std::map<std::string, std::string> materials;          // assets/towns/<name>/materials/<file>
   std::map<std::string, std::string> surfaces;           // assets/towns/surfaces/<file>
   std::map<std::string, std::vector<uint8_t>> textures;  // assets/textures/<file>
 };

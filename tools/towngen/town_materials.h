@@ -12,6 +12,8 @@ namespace towngen {
 
 class TownMaterials {
  public:
+  explicit TownMaterials(const std::string& town) : library_(MaterialLibrary::folderFor(town)) {}
+
   static constexpr const char* kTextureFolder = "textures";
 
   // Surfaces, tiled for a face of `width` x `length` metres.
