@@ -16,8 +16,12 @@ namespace {
 struct P {
   double x, z;
 };
-P pt(const json& j) { return {j[0].get<double>(), j[2].get<double>()}; }
-double dist(P a, P b) { return std::hypot(a.x - b.x, a.z - b.z); }
+P pt(const json& j) {
+  return {j[0].get<double>(), j[2].get<double>()};
+}
+double dist(P a, P b) {
+  return std::hypot(a.x - b.x, a.z - b.z);
+}
 
 class Graph : public ::testing::Test {
  protected:
@@ -126,7 +130,8 @@ TEST_F(Graph, EveryWaypointReachesEveryOther) {
     return seen;
   };
   std::vector<bool> fwd = reach(next), back = reach(prev);
-  for (size_t i = 0; i < n; ++i) EXPECT_TRUE(fwd[i] && back[i]) << "waypoint " << i << " on " << w[i]["lane"];
+  for (size_t i = 0; i < n; ++i)
+    EXPECT_TRUE(fwd[i] && back[i]) << "waypoint " << i << " on " << w[i]["lane"];
 }
 
 TEST_F(Graph, SignalsStopIncomingLanesAtTheJunctionInTwoGroups) {
@@ -178,20 +183,25 @@ TEST(GraphTurns, TeeJunctionMovesAndSignalGroups) {
   json g = json::parse(town.graphText);
   std::map<std::string, std::string> moves;  // "from>to" -> turn, at C
   for (const json& c : g["connections"])
-    if (c["node"] == "C") moves[c["from"].get<std::string>() + ">" + c["to"].get<std::string>()] = c["turn"];
+    if (c["node"] == "C")
+      moves[c["from"].get<std::string>() + ">" + c["to"].get<std::string>()] = c["turn"];
   const std::map<std::string, std::string> expected = {
       // Eastbound arriving from W.
-      {"W-C/F0>C-E/F0", "straight"}, {"W-C/F0>C-S/F0", "right"},
+      {"W-C/F0>C-E/F0", "straight"},
+      {"W-C/F0>C-S/F0", "right"},
       // Westbound arriving from E.
-      {"C-E/B0>W-C/B0", "straight"}, {"C-E/B0>C-S/F0", "left"},
+      {"C-E/B0>W-C/B0", "straight"},
+      {"C-E/B0>C-S/F0", "left"},
       // Northbound up the stem.
-      {"C-S/B0>C-E/F0", "right"}, {"C-S/B0>W-C/B0", "left"},
+      {"C-S/B0>C-E/F0", "right"},
+      {"C-S/B0>W-C/B0", "left"},
   };
   EXPECT_EQ(moves, expected);
   // Dead ends turn the traffic round.
   bool uturnAtS = false;
   for (const json& c : g["connections"])
-    uturnAtS = uturnAtS || (c["node"] == "S" && c["from"] == "C-S/F0" && c["to"] == "C-S/B0" && c["turn"] == "uturn");
+    uturnAtS = uturnAtS || (c["node"] == "S" && c["from"] == "C-S/F0" && c["to"] == "C-S/B0" &&
+                            c["turn"] == "uturn");
   EXPECT_TRUE(uturnAtS);
   // The through street is one signal group, the stem the other.
   std::map<std::string, std::string> groups;

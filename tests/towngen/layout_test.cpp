@@ -13,8 +13,12 @@ using towngentest::PlacedObject;
 
 namespace {
 
-bool startsWith(const std::string& s, const std::string& p) { return s.rfind(p, 0) == 0; }
-std::string leaf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+bool startsWith(const std::string& s, const std::string& p) {
+  return s.rfind(p, 0) == 0;
+}
+std::string leaf(const std::string& path) {
+  return path.substr(path.rfind('/') + 1);
+}
 // Scene files hold millimetres: pieces laid edge to edge may seem to overlap by that much.
 constexpr double kRounding = 0.005;  // m
 
@@ -29,7 +33,8 @@ class Layout : public ::testing::Test {
       if (road && !o.tag.size() && !o.mesh.empty()) walkways.push_back(&o);
       if (startsWith(o.path, "Blocks/") && startsWith(name, "Building_")) buildings.push_back(&o);
       if (o.path == "Terminal/Building") buildings.push_back(&o);
-      if (startsWith(o.path, "Garage/") && name != "Floor" && name != "Roof") buildings.push_back(&o);
+      if (startsWith(o.path, "Garage/") && name != "Floor" && name != "Roof")
+        buildings.push_back(&o);
       if (startsWith(o.path, "Blocks/") && name == "Trunk") obstacles.push_back(&o);
       if (startsWith(o.path, "Lamps/") && name == "Pole") obstacles.push_back(&o);
       if (startsWith(o.path, "Terminal/Shelter/")) obstacles.push_back(&o);
@@ -80,8 +85,10 @@ TEST_F(Layout, BuildingsStandOffCarriagewaysAndPavements) {
   ASSERT_FALSE(walkways.empty());
   for (const PlacedObject* b : buildings) {
     Footprint f = b->footprint();
-    for (const PlacedObject* r : roadways) EXPECT_FALSE(f.overlaps(r->footprint(), kRounding)) << b->path << " on " << r->path;
-    for (const PlacedObject* w : walkways) EXPECT_FALSE(f.overlaps(w->footprint(), kRounding)) << b->path << " on " << w->path;
+    for (const PlacedObject* r : roadways)
+      EXPECT_FALSE(f.overlaps(r->footprint(), kRounding)) << b->path << " on " << r->path;
+    for (const PlacedObject* w : walkways)
+      EXPECT_FALSE(f.overlaps(w->footprint(), kRounding)) << b->path << " on " << w->path;
   }
 }
 
@@ -89,7 +96,8 @@ TEST_F(Layout, BuildingsDoNotOverlapEachOther) {
   for (size_t i = 0; i < buildings.size(); ++i)
     for (size_t j = i + 1; j < buildings.size(); ++j) {
       // The garage's walls meet at its corners by design.
-      if (startsWith(buildings[i]->path, "Garage/") && startsWith(buildings[j]->path, "Garage/")) continue;
+      if (startsWith(buildings[i]->path, "Garage/") && startsWith(buildings[j]->path, "Garage/"))
+        continue;
       EXPECT_FALSE(buildings[i]->footprint().overlaps(buildings[j]->footprint(), kRounding))
           << buildings[i]->path << " and " << buildings[j]->path;
     }
@@ -99,7 +107,8 @@ TEST_F(Layout, TreesLampsAndSheltersKeepOffTheCarriageway) {
   ASSERT_FALSE(obstacles.empty());
   for (const PlacedObject* o : obstacles)
     for (const PlacedObject* r : roadways)
-      EXPECT_FALSE(o->footprint().overlaps(r->footprint(), kRounding)) << o->path << " on " << r->path;
+      EXPECT_FALSE(o->footprint().overlaps(r->footprint(), kRounding))
+          << o->path << " on " << r->path;
 }
 
 TEST_F(Layout, BusStartsInTheTerminalBayFacingAlongTheRoad) {
@@ -126,9 +135,11 @@ TEST_F(Layout, MainStreetStartHasALongStraightRunAhead) {
   const double kHalfBus = 1.25;  // m each side of the lane centre
   for (double d = 0; d <= kRun; d += 1.0) {
     for (double side : {-kHalfBus, 0.0, kHalfBus}) {
-      towngen::Vec2 p{start->x + d * std::sin(a) + side * std::cos(a), start->z + d * std::cos(a) - side * std::sin(a)};
+      towngen::Vec2 p{start->x + d * std::sin(a) + side * std::cos(a),
+                      start->z + d * std::cos(a) - side * std::sin(a)};
       bool onRoad = false;
-      for (const PlacedObject* r : roadways) onRoad = onRoad || r->footprint().contains(p, kRounding);
+      for (const PlacedObject* r : roadways)
+        onRoad = onRoad || r->footprint().contains(p, kRounding);
       ASSERT_TRUE(onRoad) << "the run leaves the road " << d << " m ahead of the start";
     }
   }

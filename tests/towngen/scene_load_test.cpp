@@ -10,9 +10,11 @@
 #include "engine/render/register_render.h"
 #define TOWNGEN_REGISTER_RENDER 1
 #endif
-#if defined(TOWNGEN_HAVE_PHYSICS) && __has_include("engine/physics/register_physics.h") && \
-    __has_include("engine/physics/physics_module.h") && __has_include("engine/physics/physics.h") && \
-    __has_include("engine/physics/collider.h")
+#if defined(TOWNGEN_HAVE_PHYSICS) &&                                         \
+    __has_include("engine/physics/register_physics.h") &&                    \
+                  __has_include("engine/physics/physics_module.h") &&        \
+                                __has_include("engine/physics/physics.h") && \
+                                              __has_include("engine/physics/collider.h")
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/physics_module.h"
@@ -24,7 +26,8 @@
 namespace {
 
 void collectTypes(const nlohmann::json& o, std::set<std::string>& out) {
-  for (const auto& c : o.value("components", nlohmann::json::array())) out.insert(c.value("type", ""));
+  for (const auto& c : o.value("components", nlohmann::json::array()))
+    out.insert(c.value("type", ""));
   for (const auto& child : o.value("children", nlohmann::json::array())) collectTypes(child, out);
 }
 
@@ -54,7 +57,8 @@ TEST(TownScene, LoadsWithoutFaults) {
 #endif
   eng::Scene& scene = engine.newScene("CENA1");
   eng::LogCapture log;
-  eng::SceneLoadResult r = eng::SceneLoader::loadFile(scene, towngentest::sourcePath("assets/scenes/CENA1.json"));
+  eng::SceneLoadResult r =
+      eng::SceneLoader::loadFile(scene, towngentest::sourcePath("assets/scenes/CENA1.json"));
   EXPECT_TRUE(r.fileRead);
   EXPECT_EQ(r.errorCount, 0);
   for (const eng::LogEntry& e : log.entries())
@@ -75,8 +79,8 @@ TEST(TownScene, LoadsWithoutFaults) {
     const char* object;  // the probe goes down through this object's position …
     eng::Vec3 offset;    // … moved by this much (m)
     const char* tag;
-    float top;           // m, surface height
-    const char* surface; // the collider's surface material
+    float top;            // m, surface height
+    const char* surface;  // the collider's surface material
   };
   const Probe probes[] = {
       {"BusSpawn", {}, "Asphalt", 0.0f, "towns/surfaces/Asphalt"},
@@ -108,7 +112,8 @@ TEST(TownScene, LoadsWithoutFaults) {
     ASSERT_NE(o, nullptr) << p.object;
     eng::Vec3 at = o->transform().position() + p.offset;
     eng::RaycastHit hit;
-    ASSERT_TRUE(eng::Physics::raycast(at + eng::Vec3(0, 5, 0), eng::Vec3(0, -1, 0), hit, 20.0f)) << p.object;
+    ASSERT_TRUE(eng::Physics::raycast(at + eng::Vec3(0, 5, 0), eng::Vec3(0, -1, 0), hit, 20.0f))
+        << p.object;
     ASSERT_NE(hit.collider, nullptr) << p.object;
     EXPECT_EQ(hit.collider->gameObject()->tag(), p.tag) << p.object;
     EXPECT_NEAR(hit.point.y, p.top, 0.002f) << p.object;

@@ -7,7 +7,9 @@
 
 namespace towngentest {
 
-std::string sourcePath(const std::string& relative) { return std::string(BUS_SOURCE_DIR) + "/" + relative; }
+std::string sourcePath(const std::string& relative) {
+  return std::string(BUS_SOURCE_DIR) + "/" + relative;
+}
 
 std::string readText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -24,7 +26,8 @@ const towngen::GeneratedTown& cena1() {
     towngen::GeneratedTown t;
     std::vector<std::string> errors;
     if (!towngen::TownGenerator::generate(cena1Description(), t, errors))
-      throw std::runtime_error("CENA1 does not generate: " + (errors.empty() ? "" : errors.front()));
+      throw std::runtime_error("CENA1 does not generate: " +
+                               (errors.empty() ? "" : errors.front()));
     return t;
   }();
   return town;
@@ -58,7 +61,8 @@ void walk(const nlohmann::json& o, const PlacedObject& parent, std::vector<Place
   p.sx = parent.sx * scl[0], p.sy = parent.sy * scl[1], p.sz = parent.sz * scl[2];
   for (const auto& c : o.value("components", nlohmann::json::array())) {
     std::string type = c.value("type", "");
-    if ((type == "BoxCollider" || type == "TerrainCollider") && !c.value("isTrigger", false)) p.solid = true;
+    if ((type == "BoxCollider" || type == "TerrainCollider") && !c.value("isTrigger", false))
+      p.solid = true;
     if (type == "MeshFilter") p.mesh = c.value("mesh", "");
   }
   out.push_back(p);

@@ -52,7 +52,8 @@ bool BlockBuilder::lotOf(const BlockDesc& block, BlockLot& lot) {
     Vec2 mid = (c[i] + c[(i + 1) % 4]) * 0.5 - lot.origin;
     double pu = mid.dot(lot.u), pv = mid.dot(lot.v);
     int side = std::fabs(pu) > std::fabs(pv) ? (pu < 0 ? 0 : 1) : (pv < 0 ? 2 : 3);
-    inset[side] = std::max(inset[side], edge.halfWidth + (edge.desc.kerbs ? edge.desc.pavementWidth : 1.0));
+    inset[side] =
+        std::max(inset[side], edge.halfWidth + (edge.desc.kerbs ? edge.desc.pavementWidth : 1.0));
   }
   lot.umin = lo[0] + inset[0], lot.umax = hi[0] - inset[1];
   lot.vmin = lo[1] + inset[2], lot.vmax = hi[1] - inset[3];
@@ -87,11 +88,11 @@ SceneObject BlockBuilder::buildings(const BlockDesc& block, const BlockLot& lot,
   const double bandV = std::min(st.maxDepth + st.setback, 0.5 * spanV - 1);
   const double bandU = std::min(st.maxDepth + st.setback, 0.5 * spanU - 1);
   struct Row {
-    double from, to;     // along the row, in the lot frame
-    bool alongU;         // the row runs along u (a -v or +v side)
-    double edge;         // lot coordinate of the street side
-    double inward;       // +1 or -1: direction into the block
-    double band;         // m available for depth
+    double from, to;  // along the row, in the lot frame
+    bool alongU;      // the row runs along u (a -v or +v side)
+    double edge;      // lot coordinate of the street side
+    double inward;    // +1 or -1: direction into the block
+    double band;      // m available for depth
   };
   const Row rows[4] = {
       {lot.umin, lot.umax, true, lot.vmin, +1, bandV},
@@ -107,7 +108,8 @@ SceneObject BlockBuilder::buildings(const BlockDesc& block, const BlockLot& lot,
       if (r.to - cursor - frontage < st.minFrontage) frontage = r.to - cursor;
       double depth = std::min(rng.uniform(st.minDepth, st.maxDepth), r.band - st.setback);
       double height = rng.uniform(st.minHeight, st.maxHeight);
-      const std::string& base = st.colours[static_cast<size_t>(rng.range(0, static_cast<int>(st.colours.size()) - 1))];
+      const std::string& base =
+          st.colours[static_cast<size_t>(rng.range(0, static_cast<int>(st.colours.size()) - 1))];
       int tone = rng.range(0, 2);
       double gap = rng.uniform(0, st.gap);
       // Frontage along the row (less the gap to the next one), depth into the block.
@@ -126,9 +128,9 @@ SceneObject BlockBuilder::buildings(const BlockDesc& block, const BlockLot& lot,
       std::string colour = shade(base, kTones[tone]);
       std::string family = st.name + "_" + colour.substr(1);
       group.add(makeBox("Building_" + std::to_string(n++), centre,
-                                         0.5 * (height + Levels::kSlabBottom), facing,
-                                         {along1 - along0, height - Levels::kSlabBottom, depth},
-                                         ctx_.materials.facade(family, colour), true));
+                        0.5 * (height + Levels::kSlabBottom), facing,
+                        {along1 - along0, height - Levels::kSlabBottom, depth},
+                        ctx_.materials.facade(family, colour), true));
       // A flat roof slab, slightly overhanging, as a sibling so that it is not stretched.
       group.add(makeBox("Roof_" + std::to_string(n - 1), centre, height + 0.15, facing,
                         {along1 - along0 + 0.3, 0.3, depth + 0.3}, ctx_.materials.roof(), false));
@@ -140,9 +142,10 @@ SceneObject BlockBuilder::buildings(const BlockDesc& block, const BlockLot& lot,
 SceneObject BlockBuilder::tree(std::string name, Vec2 at, double base, Rng& rng) {
   SceneObject t = makeMarker(std::move(name), at, base, {0, 1});
   double trunk = rng.uniform(2.6, 3.6), crown = rng.uniform(3.5, 5.0);
-  t.add(makePart("Trunk", Primitive::Cylinder, {0, 0.5 * trunk, 0}, {0.35, trunk, 0.35}, ctx_.materials.bark(), true));
-  t.add(makePart("Crown", Primitive::Sphere, {0, trunk + 0.4 * crown, 0}, {crown, crown * 0.9, crown},
-                 ctx_.materials.leaves(rng.range(0, 2)), false));
+  t.add(makePart("Trunk", Primitive::Cylinder, {0, 0.5 * trunk, 0}, {0.35, trunk, 0.35},
+                 ctx_.materials.bark(), true));
+  t.add(makePart("Crown", Primitive::Sphere, {0, trunk + 0.4 * crown, 0},
+                 {crown, crown * 0.9, crown}, ctx_.materials.leaves(rng.range(0, 2)), false));
   return t;
 }
 
@@ -157,25 +160,29 @@ SceneObject BlockBuilder::park(const BlockDesc& block, const BlockLot& lot) {
                     ctx_.materials.grass(su, sv), true, "Grass",
                     ctx_.materials.surface(TownMaterials::Ground::Grass)));
   double pathH = Levels::kParkPathTop - Levels::kSlabBottom;
-  group.add(makeBox("PathAlong", centre, Levels::kSlabBottom + 0.5 * pathH, lot.u, {kPathWidth, pathH, su},
-                    ctx_.materials.pavement(kPathWidth, su), true, {},
+  group.add(makeBox("PathAlong", centre, Levels::kSlabBottom + 0.5 * pathH, lot.u,
+                    {kPathWidth, pathH, su}, ctx_.materials.pavement(kPathWidth, su), true, {},
                     ctx_.materials.surface(TownMaterials::Ground::Concrete)));
-  group.add(makeBox("PathAcross", centre, Levels::kSlabBottom + 0.5 * pathH, lot.v, {kPathWidth, pathH, sv},
-                    ctx_.materials.pavement(kPathWidth, sv), true, {},
+  group.add(makeBox("PathAcross", centre, Levels::kSlabBottom + 0.5 * pathH, lot.v,
+                    {kPathWidth, pathH, sv}, ctx_.materials.pavement(kPathWidth, sv), true, {},
                     ctx_.materials.surface(TownMaterials::Ground::Concrete)));
   const double basin = 7.0;
   SceneObject& fountain = group.add(makeMarker("Fountain", centre, Levels::kParkPathTop, {0, 1}));
-  fountain.add(makePart("Basin", Primitive::Cylinder, {0, 0.3, 0}, {basin, 0.6, basin}, ctx_.materials.stone(), true));
-  fountain.add(makePart("Water", Primitive::Cylinder, {0, 0.58, 0}, {basin - 0.6, 0.06, basin - 0.6},
-                        ctx_.materials.water(), false));
-  fountain.add(makePart("Spout", Primitive::Cylinder, {0, 1.2, 0}, {0.5, 1.2, 0.5}, ctx_.materials.stone(), false));
+  fountain.add(makePart("Basin", Primitive::Cylinder, {0, 0.3, 0}, {basin, 0.6, basin},
+                        ctx_.materials.stone(), true));
+  fountain.add(makePart("Water", Primitive::Cylinder, {0, 0.58, 0},
+                        {basin - 0.6, 0.06, basin - 0.6}, ctx_.materials.water(), false));
+  fountain.add(makePart("Spout", Primitive::Cylinder, {0, 1.2, 0}, {0.5, 1.2, 0.5},
+                        ctx_.materials.stone(), false));
   ctx_.solids.push_back(footprintOf(centre, {0, 1}, basin, basin));
 
   std::vector<Vec2> placed;
   int n = 0;
   for (int attempt = 0; attempt < 400 && n < block.trees; ++attempt) {
-    double pu = rng.uniform(lot.umin + 3, lot.umax - 3), pv = rng.uniform(lot.vmin + 3, lot.vmax - 3);
-    if (std::fabs(pu - cu) < 0.5 * kPathWidth + 2.5 || std::fabs(pv - cv) < 0.5 * kPathWidth + 2.5) continue;
+    double pu = rng.uniform(lot.umin + 3, lot.umax - 3),
+           pv = rng.uniform(lot.vmin + 3, lot.vmax - 3);
+    if (std::fabs(pu - cu) < 0.5 * kPathWidth + 2.5 || std::fabs(pv - cv) < 0.5 * kPathWidth + 2.5)
+      continue;
     Vec2 at = lot.at(pu, pv);
     bool crowded = false;
     for (Vec2 p : placed) crowded = crowded || (p - at).length() < kTreeSpacing;

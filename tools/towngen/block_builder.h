@@ -14,8 +14,8 @@ namespace towngen {
 // A block's buildable area: a rectangle in the block's own frame, between the backs of the
 // pavements around it.
 struct BlockLot {
-  Vec2 origin;          // block centre
-  Vec2 u, v;            // unit axes of the frame (v is the right of u)
+  Vec2 origin;                                    // block centre
+  Vec2 u, v;                                      // unit axes of the frame (v is the right of u)
   double umin = 0, umax = 0, vmin = 0, vmax = 0;  // m
   Vec2 at(double pu, double pv) const { return origin + u * pu + v * pv; }
 };
@@ -28,8 +28,8 @@ class BlockBuilder {
   // The lot of a block, or false (with a message) when its sides are not streets.
   bool lotOf(const BlockDesc& block, BlockLot& lot);
 
-  static constexpr double kTreeSpacing = 6.0;     // m between park trees, at least
-  static constexpr double kPathWidth = 3.0;       // m, park footpaths
+  static constexpr double kTreeSpacing = 6.0;  // m between park trees, at least
+  static constexpr double kPathWidth = 3.0;    // m, park footpaths
 
  private:
   SceneObject buildings(const BlockDesc& block, const BlockLot& lot, const BuildingStyle& style);

@@ -2,13 +2,15 @@
 
 namespace towngen {
 
-bool BuildContext::clear(const Footprint& f, bool ofRoadways, bool ofWalkways, bool ofSolids) const {
+bool BuildContext::clear(const Footprint& f, bool ofRoadways, bool ofWalkways,
+                         bool ofSolids) const {
   auto none = [&](const std::vector<Footprint>& list) {
     for (const Footprint& g : list)
       if (f.overlaps(g)) return false;
     return true;
   };
-  return (!ofRoadways || none(roadways)) && (!ofWalkways || none(walkways)) && (!ofSolids || none(solids));
+  return (!ofRoadways || none(roadways)) && (!ofWalkways || none(walkways)) &&
+         (!ofSolids || none(solids));
 }
 
 }  // namespace towngen

@@ -12,18 +12,24 @@ using Json = nlohmann::ordered_json;
 // 1 m across and 2 m tall.
 Vec3d unitSize(Primitive p) {
   switch (p) {
-    case Primitive::Box: return {1, 1, 1};
-    case Primitive::Cylinder: return {1, 2, 1};
-    case Primitive::Sphere: return {1, 1, 1};
+    case Primitive::Box:
+      return {1, 1, 1};
+    case Primitive::Cylinder:
+      return {1, 2, 1};
+    case Primitive::Sphere:
+      return {1, 1, 1};
   }
   return {1, 1, 1};
 }
 
 const char* meshPath(Primitive p) {
   switch (p) {
-    case Primitive::Box: return "Primitives/Box";
-    case Primitive::Cylinder: return "Primitives/Cylinder";
-    case Primitive::Sphere: return "Primitives/Sphere";
+    case Primitive::Box:
+      return "Primitives/Box";
+    case Primitive::Cylinder:
+      return "Primitives/Cylinder";
+    case Primitive::Sphere:
+      return "Primitives/Sphere";
   }
   return "Primitives/Box";
 }
@@ -66,13 +72,15 @@ void addSolid(SceneObject& o, Primitive p, const std::string& surface) {
 }
 
 void addTriggerBox(SceneObject& o, Vec3d size) {
-  o.components.push_back(Json{{"type", "BoxCollider"},
-                              {"isTrigger", true},
-                              {"size", Json::array({round3(size.x), round3(size.y), round3(size.z)})}});
+  o.components.push_back(
+      Json{{"type", "BoxCollider"},
+           {"isTrigger", true},
+           {"size", Json::array({round3(size.x), round3(size.y), round3(size.z)})}});
 }
 
 void addSolidBox(SceneObject& o, Vec3d size, const std::string& surface) {
-  Json c{{"type", "BoxCollider"}, {"size", Json::array({round3(size.x), round3(size.y), round3(size.z)})}};
+  Json c{{"type", "BoxCollider"},
+         {"size", Json::array({round3(size.x), round3(size.y), round3(size.z)})}};
   if (!surface.empty()) c["sharedMaterial"] = surface;
   o.components.push_back(c);
 }
@@ -83,7 +91,8 @@ Json surfaceFile(double dynamicFriction, double staticFriction, double bouncines
               {"bounciness", round3(bounciness)}};
 }
 
-Json terrainRenderer(Vec3d size, const std::string& heightmap, const std::vector<std::string>& controlMaps,
+Json terrainRenderer(Vec3d size, const std::string& heightmap,
+                     const std::vector<std::string>& controlMaps,
                      const std::vector<TerrainLayer>& layers) {
   Json j{{"type", "TerrainRenderer"},
          {"size", Json::array({round3(size.x), round3(size.y), round3(size.z)})},
@@ -91,7 +100,8 @@ Json terrainRenderer(Vec3d size, const std::string& heightmap, const std::vector
          {"alphamaps", controlMaps}};
   Json ls = Json::array();
   for (const TerrainLayer& l : layers)
-    ls.push_back(Json{{"texture", l.texture}, {"tileSize", Json::array({round3(l.tile), round3(l.tile)})},
+    ls.push_back(Json{{"texture", l.texture},
+                      {"tileSize", Json::array({round3(l.tile), round3(l.tile)})},
                       {"color", colour(l.tint)}});
   j["layers"] = ls;
   return j;
@@ -99,10 +109,11 @@ Json terrainRenderer(Vec3d size, const std::string& heightmap, const std::vector
 
 void addTerrainPhysics(SceneObject& o, Vec3d size, const std::string& heightmap,
                        const std::vector<std::string>& controlMaps, const std::string& surface) {
-  o.components.push_back(Json{{"type", "Terrain"},
-                              {"size", Json::array({round3(size.x), round3(size.y), round3(size.z)})},
-                              {"heightmap", heightmap},
-                              {"alphamaps", controlMaps}});
+  o.components.push_back(
+      Json{{"type", "Terrain"},
+           {"size", Json::array({round3(size.x), round3(size.y), round3(size.z)})},
+           {"heightmap", heightmap},
+           {"alphamaps", controlMaps}});
   Json c{{"type", "TerrainCollider"}};
   if (!surface.empty()) c["sharedMaterial"] = surface;
   o.components.push_back(c);
@@ -110,7 +121,9 @@ void addTerrainPhysics(SceneObject& o, Vec3d size, const std::string& heightmap,
 
 Json pointLight(const std::string& c, double intensity, double range) {
   // Point is the light's default kind, so the kind is not written.
-  return Json{{"type", "Light"}, {"color", colour(c)}, {"intensity", round3(intensity)},
+  return Json{{"type", "Light"},
+              {"color", colour(c)},
+              {"intensity", round3(intensity)},
               {"range", round3(range)}};
 }
 

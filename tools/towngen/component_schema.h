@@ -49,7 +49,8 @@ nlohmann::ordered_json directionalLight(const std::string& colour, double intens
 nlohmann::ordered_json renderSettings(const std::string& fogColour, double fogStart, double fogEnd);
 
 // Contents of a surface (physics) material file.
-nlohmann::ordered_json surfaceFile(double dynamicFriction, double staticFriction, double bounciness);
+nlohmann::ordered_json surfaceFile(double dynamicFriction, double staticFriction,
+                                   double bounciness);
 
 // Contents of a material asset file.
 nlohmann::ordered_json materialFile(const MaterialSpec& spec);

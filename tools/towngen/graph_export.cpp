@@ -9,12 +9,16 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 // Ground points are written as [x, y, z] with y = 0 (the road surface).
-Json point(Vec2 p) { return Json::array({round3(p.x), 0, round3(p.z)}); }
+Json point(Vec2 p) {
+  return Json::array({round3(p.x), 0, round3(p.z)});
+}
 Json direction(Vec2 d) {
   Vec2 n = d.normalized();
   return Json::array({round3(n.x), 0, round3(n.z)});
 }
-const char* sideText(Side s) { return s == Side::Right ? "right" : "left"; }
+const char* sideText(Side s) {
+  return s == Side::Right ? "right" : "left";
+}
 
 }  // namespace
 
@@ -22,7 +26,8 @@ Json exportGraph(const TownDescription& town, const RoadNetwork& net, const Town
   Json g;
   g["name"] = town.name;
   g["drivingSide"] = "right";
-  g["units"] = "metres; points are [x, y, z] on the road surface; sides are seen from 'from' to 'to'";
+  g["units"] =
+      "metres; points are [x, y, z] on the road surface; sides are seen from 'from' to 'to'";
 
   Json nodes = Json::array();
   for (const NetNode& n : net.nodes()) {
@@ -87,11 +92,12 @@ Json exportGraph(const TownDescription& town, const RoadNetwork& net, const Town
   for (const Approach& a : net.approaches()) {
     Json lanes = Json::array();
     for (int l : a.lanes) lanes.push_back(net.lanes()[l].id);
-    signals.push_back(Json{{"node", net.nodes()[a.node].id},
-                           {"edge", net.edges()[a.edge].desc.id},
-                           {"group", std::string(1, a.group)},
-                           {"lanes", lanes},
-                           {"stopLine", Json::array({point(a.stopLineInner), point(a.stopLineOuter)})}});
+    signals.push_back(
+        Json{{"node", net.nodes()[a.node].id},
+             {"edge", net.edges()[a.edge].desc.id},
+             {"group", std::string(1, a.group)},
+             {"lanes", lanes},
+             {"stopLine", Json::array({point(a.stopLineInner), point(a.stopLineOuter)})}});
   }
   g["signalApproaches"] = signals;
 
@@ -111,13 +117,14 @@ Json exportGraph(const TownDescription& town, const RoadNetwork& net, const Town
   const TerminalPlace& t = places.terminal();
   if (t.present) {
     Vec2 half = t.heading * t.bay.halfAlong;
-    g["terminal"] = Json{{"name", t.name},
-                         {"edge", net.edges()[t.edge].desc.id},
-                         {"side", sideText(t.side)},
-                         {"bay", Json::array({point(t.bay.centre - half), point(t.bay.centre + half)})},
-                         {"bayWidth", round3(2 * t.bay.halfAcross)},
-                         {"spawn", point(t.spawn)},
-                         {"heading", direction(t.heading)}};
+    g["terminal"] =
+        Json{{"name", t.name},
+             {"edge", net.edges()[t.edge].desc.id},
+             {"side", sideText(t.side)},
+             {"bay", Json::array({point(t.bay.centre - half), point(t.bay.centre + half)})},
+             {"bayWidth", round3(2 * t.bay.halfAcross)},
+             {"spawn", point(t.spawn)},
+             {"heading", direction(t.heading)}};
   }
   const GaragePlace& gg = places.garage();
   if (gg.present)
@@ -135,7 +142,8 @@ Json exportGraph(const TownDescription& town, const RoadNetwork& net, const Town
 
   Json pois = Json::array();
   for (const PoiPlace& p : places.pois())
-    pois.push_back(Json{{"id", p.id}, {"name", p.name}, {"kind", p.kind}, {"position", point(p.position)}});
+    pois.push_back(
+        Json{{"id", p.id}, {"name", p.name}, {"kind", p.kind}, {"position", point(p.position)}});
   g["pois"] = pois;
 
   Json waypoints = Json::array();

@@ -11,9 +11,12 @@ using schema::Primitive;
 SceneObject LampBuilder::lamp(std::string name, Vec2 at, Vec2 towardsRoad) {
   SceneObject o = makeMarker(std::move(name), at, ctx_.town.kerbHeight, towardsRoad);
   const double h = kPoleHeight, reach = 1.6;
-  o.add(makePart("Pole", Primitive::Cylinder, {0, 0.5 * h, 0}, {0.18, h, 0.18}, ctx_.materials.metal(), true));
-  o.add(makePart("Arm", Primitive::Box, {0, h - 0.05, 0.5 * reach}, {0.1, 0.1, reach}, ctx_.materials.metal(), false));
-  o.add(makePart("Head", Primitive::Box, {0, h - 0.15, reach}, {0.35, 0.12, 0.7}, ctx_.materials.lampGlow(), false));
+  o.add(makePart("Pole", Primitive::Cylinder, {0, 0.5 * h, 0}, {0.18, h, 0.18},
+                 ctx_.materials.metal(), true));
+  o.add(makePart("Arm", Primitive::Box, {0, h - 0.05, 0.5 * reach}, {0.1, 0.1, reach},
+                 ctx_.materials.metal(), false));
+  o.add(makePart("Head", Primitive::Box, {0, h - 0.15, reach}, {0.35, 0.12, 0.7},
+                 ctx_.materials.lampGlow(), false));
   SceneObject& light = o.add(SceneObject("Light"));
   light.position = {0, h - 0.3, reach};
   light.components.push_back(schema::pointLight("#ffd9a0", kLightIntensity, kLightRange));
@@ -35,7 +38,8 @@ SceneObject LampBuilder::build() {
       Side side = i % 2 == 0 ? Side::Right : Side::Left;
       bool blocked = false;
       for (const SideCut& c : ctx_.places.cuts())
-        if (c.edge == static_cast<int>(ei) && c.side == side && s > c.s0 - kClearance && s < c.s1 + kClearance)
+        if (c.edge == static_cast<int>(ei) && c.side == side && s > c.s0 - kClearance &&
+            s < c.s1 + kClearance)
           blocked = true;
       for (const StopPlace& st : ctx_.places.stops())
         if (st.edge == static_cast<int>(ei) && st.side == side && std::fabs(st.at - s) < kClearance)

@@ -3,8 +3,8 @@
 //   bus_towngen --description assets/towns/CENA1.town.json --assets assets
 //
 // writes assets/scenes/CENA1.json, assets/towns/CENA1.graph.json, the material files under
-// assets/towns/CENA1/materials/ (removing those no longer used), the surface (physics) materials under assets/towns/surfaces/ and
-// the textures under assets/textures/. Files whose contents are
+// assets/towns/CENA1/materials/ (removing those no longer used), the surface (physics) materials
+// under assets/towns/surfaces/ and the textures under assets/textures/. Files whose contents are
 // unchanged are not rewritten. With --check nothing is written; the exit status tells
 // whether the files on disk are up to date.
 #include <cstdio>
@@ -54,7 +54,8 @@ bool update(const fs::path& p, const std::string& bytes, bool check, int& stale)
   // Rename so that a reader never sees half a file.
   fs::rename(tmp, p, ec);
   if (ec) {
-    std::fprintf(stderr, "bus_towngen: cannot replace %s: %s\n", p.string().c_str(), ec.message().c_str());
+    std::fprintf(stderr, "bus_towngen: cannot replace %s: %s\n", p.string().c_str(),
+                 ec.message().c_str());
     return false;
   }
   std::printf("bus_towngen: wrote %s\n", p.string().c_str());
@@ -62,7 +63,8 @@ bool update(const fs::path& p, const std::string& bytes, bool check, int& stale)
 }
 
 int usage() {
-  std::fprintf(stderr, "usage: bus_towngen --description FILE.town.json --assets ASSET_DIR [--check]\n");
+  std::fprintf(stderr,
+               "usage: bus_towngen --description FILE.town.json --assets ASSET_DIR [--check]\n");
   return 2;
 }
 
@@ -73,10 +75,14 @@ int main(int argc, char** argv) {
   bool check = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
-    if (a == "--description" && i + 1 < argc) description = argv[++i];
-    else if (a == "--assets" && i + 1 < argc) assets = argv[++i];
-    else if (a == "--check") check = true;
-    else return usage();
+    if (a == "--description" && i + 1 < argc)
+      description = argv[++i];
+    else if (a == "--assets" && i + 1 < argc)
+      assets = argv[++i];
+    else if (a == "--check")
+      check = true;
+    else
+      return usage();
   }
   if (description.empty() || assets.empty()) return usage();
 
@@ -88,7 +94,8 @@ int main(int argc, char** argv) {
   towngen::GeneratedTown town;
   std::vector<std::string> errors;
   if (!towngen::TownGenerator::generate(text, town, errors)) {
-    for (const std::string& e : errors) std::fprintf(stderr, "%s: %s\n", description.c_str(), e.c_str());
+    for (const std::string& e : errors)
+      std::fprintf(stderr, "%s: %s\n", description.c_str(), e.c_str());
     return 1;
   }
   fs::path root(assets);
@@ -96,7 +103,8 @@ int main(int argc, char** argv) {
   bool ok = update(root / "scenes" / (town.name + ".json"), town.sceneText, check, stale) &&
             update(root / "towns" / (town.name + ".graph.json"), town.graphText, check, stale);
   const fs::path materialDir = root / towngen::MaterialLibrary::folderFor(town.name);
-  for (const auto& [file, json] : town.materials) ok = ok && update(materialDir / file, json, check, stale);
+  for (const auto& [file, json] : town.materials)
+    ok = ok && update(materialDir / file, json, check, stale);
   // Material files of this town that it no longer uses.
   std::error_code ec;
   for (const fs::directory_entry& f : fs::directory_iterator(materialDir, ec)) {

@@ -26,7 +26,8 @@ std::string MaterialLibrary::use(MaterialSpec spec) {
 
 std::map<std::string, std::string> MaterialLibrary::files() const {
   std::map<std::string, std::string> out;
-  for (const auto& [name, spec] : specs_) out[name + ".json"] = formatJson(schema::materialFile(spec));
+  for (const auto& [name, spec] : specs_)
+    out[name + ".json"] = formatJson(schema::materialFile(spec));
   return out;
 }
 

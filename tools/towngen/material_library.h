@@ -8,12 +8,12 @@
 namespace towngen {
 
 struct MaterialSpec {
-  std::string base;           // family name: "asphalt", "facade_3" ...
+  std::string base;                // family name: "asphalt", "facade_3" ...
   std::string colour = "#ffffff";  // "#rrggbb", multiplies the texture
-  std::string texture;        // resource path of the main texture, or empty
-  double tileU = 1, tileV = 1;  // texture repeats across the face
-  std::string emission;       // "#rrggbb" glow (lamp heads), or empty
-  double glossiness = 0.2;    // 0 rough … 1 mirror-like
+  std::string texture;             // resource path of the main texture, or empty
+  double tileU = 1, tileV = 1;     // texture repeats across the face
+  std::string emission;            // "#rrggbb" glow (lamp heads), or empty
+  double glossiness = 0.2;         // 0 rough … 1 mirror-like
 
   bool operator==(const MaterialSpec&) const = default;
 };

@@ -24,8 +24,9 @@ SceneObject PlacesBuilder::buildTerminal() {
   int posts = static_cast<int>(len / 6) + 1;
   for (int i = 0; i < posts; ++i) {
     double z = -0.5 * len + len * i / (posts - 1);
-    shelter.add(makePart("Post" + std::to_string(i), Primitive::Cylinder, {backX, 0.5 * roofHeight, z},
-                         {0.15, roofHeight, 0.15}, ctx_.materials.metal(), true));
+    shelter.add(makePart("Post" + std::to_string(i), Primitive::Cylinder,
+                         {backX, 0.5 * roofHeight, z}, {0.15, roofHeight, 0.15},
+                         ctx_.materials.metal(), true));
   }
   ctx_.solids.push_back(footprintOf(roofAt, e.dir, platformWidth - 0.6, len));
   double h = t.buildingHeight;
@@ -53,9 +54,12 @@ SceneObject PlacesBuilder::buildGarage() {
   schema::drawPrimitive(floor, Primitive::Box, {w, -bottom, d}, ctx_.materials.asphalt(w, d));
   schema::addSolid(floor, Primitive::Box, ctx_.materials.surface(TownMaterials::Ground::Asphalt));
   root.add(floor);
-  root.add(makePart("BackWall", Primitive::Box, {0, wallY, d - 0.5 * wall}, {w, wallH, wall}, m, true));
-  root.add(makePart("LeftWall", Primitive::Box, {-0.5 * (w - wall), wallY, 0.5 * d}, {wall, wallH, d}, m, true));
-  root.add(makePart("RightWall", Primitive::Box, {0.5 * (w - wall), wallY, 0.5 * d}, {wall, wallH, d}, m, true));
+  root.add(
+      makePart("BackWall", Primitive::Box, {0, wallY, d - 0.5 * wall}, {w, wallH, wall}, m, true));
+  root.add(makePart("LeftWall", Primitive::Box, {-0.5 * (w - wall), wallY, 0.5 * d},
+                    {wall, wallH, d}, m, true));
+  root.add(makePart("RightWall", Primitive::Box, {0.5 * (w - wall), wallY, 0.5 * d},
+                    {wall, wallH, d}, m, true));
   double pier = 0.5 * (w - gate);
   root.add(makePart("FrontLeft", Primitive::Box, {-0.5 * (gate + pier), wallY, 0.5 * wall},
                     {pier, wallH, wall}, m, true));
@@ -74,10 +78,13 @@ SceneObject PlacesBuilder::buildPlaces() {
   const double kh = ctx_.town.kerbHeight;
   const TerminalPlace& t = ctx_.places.terminal();
   if (t.present) {
-    SceneObject& term = places.add(makeMarker("Terminal", t.bay.centre, Levels::kRoadTop, t.heading));
+    SceneObject& term =
+        places.add(makeMarker("Terminal", t.bay.centre, Levels::kRoadTop, t.heading));
     Vec2 half = t.heading * t.bay.halfAlong;
-    term.add(SceneObject("BayStart")).position = toLocal(t.bay.centre, t.heading, t.bay.centre - half, 0);
-    term.add(SceneObject("BayEnd")).position = toLocal(t.bay.centre, t.heading, t.bay.centre + half, 0);
+    term.add(SceneObject("BayStart")).position =
+        toLocal(t.bay.centre, t.heading, t.bay.centre - half, 0);
+    term.add(SceneObject("BayEnd")).position =
+        toLocal(t.bay.centre, t.heading, t.bay.centre + half, 0);
   }
   SceneObject& stops = places.add(SceneObject("Stops"));
   for (const StopPlace& s : ctx_.places.stops()) {
@@ -85,8 +92,10 @@ SceneObject PlacesBuilder::buildPlaces() {
     stop.add(SceneObject("Kerb")).position = toLocal(s.stopPoint, s.heading, s.kerbPoint, kh);
     SceneObject& sign = stop.add(SceneObject("Sign"));
     sign.position = toLocal(s.stopPoint, s.heading, s.signPoint, kh);
-    sign.add(makePart("Post", Primitive::Cylinder, {0, 1.3, 0}, {0.08, 2.6, 0.08}, ctx_.materials.metal(), true));
-    sign.add(makePart("Board", Primitive::Box, {0, 2.4, 0}, {0.05, 0.5, 0.6}, ctx_.materials.signBlue(), false));
+    sign.add(makePart("Post", Primitive::Cylinder, {0, 1.3, 0}, {0.08, 2.6, 0.08},
+                      ctx_.materials.metal(), true));
+    sign.add(makePart("Board", Primitive::Box, {0, 2.4, 0}, {0.05, 0.5, 0.6},
+                      ctx_.materials.signBlue(), false));
   }
   const GaragePlace& g = ctx_.places.garage();
   if (g.present) {
@@ -95,9 +104,11 @@ SceneObject PlacesBuilder::buildPlaces() {
     gate.add(SceneObject("Inside")).position = {0, 0, 0.5 * (2 * g.building.halfAcross)};
   }
   const StartPlace& start = ctx_.places.mainStreetStart();
-  if (start.present) places.add(makeMarker("MainStreetStart", start.position, Levels::kRoadTop, start.heading));
+  if (start.present)
+    places.add(makeMarker("MainStreetStart", start.position, Levels::kRoadTop, start.heading));
   SceneObject& pois = places.add(SceneObject("POIs"));
-  for (const PoiPlace& p : ctx_.places.pois()) pois.add(makeMarker(p.id, p.position, Levels::kRoadTop, {0, 1}));
+  for (const PoiPlace& p : ctx_.places.pois())
+    pois.add(makeMarker(p.id, p.position, Levels::kRoadTop, {0, 1}));
   return places;
 }
 

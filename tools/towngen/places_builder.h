@@ -11,10 +11,10 @@ class PlacesBuilder {
  public:
   explicit PlacesBuilder(BuildContext& ctx) : ctx_(ctx) {}
 
-  SceneObject buildTerminal();   // "Terminal"
-  SceneObject buildGarage();     // "Garage"
-  SceneObject buildPlaces();     // "Places"
-  SceneObject buildBusSpawn();   // "BusSpawn"
+  SceneObject buildTerminal();  // "Terminal"
+  SceneObject buildGarage();    // "Garage"
+  SceneObject buildPlaces();    // "Places"
+  SceneObject buildBusSpawn();  // "BusSpawn"
 
   static constexpr double kGateHeight = 4.5;  // m, clear height of the garage gate
   static constexpr double kWall = 0.4;        // m, garage wall thickness

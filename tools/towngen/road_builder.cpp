@@ -12,7 +12,9 @@ constexpr double kSlabThickness = Levels::kRoadTop - Levels::kSlabBottom;  // m
 constexpr double kMarkingThickness = 0.01;                                 // m of paint
 constexpr double kStopLineDepth = 0.4;                                     // m along the lane
 
-const char* groundTag(Surface s) { return s == Surface::Asphalt ? "Asphalt" : "Gravel"; }
+const char* groundTag(Surface s) {
+  return s == Surface::Asphalt ? "Asphalt" : "Gravel";
+}
 TownMaterials::Ground groundKind(Surface s) {
   return s == Surface::Asphalt ? TownMaterials::Ground::Asphalt : TownMaterials::Ground::Gravel;
 }
@@ -40,7 +42,8 @@ SceneObject RoadBuilder::build() {
   SceneObject& edges = roads.add(SceneObject("Edges"));
   for (size_t e = 0; e < ctx_.net.edges().size(); ++e) edges.add(buildEdge(static_cast<int>(e)));
   SceneObject& junctions = roads.add(SceneObject("Junctions"));
-  for (size_t n = 0; n < ctx_.net.nodes().size(); ++n) junctions.add(buildJunction(static_cast<int>(n)));
+  for (size_t n = 0; n < ctx_.net.nodes().size(); ++n)
+    junctions.add(buildJunction(static_cast<int>(n)));
   roads.add(buildStopLines());
   return roads;
 }
@@ -51,10 +54,10 @@ SceneObject RoadBuilder::buildEdge(int index) {
   double s0 = e.carriagewayStart(), s1 = e.carriagewayEnd();
   double length = s1 - s0, width = 2 * e.halfWidth;
   Vec2 centre = e.pointAt(0.5 * (s0 + s1), 0);
-  std::string material = e.desc.surface == Surface::Asphalt
-                             ? ctx_.materials.road(e.desc.lanesForward, e.desc.lanesBackward,
-                                                   e.desc.laneWidth, length)
-                             : ctx_.materials.gravel(width, length);
+  std::string material =
+      e.desc.surface == Surface::Asphalt
+          ? ctx_.materials.road(e.desc.lanesForward, e.desc.lanesBackward, e.desc.laneWidth, length)
+          : ctx_.materials.gravel(width, length);
   group.add(makeBox("Carriageway", centre, Levels::kRoadTop - 0.5 * kSlabThickness, e.dir,
                     {width, kSlabThickness, length}, material, true, groundTag(e.desc.surface),
                     ctx_.materials.surface(groundKind(e.desc.surface))));
@@ -90,7 +93,8 @@ void RoadBuilder::addPavementSide(SceneObject& group, int index, Side side) {
     Vec2 walkAt = e.pointAt(mid, sg * (e.halfWidth + Levels::kKerbWidth + 0.5 * walk));
     group.add(makeBox("Pavement" + suffix, walkAt, Levels::kSlabBottom + 0.5 * slab, e.dir,
                       {walk, slab, len}, ctx_.materials.pavement(walk, len), true, {}, concrete));
-    ctx_.walkways.push_back(footprintOf(e.pointAt(mid, sg * (e.halfWidth + 0.5 * pw)), e.dir, pw, len));
+    ctx_.walkways.push_back(
+        footprintOf(e.pointAt(mid, sg * (e.halfWidth + 0.5 * pw)), e.dir, pw, len));
     ++piece;
   }
 }
@@ -130,8 +134,9 @@ SceneObject RoadBuilder::buildJunction(int index) {
   const NetNode& n = ctx_.net.nodes()[index];
   SceneObject group(n.id);
   const double h = n.padHalf, p = n.pavementWidth, kh = ctx_.town.kerbHeight;
-  const std::string padMaterial =
-      n.surface == Surface::Asphalt ? ctx_.materials.asphalt(2 * h, 2 * h) : ctx_.materials.gravel(2 * h, 2 * h);
+  const std::string padMaterial = n.surface == Surface::Asphalt
+                                      ? ctx_.materials.asphalt(2 * h, 2 * h)
+                                      : ctx_.materials.gravel(2 * h, 2 * h);
   group.add(makeBox("Pad", n.position, Levels::kRoadTop - 0.5 * kSlabThickness, n.axis,
                     {2 * h, kSlabThickness, 2 * h}, padMaterial, true, groundTag(n.surface),
                     ctx_.materials.surface(groundKind(n.surface))));
@@ -141,8 +146,8 @@ SceneObject RoadBuilder::buildJunction(int index) {
   const std::string concrete = ctx_.materials.surface(TownMaterials::Ground::Concrete);
   for (int k = 0; k < 4; ++k) {
     Vec2 corner = n.position + (n.armDirection(k) + n.armDirection(k + 1)) * (h + 0.5 * p);
-    group.add(makeBox("Corner" + std::to_string(k), corner, Levels::kSlabBottom + 0.5 * slab, n.axis,
-                      {p, slab, p}, ctx_.materials.pavement(p, p), true, {}, concrete));
+    group.add(makeBox("Corner" + std::to_string(k), corner, Levels::kSlabBottom + 0.5 * slab,
+                      n.axis, {p, slab, p}, ctx_.materials.pavement(p, p), true, {}, concrete));
     ctx_.walkways.push_back(footprintOf(corner, n.axis, p, p));
   }
   for (int k = 0; k < 4; ++k) {
@@ -152,11 +157,13 @@ SceneObject RoadBuilder::buildJunction(int index) {
     // The strip closes the pad's open side: its kerb faces the pad.
     Vec2 kerbAt = n.position + dir * (h + 0.5 * Levels::kKerbWidth);
     group.add(makeBox("SideKerb" + std::to_string(k), kerbAt, Levels::kSlabBottom + 0.5 * slab, dir,
-                      {2 * h, slab, Levels::kKerbWidth}, ctx_.materials.kerb(), true, {}, concrete));
+                      {2 * h, slab, Levels::kKerbWidth}, ctx_.materials.kerb(), true, {},
+                      concrete));
     double walk = p - Levels::kKerbWidth;
     Vec2 walkAt = n.position + dir * (h + Levels::kKerbWidth + 0.5 * walk);
     group.add(makeBox("Side" + std::to_string(k), walkAt, Levels::kSlabBottom + 0.5 * slab, dir,
-                      {2 * h, slab, walk}, ctx_.materials.pavement(2 * h, walk), true, {}, concrete));
+                      {2 * h, slab, walk}, ctx_.materials.pavement(2 * h, walk), true, {},
+                      concrete));
     ctx_.walkways.push_back(footprintOf(at, dir, 2 * h, p));
   }
   return group;
@@ -172,7 +179,8 @@ SceneObject RoadBuilder::buildStopLines() {
     double across = (a.stopLineOuter - a.stopLineInner).length();
     markings.add(makeBox("StopLine_" + n.id + "_" + ctx_.net.edges()[a.edge].desc.id, mid,
                          Levels::kRoadTop + 0.5 * kMarkingThickness, dir,
-                         {across, kMarkingThickness, kStopLineDepth}, ctx_.materials.paint(), false));
+                         {across, kMarkingThickness, kStopLineDepth}, ctx_.materials.paint(),
+                         false));
   }
   return markings;
 }

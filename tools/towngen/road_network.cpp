@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 
 namespace towngen {
 
@@ -16,10 +15,14 @@ const double kSameWidth = 1e-6;  // m
 
 Vec2 NetNode::armDirection(int k) const {
   switch (((k % 4) + 4) % 4) {
-    case 0: return axis;
-    case 1: return axis.rightOf();
-    case 2: return axis * -1.0;
-    default: return axis.rightOf() * -1.0;
+    case 0:
+      return axis;
+    case 1:
+      return axis.rightOf();
+    case 2:
+      return axis * -1.0;
+    default:
+      return axis.rightOf() * -1.0;
   }
 }
 
@@ -29,21 +32,30 @@ Vec2 NetEdge::pointAt(double s, double offset) const {
 
 const char* toString(NodeKind k) {
   switch (k) {
-    case NodeKind::End: return "end";
-    case NodeKind::Through: return "through";
-    case NodeKind::Corner: return "corner";
-    case NodeKind::Tee: return "tee";
-    case NodeKind::Cross: return "cross";
+    case NodeKind::End:
+      return "end";
+    case NodeKind::Through:
+      return "through";
+    case NodeKind::Corner:
+      return "corner";
+    case NodeKind::Tee:
+      return "tee";
+    case NodeKind::Cross:
+      return "cross";
   }
   return "end";
 }
 
 const char* toString(Turn t) {
   switch (t) {
-    case Turn::Straight: return "straight";
-    case Turn::Right: return "right";
-    case Turn::Left: return "left";
-    case Turn::UTurn: return "uturn";
+    case Turn::Straight:
+      return "straight";
+    case Turn::Right:
+      return "right";
+    case Turn::Left:
+      return "left";
+    case Turn::UTurn:
+      return "uturn";
   }
   return "straight";
 }
@@ -65,7 +77,8 @@ int RoadNetwork::kerbLane(int edge, Side side) const {
   bool forward = side == Side::Right;
   int best = -1;
   for (int l : edges_[edge].lanes)
-    if (lanes_[l].forward == forward && (best < 0 || lanes_[l].index > lanes_[best].index)) best = l;
+    if (lanes_[l].forward == forward && (best < 0 || lanes_[l].index > lanes_[best].index))
+      best = l;
   return best;
 }
 
@@ -147,7 +160,8 @@ bool RoadNetwork::build(const TownDescription& town, std::vector<std::string>& e
     }
     placeArms(n, errors);
     int degree = static_cast<int>(n.edges.size());
-    bool opposite = degree == 2 && ((n.arms[0] >= 0 && n.arms[2] >= 0) || (n.arms[1] >= 0 && n.arms[3] >= 0));
+    bool opposite =
+        degree == 2 && ((n.arms[0] >= 0 && n.arms[2] >= 0) || (n.arms[1] >= 0 && n.arms[3] >= 0));
     n.kind = degree == 1   ? NodeKind::End
              : degree == 2 ? (opposite ? NodeKind::Through : NodeKind::Corner)
              : degree == 3 ? NodeKind::Tee
@@ -162,14 +176,16 @@ bool RoadNetwork::build(const TownDescription& town, std::vector<std::string>& e
       const NetEdge& e = edges_[ei];
       if (!e.desc.kerbs) continue;
       if (std::fabs(e.halfWidth - n.padHalf) > kSameWidth)
-        errors.push_back("node " + n.id + ": kerbed street " + e.desc.id +
-                         " is narrower than the junction; kerbed streets at a node share their width");
+        errors.push_back(
+            "node " + n.id + ": kerbed street " + e.desc.id +
+            " is narrower than the junction; kerbed streets at a node share their width");
       if (n.pavementWidth > 0 && std::fabs(n.pavementWidth - e.desc.pavementWidth) > kSameWidth)
         errors.push_back("node " + n.id + ": kerbed streets there have different pavement widths");
       n.pavementWidth = std::max(n.pavementWidth, e.desc.pavementWidth);
     }
     if (n.signals && degree < 3)
-      errors.push_back("node " + n.id + ": traffic lights need a junction of three or four streets");
+      errors.push_back("node " + n.id +
+                       ": traffic lights need a junction of three or four streets");
   }
   if (errors.size() != before) return false;
 
@@ -202,7 +218,8 @@ void RoadNetwork::buildLanes() {
       l.kerbSide = index == count - 1;
       l.offset = (forward ? 1.0 : -1.0) * (index + 0.5) * w;
       l.id = e.desc.id + (forward ? "/F" : "/B") + std::to_string(index);
-      Vec2 a = e.pointAt(e.carriagewayStart(), l.offset), b = e.pointAt(e.carriagewayEnd(), l.offset);
+      Vec2 a = e.pointAt(e.carriagewayStart(), l.offset),
+           b = e.pointAt(e.carriagewayEnd(), l.offset);
       l.fromNode = forward ? e.from : e.to;
       l.toNode = forward ? e.to : e.from;
       l.start = forward ? a : b;
@@ -222,7 +239,8 @@ void RoadNetwork::connect(std::vector<std::string>& errors) {
     std::vector<int> out;
     for (int l : edges_[edge].lanes)
       if ((arriving ? lanes_[l].toNode : lanes_[l].fromNode) == node) out.push_back(l);
-    std::sort(out.begin(), out.end(), [&](int a, int b) { return lanes_[a].index < lanes_[b].index; });
+    std::sort(out.begin(), out.end(),
+              [&](int a, int b) { return lanes_[a].index < lanes_[b].index; });
     return out;
   };
   for (size_t ni = 0; ni < nodes_.size(); ++ni) {
@@ -236,8 +254,8 @@ void RoadNetwork::connect(std::vector<std::string>& errors) {
         std::vector<int> out = lanesAt(outEdge, node, false);
         if (out.empty()) continue;
         Vec2 dIn = lanes_[in[0]].direction(), dOut = lanes_[out[0]].direction();
-        Turn turn = dIn.dot(dOut) > 0.7    ? Turn::Straight
-                    : dIn.dot(dOut) < -0.7 ? Turn::UTurn
+        Turn turn = dIn.dot(dOut) > 0.7           ? Turn::Straight
+                    : dIn.dot(dOut) < -0.7        ? Turn::UTurn
                     : dOut.dot(dIn.rightOf()) > 0 ? Turn::Right
                                                   : Turn::Left;
         auto link = [&](int a, int b) { connections_.push_back({node, a, b, turn}); };
@@ -245,9 +263,13 @@ void RoadNetwork::connect(std::vector<std::string>& errors) {
           case Turn::Straight:
             for (size_t i = 0; i < in.size(); ++i) link(in[i], out[std::min(i, out.size() - 1)]);
             break;
-          case Turn::Right: link(in.back(), out.back()); break;
+          case Turn::Right:
+            link(in.back(), out.back());
+            break;
           case Turn::Left:
-          case Turn::UTurn: link(in.front(), out.front()); break;
+          case Turn::UTurn:
+            link(in.front(), out.front());
+            break;
         }
       }
     }
@@ -309,7 +331,8 @@ void RoadNetwork::buildWaypoints() {
     }
     last[li] = static_cast<int>(waypoints_.size()) - 1;
   }
-  for (const Connection& c : connections_) waypoints_[last[c.fromLane]].next.push_back(first[c.toLane]);
+  for (const Connection& c : connections_)
+    waypoints_[last[c.fromLane]].next.push_back(first[c.toLane]);
 }
 
 }  // namespace towngen

@@ -24,36 +24,36 @@ struct NetNode {
   Vec2 position;
   bool signals = false;
   NodeKind kind = NodeKind::End;
-  std::vector<int> edges;           // incident edges, in description order
-  Vec2 axis{0, 1};                  // arm 0 direction; arm k is turned k * 90 degrees right
+  std::vector<int> edges;                   // incident edges, in description order
+  Vec2 axis{0, 1};                          // arm 0 direction; arm k is turned k * 90 degrees right
   std::array<int, 4> arms{-1, -1, -1, -1};  // edge on each arm, -1 for none
-  double padHalf = 0;               // m, half side of the square junction pad
-  double pavementWidth = 0;         // m, of the kerbed streets here; 0 when none is kerbed
+  double padHalf = 0;                       // m, half side of the square junction pad
+  double pavementWidth = 0;                 // m, of the kerbed streets here; 0 when none is kerbed
   Surface surface = Surface::Asphalt;
 
   Vec2 armDirection(int k) const;
 };
 
 struct Lane {
-  std::string id;            // "<edge>/F0" (forward, next to the centre line), "<edge>/B0" ...
+  std::string id;  // "<edge>/F0" (forward, next to the centre line), "<edge>/B0" ...
   int edge = -1;
-  bool forward = true;       // runs from the edge's `from` node to its `to` node
-  int index = 0;             // 0 next to the centre line
-  double offset = 0;         // m from the centre line, positive to the right of from -> to
-  bool kerbSide = false;     // the outermost lane of its direction (kerb on its right)
+  bool forward = true;    // runs from the edge's `from` node to its `to` node
+  int index = 0;          // 0 next to the centre line
+  double offset = 0;      // m from the centre line, positive to the right of from -> to
+  bool kerbSide = false;  // the outermost lane of its direction (kerb on its right)
   int fromNode = -1, toNode = -1;
-  Vec2 start, end;           // lane centre at the pad edges (the stop lines)
+  Vec2 start, end;  // lane centre at the pad edges (the stop lines)
   Vec2 direction() const { return (end - start).normalized(); }
 };
 
 struct NetEdge {
   EdgeDesc desc;
   int from = -1, to = -1;
-  Vec2 nodeFrom;             // position of the `from` node
-  Vec2 dir;                  // unit, from -> to
-  Vec2 right;                // unit, right of dir
-  double length = 0;         // m, node to node
-  double halfWidth = 0;      // m, carriageway half width
+  Vec2 nodeFrom;                    // position of the `from` node
+  Vec2 dir;                         // unit, from -> to
+  Vec2 right;                       // unit, right of dir
+  double length = 0;                // m, node to node
+  double halfWidth = 0;             // m, carriageway half width
   double trimFrom = 0, trimTo = 0;  // m of the edge covered by the pads at either end
   std::vector<int> lanes;
 
@@ -74,15 +74,15 @@ struct Approach {
   int node = -1;
   int edge = -1;
   int arm = 0;
-  char group = 'A';          // arms 0 and 2 form group A, arms 1 and 3 group B
-  std::vector<int> lanes;    // incoming lanes, centre line first
+  char group = 'A';                   // arms 0 and 2 form group A, arms 1 and 3 group B
+  std::vector<int> lanes;             // incoming lanes, centre line first
   Vec2 stopLineInner, stopLineOuter;  // from the centre line to the kerb
 };
 
 struct Waypoint {
   Vec2 position;
   int lane = -1;
-  std::vector<int> next;     // directed: the waypoints reachable from this one
+  std::vector<int> next;  // directed: the waypoints reachable from this one
 };
 
 class RoadNetwork {

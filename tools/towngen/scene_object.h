@@ -14,11 +14,11 @@ struct Vec3d {
 
 struct SceneObject {
   std::string name;
-  std::string tag;              // empty: untagged
+  std::string tag;  // empty: untagged
   int layer = 0;
   bool active = true;
-  Vec3d position;               // m, local to the parent
-  Vec3d rotation;               // Euler degrees (pitch, yaw, roll), local
+  Vec3d position;  // m, local to the parent
+  Vec3d rotation;  // Euler degrees (pitch, yaw, roll), local
   Vec3d scale{1, 1, 1};
   std::vector<nlohmann::ordered_json> components;
   std::vector<SceneObject> children;

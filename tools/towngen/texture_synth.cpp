@@ -1,9 +1,9 @@
 #include "tools/towngen/texture_synth.h"
 
+#include <stb_image_write.h>
+
 #include <algorithm>
 #include <cmath>
-
-#include <stb_image_write.h>
 
 namespace towngen {
 
@@ -15,7 +15,9 @@ uint64_t mix(uint64_t z) {
   return z ^ (z >> 31);
 }
 
-double smooth(double t) { return t * t * (3 - 2 * t); }
+double smooth(double t) {
+  return t * t * (3 - 2 * t);
+}
 
 uint8_t toByte(double c) {
   return static_cast<uint8_t>(std::lround(std::clamp(c, 0.0, 1.0) * 255.0));

@@ -58,22 +58,29 @@ class Members {
   void text(const char* key, std::string& v) const {
     const Json* m = get(key);
     if (!m) return;
-    if (!m->is_string()) fail(key, "expected a string");
-    else v = m->get<std::string>();
+    if (!m->is_string())
+      fail(key, "expected a string");
+    else
+      v = m->get<std::string>();
   }
   void flag(const char* key, bool& v) const {
     const Json* m = get(key);
     if (!m) return;
-    if (!m->is_boolean()) fail(key, "expected true or false");
-    else v = m->get<bool>();
+    if (!m->is_boolean())
+      fail(key, "expected true or false");
+    else
+      v = m->get<bool>();
   }
   void side(const char* key, Side& v) const {
     std::string s;
     text(key, s);
     if (s.empty()) return;
-    if (s == "right") v = Side::Right;
-    else if (s == "left") v = Side::Left;
-    else fail(key, "expected \"right\" or \"left\"");
+    if (s == "right")
+      v = Side::Right;
+    else if (s == "left")
+      v = Side::Left;
+    else
+      fail(key, "expected \"right\" or \"left\"");
   }
   void required(const char* key) const {
     if (j_.is_object() && !has(key)) fail(key, "missing");
@@ -149,9 +156,12 @@ void readStreetSettings(const Members& m, EdgeDesc& e) {
   m.number("speedLimit", e.speedLimit, 5, 130);
   m.number("lampSpacing", e.lampSpacing, 0, 200);
   if (const Json* s = m.get("surface")) {
-    if (*s == "asphalt") e.surface = Surface::Asphalt;
-    else if (*s == "gravel") e.surface = Surface::Gravel, e.kerbs = false;
-    else m.fail("surface", "expected \"asphalt\" or \"gravel\"");
+    if (*s == "asphalt")
+      e.surface = Surface::Asphalt;
+    else if (*s == "gravel")
+      e.surface = Surface::Gravel, e.kerbs = false;
+    else
+      m.fail("surface", "expected \"asphalt\" or \"gravel\"");
   }
   m.flag("kerbs", e.kerbs);
 }
@@ -216,8 +226,10 @@ void readStyles(const Json& j, TownDescription& out, std::vector<std::string>& e
     if (const Json* c = m.get("colours")) {
       bool ok = c->is_array() && !c->empty();
       for (const Json& v : ok ? *c : Json::array()) {
-        if (!v.is_string() || !isColour(v.get<std::string>())) ok = false;
-        else s.colours.push_back(v.get<std::string>());
+        if (!v.is_string() || !isColour(v.get<std::string>()))
+          ok = false;
+        else
+          s.colours.push_back(v.get<std::string>());
       }
       if (!ok) m.fail("colours", "expected a non-empty array of \"#rrggbb\" colours");
     }
@@ -243,16 +255,22 @@ void readBlocks(const Json& j, TownDescription& out, std::vector<std::string>& e
       m.fail("corners", "expected four node ids in order around the block");
     } else {
       for (const Json& c : *corners) {
-        if (c.is_string()) b.corners.push_back(c.get<std::string>());
-        else m.fail("corners", "expected node ids (strings)");
+        if (c.is_string())
+          b.corners.push_back(c.get<std::string>());
+        else
+          m.fail("corners", "expected node ids (strings)");
       }
     }
     std::string kind = "buildings";
     m.text("kind", kind);
-    if (kind == "buildings") b.kind = BlockKind::Buildings;
-    else if (kind == "park") b.kind = BlockKind::Park;
-    else if (kind == "empty") b.kind = BlockKind::Empty;
-    else m.fail("kind", "expected \"buildings\", \"park\" or \"empty\"");
+    if (kind == "buildings")
+      b.kind = BlockKind::Buildings;
+    else if (kind == "park")
+      b.kind = BlockKind::Park;
+    else if (kind == "empty")
+      b.kind = BlockKind::Empty;
+    else
+      m.fail("kind", "expected \"buildings\", \"park\" or \"empty\"");
     m.text("style", b.style);
     m.integer("trees", b.trees, 0, 200);
     out.blocks.push_back(b);
@@ -360,12 +378,16 @@ void checkReferences(const TownDescription& t, std::vector<std::string>& errors)
     if (!ids.insert(n.id).second) errors.push_back("nodes." + n.id + ": defined twice");
   std::set<std::string> edgeIds;
   for (const EdgeDesc& e : t.edges) {
-    if (!t.findNode(e.from)) errors.push_back("street edge " + e.id + ": unknown node \"" + e.from + "\"");
-    if (!t.findNode(e.to)) errors.push_back("street edge " + e.id + ": unknown node \"" + e.to + "\"");
-    if (e.from == e.to) errors.push_back("street edge " + e.id + ": starts and ends at the same node");
+    if (!t.findNode(e.from))
+      errors.push_back("street edge " + e.id + ": unknown node \"" + e.from + "\"");
+    if (!t.findNode(e.to))
+      errors.push_back("street edge " + e.id + ": unknown node \"" + e.to + "\"");
+    if (e.from == e.to)
+      errors.push_back("street edge " + e.id + ": starts and ends at the same node");
     std::string a = e.from < e.to ? e.from + "|" + e.to : e.to + "|" + e.from;
     if (!edgeIds.insert(a).second)
-      errors.push_back("street edge " + e.id + ": the two nodes are already joined by another edge");
+      errors.push_back("street edge " + e.id +
+                       ": the two nodes are already joined by another edge");
   }
   std::set<std::string> blockIds;
   for (const BlockDesc& b : t.blocks) {
@@ -429,8 +451,10 @@ bool parseTownDescription(const std::string& text, TownDescription& out,
   top.required("streets");
   top.text("name", out.name);
   if (const Json* s = top.get("seed")) {
-    if (!s->is_number_unsigned()) top.fail("seed", "expected a whole number >= 0");
-    else out.seed = s->get<uint64_t>();
+    if (!s->is_number_unsigned())
+      top.fail("seed", "expected a whole number >= 0");
+    else
+      out.seed = s->get<uint64_t>();
   }
   top.number("kerbHeight", out.kerbHeight, 0.05, 0.3);
   if (const Json* g = top.get("ground")) {
@@ -442,7 +466,8 @@ bool parseTownDescription(const std::string& text, TownDescription& out,
   EdgeDesc defaults;
   if (const Json* d = top.get("streetDefaults")) {
     Members dm(*d, "streetDefaults", errors);
-    dm.only({"lanes", "laneWidth", "pavementWidth", "speedLimit", "lampSpacing", "surface", "kerbs"});
+    dm.only(
+        {"lanes", "laneWidth", "pavementWidth", "speedLimit", "lampSpacing", "surface", "kerbs"});
     readStreetSettings(dm, defaults);
   }
   if (const Json* s = top.get("streets")) readStreets(*s, defaults, out, errors);

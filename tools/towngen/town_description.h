@@ -23,15 +23,15 @@ struct NodeDesc {
 struct EdgeDesc {
   std::string id;  // "<from>-<to>" unless given
   std::string from, to;
-  std::string street;         // street name, for signs and the GPS
-  int lanesForward = 1;       // lanes running from -> to (on the right of the centre line)
-  int lanesBackward = 1;      // lanes running to -> from
-  double laneWidth = 3.5;     // m
+  std::string street;      // street name, for signs and the GPS
+  int lanesForward = 1;    // lanes running from -> to (on the right of the centre line)
+  int lanesBackward = 1;   // lanes running to -> from
+  double laneWidth = 3.5;  // m
   Surface surface = Surface::Asphalt;
-  bool kerbs = true;          // kerbs and pavements on both sides (asphalt streets)
-  double pavementWidth = 3.0; // m, including the kerb stone
-  double speedLimit = 50;     // km/h
-  double lampSpacing = 30;    // m between street lamps along the edge; 0 = none
+  bool kerbs = true;           // kerbs and pavements on both sides (asphalt streets)
+  double pavementWidth = 3.0;  // m, including the kerb stone
+  double speedLimit = 50;      // km/h
+  double lampSpacing = 30;     // m between street lamps along the edge; 0 = none
 };
 
 // How a block of buildings is filled.
@@ -51,19 +51,19 @@ struct BlockDesc {
   std::string id;
   std::vector<std::string> corners;  // four node ids, in order around the block
   BlockKind kind = BlockKind::Buildings;
-  std::string style;                 // building style name
-  int trees = 0;                     // park trees
+  std::string style;  // building style name
+  int trees = 0;      // park trees
 };
 
 struct TerminalDesc {
   bool present = false;
   std::string name = "Terminal";
-  std::string edge;                 // edge the bay lies along
-  Side side = Side::Right;          // side of the edge the bay opens off
-  double start = 30;                // m from the edge's from node to the bay's start
-  double length = 45;               // m, bay length
-  double bayWidth = 3.5;            // m
-  double platformWidth = 4.0;       // m, raised platform behind the bay
+  std::string edge;            // edge the bay lies along
+  Side side = Side::Right;     // side of the edge the bay opens off
+  double start = 30;           // m from the edge's from node to the bay's start
+  double length = 45;          // m, bay length
+  double bayWidth = 3.5;       // m
+  double platformWidth = 4.0;  // m, raised platform behind the bay
   double buildingLength = 36, buildingDepth = 14, buildingHeight = 8;  // m
 };
 
@@ -78,8 +78,8 @@ struct GarageDesc {
   bool present = false;
   std::string edge;
   Side side = Side::Right;
-  double at = 0;           // m from the edge's from node to the gate centre
-  double gateWidth = 6;    // m
+  double at = 0;                                 // m from the edge's from node to the gate centre
+  double gateWidth = 6;                          // m
   double frontage = 30, depth = 24, height = 9;  // m, building size
 };
 
@@ -104,7 +104,7 @@ struct GroundDesc {
 struct TownDescription {
   std::string name;
   uint64_t seed = 1;
-  double kerbHeight = 0.15;   // m, pavement top above the carriageway
+  double kerbHeight = 0.15;  // m, pavement top above the carriageway
   GroundDesc ground;
   std::vector<NodeDesc> nodes;
   std::vector<EdgeDesc> edges;

@@ -58,11 +58,11 @@ SceneObject ground(const BuildContext& ctx) {
   const std::string folder = TownMaterials::kTextureFolder;
   const std::string height = folder + "/" + ctx.town.name + "_terrain_height.png";
   const std::vector<std::string> control = {folder + "/" + ctx.town.name + "_terrain_control.png"};
-  terrain.components.push_back(schema::terrainRenderer(
-      {sx, 1, sz}, height, control,
-      {{folder + "/grass.png", TextureSynth::kGrassTile, "#ffffff"},
-       {folder + "/grass.png", TextureSynth::kGrassTile, "#d8c27a"},
-       {folder + "/gravel.png", TextureSynth::kGravelTile, "#c9a77f"}}));
+  terrain.components.push_back(
+      schema::terrainRenderer({sx, 1, sz}, height, control,
+                              {{folder + "/grass.png", TextureSynth::kGrassTile, "#ffffff"},
+                               {folder + "/grass.png", TextureSynth::kGrassTile, "#d8c27a"},
+                               {folder + "/gravel.png", TextureSynth::kGravelTile, "#c9a77f"}}));
   schema::addTerrainPhysics(terrain, {sx, 1, sz}, height, control,
                             ctx.materials.surface(TownMaterials::Ground::Grass));
   return terrain;
@@ -72,7 +72,8 @@ SceneObject roadGraphMarkers(const RoadNetwork& net) {
   // The nodes as named markers, so that the graph file's node ids can be found in the scene.
   SceneObject g("RoadGraph");
   SceneObject& nodes = g.add(SceneObject("Nodes"));
-  for (const NetNode& n : net.nodes()) nodes.add(makeMarker(n.id, n.position, Levels::kRoadTop, n.axis));
+  for (const NetNode& n : net.nodes())
+    nodes.add(makeMarker(n.id, n.position, Levels::kRoadTop, n.axis));
   return g;
 }
 
@@ -83,8 +84,10 @@ void drawTextures(const TownDescription& town, const TownMaterials& materials, G
   out.textures["pavement.png"] = TextureSynth::encodePng(synth.pavement(n));
   out.textures["grass.png"] = TextureSynth::encodePng(synth.grass(n));
   out.textures["gravel.png"] = TextureSynth::encodePng(synth.gravel(n));
-  out.textures[town.name + "_terrain_height.png"] = TextureSynth::encodePng(TextureSynth::flatHeightmap(65));
-  out.textures[town.name + "_terrain_control.png"] = TextureSynth::encodePng(synth.terrainControl(n));
+  out.textures[town.name + "_terrain_height.png"] =
+      TextureSynth::encodePng(TextureSynth::flatHeightmap(65));
+  out.textures[town.name + "_terrain_control.png"] =
+      TextureSynth::encodePng(synth.terrainControl(n));
   for (const auto& [file, r] : materials.roadTextures())
     out.textures[file] = TextureSynth::encodePng(
         synth.road(r.forward, r.backward, r.laneWidth, n, TownGenerator::kRoadTextureLength));
@@ -112,7 +115,8 @@ bool TownGenerator::generate(const std::string& descriptionText, GeneratedTown& 
   SceneObject blocks = BlockBuilder(ctx).build();
   SceneObject marks = placesBuilder.buildPlaces();
   SceneObject spawn = placesBuilder.buildBusSpawn();
-  if (materials.library().conflict()) errors.push_back("internal: one material name was given two looks");
+  if (materials.library().conflict())
+    errors.push_back("internal: one material name was given two looks");
   if (errors.size() != before) return false;
 
   Json objects = Json::array();

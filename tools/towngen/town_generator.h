@@ -11,8 +11,8 @@ namespace towngen {
 
 struct GeneratedTown {
   std::string name;
-  std::string sceneText;                                  // assets/scenes/<name>.json
-  std::string graphText;                                  // assets/towns/<name>.graph.json
+  std::string sceneText;                                 // assets/scenes/<name>.json
+  std::string graphText;                                 // assets/towns/<name>.graph.json
   std::map<std::string, std::string> materials;          // assets/towns/<name>/materials/<file>
   std::map<std::string, std::string> surfaces;           // assets/towns/surfaces/<file>
   std::map<std::string, std::vector<uint8_t>> textures;  // assets/textures/<file>
@@ -20,7 +20,7 @@ struct GeneratedTown {
 
 class TownGenerator {
  public:
-  static constexpr int kTextureSize = 256;     // px, square textures
+  static constexpr int kTextureSize = 256;        // px, square textures
   static constexpr int kRoadTextureLength = 384;  // px along the road tile
 
   // False (with one message per fault in `errors`) if the description is not usable.

@@ -86,10 +86,14 @@ struct SurfaceKind {
 // Dry surfaces, rubber-free: concrete and asphalt grip best, loose gravel and grass least.
 SurfaceKind surfaceKind(TownMaterials::Ground g) {
   switch (g) {
-    case TownMaterials::Ground::Asphalt: return {"Asphalt", 0.8, 0.9};
-    case TownMaterials::Ground::Gravel: return {"Gravel", 0.55, 0.65};
-    case TownMaterials::Ground::Grass: return {"Grass", 0.45, 0.55};
-    case TownMaterials::Ground::Concrete: return {"Concrete", 0.75, 0.85};
+    case TownMaterials::Ground::Asphalt:
+      return {"Asphalt", 0.8, 0.9};
+    case TownMaterials::Ground::Gravel:
+      return {"Gravel", 0.55, 0.65};
+    case TownMaterials::Ground::Grass:
+      return {"Grass", 0.45, 0.55};
+    case TownMaterials::Ground::Concrete:
+      return {"Concrete", 0.75, 0.85};
   }
   return {"Concrete", 0.75, 0.85};
 }
@@ -111,14 +115,24 @@ std::map<std::string, std::string> TownMaterials::surfaceFiles() const {
   return out;
 }
 
-std::string TownMaterials::kerb() { return plain("kerb", "#b4b2ac"); }
-std::string TownMaterials::paint() { return plain("paint_white", "#e8e8e4"); }
+std::string TownMaterials::kerb() {
+  return plain("kerb", "#b4b2ac");
+}
+std::string TownMaterials::paint() {
+  return plain("paint_white", "#e8e8e4");
+}
 std::string TownMaterials::facade(const std::string& family, const std::string& colour) {
   return plain("facade_" + family, colour, 0.15);
 }
-std::string TownMaterials::roof() { return plain("roof", "#5a5651", 0.1); }
-std::string TownMaterials::concrete() { return plain("concrete", "#9d9a94", 0.1); }
-std::string TownMaterials::metal() { return plain("metal", "#4b5055", 0.6); }
+std::string TownMaterials::roof() {
+  return plain("roof", "#5a5651", 0.1);
+}
+std::string TownMaterials::concrete() {
+  return plain("concrete", "#9d9a94", 0.1);
+}
+std::string TownMaterials::metal() {
+  return plain("metal", "#4b5055", 0.6);
+}
 std::string TownMaterials::lampGlow() {
   MaterialSpec s;
   s.base = "lamp_glow";
@@ -126,13 +140,21 @@ std::string TownMaterials::lampGlow() {
   s.emission = "#ffd9a0";
   return library_.use(s);
 }
-std::string TownMaterials::signBlue() { return plain("sign_blue", "#1f4fa8", 0.4); }
-std::string TownMaterials::bark() { return plain("bark", "#5b4330", 0.05); }
+std::string TownMaterials::signBlue() {
+  return plain("sign_blue", "#1f4fa8", 0.4);
+}
+std::string TownMaterials::bark() {
+  return plain("bark", "#5b4330", 0.05);
+}
 std::string TownMaterials::leaves(int variant) {
   static const char* kGreens[] = {"#3f6e2a", "#4d7f30", "#355f2b"};
   return plain("leaves_" + std::to_string(variant % 3), kGreens[variant % 3], 0.05);
 }
-std::string TownMaterials::stone() { return plain("stone", "#a9a397", 0.1); }
-std::string TownMaterials::water() { return plain("water", "#3c6e91", 0.9); }
+std::string TownMaterials::stone() {
+  return plain("stone", "#a9a397", 0.1);
+}
+std::string TownMaterials::water() {
+  return plain("water", "#3c6e91", 0.9);
+}
 
 }  // namespace towngen

@@ -32,11 +32,11 @@ class TownMaterials {
 
   // Plain colours.
   std::string kerb();
-  std::string paint();           // white road paint
+  std::string paint();  // white road paint
   std::string facade(const std::string& family, const std::string& colour);
   std::string roof();
-  std::string concrete();        // garage, shelter, platform edges
-  std::string metal();           // lamp poles, sign posts
+  std::string concrete();  // garage, shelter, platform edges
+  std::string metal();     // lamp poles, sign posts
   std::string lampGlow();
   std::string signBlue();
   std::string bark();

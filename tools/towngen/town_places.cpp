@@ -4,11 +4,15 @@ namespace towngen {
 
 namespace {
 
-std::string sideName(Side s) { return s == Side::Right ? "right" : "left"; }
+std::string sideName(Side s) {
+  return s == Side::Right ? "right" : "left";
+}
 
 // The part of an edge where kerbside places may go: clear of the junctions' corners.
-bool withinKerbStretch(const NetEdge& e, const NetNode& from, const NetNode& to, double s0, double s1) {
-  return s0 >= e.carriagewayStart() + from.pavementWidth && s1 <= e.carriagewayEnd() - to.pavementWidth;
+bool withinKerbStretch(const NetEdge& e, const NetNode& from, const NetNode& to, double s0,
+                       double s1) {
+  return s0 >= e.carriagewayStart() + from.pavementWidth &&
+         s1 <= e.carriagewayEnd() - to.pavementWidth;
 }
 
 }  // namespace
@@ -41,12 +45,17 @@ bool TownPlaces::build(const TownDescription& town, const RoadNetwork& net,
     if (!withinKerbStretch(e, nodeOf(e.from), nodeOf(e.to), t.s0, t.s1))
       errors.push_back("terminal: the bay does not fit between the junctions of " + e.desc.id);
     if (net.kerbLane(ei, d.side) < 0)
-      errors.push_back("terminal: no lane runs along the " + sideName(d.side) + " side of " + e.desc.id);
-    t.bay = {e.pointAt(mid, sg * (e.halfWidth + 0.5 * d.bayWidth)), 0.5 * d.length, 0.5 * d.bayWidth, e.dir};
+      errors.push_back("terminal: no lane runs along the " + sideName(d.side) + " side of " +
+                       e.desc.id);
+    t.bay = {e.pointAt(mid, sg * (e.halfWidth + 0.5 * d.bayWidth)), 0.5 * d.length,
+             0.5 * d.bayWidth, e.dir};
     double platformOffset = e.halfWidth + d.bayWidth + 0.5 * d.platformWidth;
-    t.platform = {e.pointAt(mid, sg * platformOffset), 0.5 * d.length, 0.5 * d.platformWidth, e.dir};
-    double buildingOffset = e.halfWidth + d.bayWidth + d.platformWidth + kTerminalYard + 0.5 * d.buildingDepth;
-    t.building = {e.pointAt(mid, sg * buildingOffset), 0.5 * d.buildingLength, 0.5 * d.buildingDepth, e.dir};
+    t.platform = {e.pointAt(mid, sg * platformOffset), 0.5 * d.length, 0.5 * d.platformWidth,
+                  e.dir};
+    double buildingOffset =
+        e.halfWidth + d.bayWidth + d.platformWidth + kTerminalYard + 0.5 * d.buildingDepth;
+    t.building = {e.pointAt(mid, sg * buildingOffset), 0.5 * d.buildingLength,
+                  0.5 * d.buildingDepth, e.dir};
     t.buildingHeight = d.buildingHeight;
     t.heading = d.side == Side::Right ? e.dir : e.dir * -1.0;
     t.spawn = t.bay.centre;
@@ -63,7 +72,8 @@ bool TownPlaces::build(const TownDescription& town, const RoadNetwork& net,
     const NetEdge& e = net.edges()[s.edge];
     s.lane = net.kerbLane(s.edge, d.side);
     if (s.lane < 0) {
-      errors.push_back("stop " + d.id + ": no lane runs along the " + sideName(d.side) + " side of " + e.desc.id);
+      errors.push_back("stop " + d.id + ": no lane runs along the " + sideName(d.side) +
+                       " side of " + e.desc.id);
       continue;
     }
     if (!e.desc.kerbs) errors.push_back("stop " + d.id + ": stops stand beside a kerb");
@@ -128,7 +138,8 @@ bool TownPlaces::build(const TownDescription& town, const RoadNetwork& net,
     start_.present = true;
     start_.lane = net.kerbLane(ei, d.side);
     if (start_.lane < 0) {
-      errors.push_back("mainStreetStart: no lane runs along the " + sideName(d.side) + " side of " + e.desc.id);
+      errors.push_back("mainStreetStart: no lane runs along the " + sideName(d.side) + " side of " +
+                       e.desc.id);
     } else {
       const Lane& lane = net.lanes()[start_.lane];
       if (d.at < e.carriagewayStart() || d.at > e.carriagewayEnd())
@@ -142,7 +153,8 @@ bool TownPlaces::build(const TownDescription& town, const RoadNetwork& net,
   for (const StopPlace& s : stops_)
     for (const SideCut& c : cuts_)
       if (c.edge == s.edge && c.side == s.side && s.at > c.s0 - 12 && s.at < c.s1 + 12)
-        errors.push_back("stop " + s.id + ": on the stretch of the terminal bay or the garage driveway");
+        errors.push_back("stop " + s.id +
+                         ": on the stretch of the terminal bay or the garage driveway");
 
   // Two places may not claim the same stretch of kerb.
   for (size_t i = 0; i < cuts_.size(); ++i)

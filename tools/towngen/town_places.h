@@ -24,11 +24,11 @@ struct TerminalPlace {
   std::string name;
   int edge = -1;
   Side side = Side::Right;
-  double s0 = 0, s1 = 0;    // m along the edge
+  double s0 = 0, s1 = 0;  // m along the edge
   Footprint bay, platform, building;
   double buildingHeight = 0;
-  Vec2 spawn;               // bus spawn point on the bay's centre line
-  Vec2 heading;             // direction of travel in the bay
+  Vec2 spawn;    // bus spawn point on the bay's centre line
+  Vec2 heading;  // direction of travel in the bay
 };
 
 struct StopPlace {
@@ -36,11 +36,11 @@ struct StopPlace {
   int edge = -1;
   Side side = Side::Right;
   double at = 0;
-  int lane = -1;            // the kerb lane the bus stops in
-  Vec2 stopPoint;           // on that lane's centre line
-  Vec2 kerbPoint;           // on the kerb edge beside it
-  Vec2 signPoint;           // on the pavement, for the stop sign
-  Vec2 heading;             // direction of travel
+  int lane = -1;   // the kerb lane the bus stops in
+  Vec2 stopPoint;  // on that lane's centre line
+  Vec2 kerbPoint;  // on the kerb edge beside it
+  Vec2 signPoint;  // on the pavement, for the stop sign
+  Vec2 heading;    // direction of travel
 };
 
 struct GaragePlace {
@@ -48,8 +48,8 @@ struct GaragePlace {
   int edge = -1;
   Side side = Side::Right;
   double at = 0;
-  Vec2 gate;                // centre of the gate opening, on the building's front face
-  Vec2 inward;              // unit, from the street into the garage
+  Vec2 gate;    // centre of the gate opening, on the building's front face
+  Vec2 inward;  // unit, from the street into the garage
   double gateWidth = 0;
   Footprint driveway, building;
   double height = 0;
@@ -58,8 +58,8 @@ struct GaragePlace {
 struct StartPlace {
   bool present = false;
   int lane = -1;
-  Vec2 position;            // on the lane's centre line
-  Vec2 heading;             // along the lane
+  Vec2 position;  // on the lane's centre line
+  Vec2 heading;   // along the lane
 };
 
 struct PoiPlace {
@@ -93,6 +93,8 @@ class TownPlaces {
 };
 
 // +1 for the right side of an edge, -1 for the left.
-inline double sideSign(Side s) { return s == Side::Right ? 1.0 : -1.0; }
+inline double sideSign(Side s) {
+  return s == Side::Right ? 1.0 : -1.0;
+}
 
 }  // namespace towngen
