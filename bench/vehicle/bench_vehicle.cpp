@@ -1,5 +1,5 @@
 // Headless driving throughput: simulated seconds per wall-clock second for 1, 10 and 50 test
-// vehicles driving (AI-driven, throttle and a slow weave) on one flat ground.
+// vehicles driving circles (AI-driven, about 60 km/h, steady steering) on one flat ground.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -48,8 +48,9 @@ void BM_DrivingVehicles(benchmark::State& state) {
   auto tmpl = eng::Resources::load<eng::Template>("Templates/TestVehicle");
   std::vector<game::KoVehicleController*> vehicles;
   for (int i = 0; i < count; ++i) {
-    const float x = static_cast<float>(i % 10) * 12.0f - 54;
-    const float z = static_cast<float>(i / 10) * 20.0f - 1500;
+    // 80 m apart: each circle stays clear of its neighbours.
+    const float x = static_cast<float>(i % 10) * 80.0f - 360;
+    const float z = static_cast<float>(i / 10) * 80.0f - 160;
     eng::GameObject* o = eng::instantiate(*tmpl, {x, 0.3f, z}, eng::math::identity());
     vehicles.push_back(o->getComponent<game::KoVehicleController>());
   }
@@ -61,10 +62,9 @@ void BM_DrivingVehicles(benchmark::State& state) {
   double simulated = 0;
   for (auto _ : state) {
     for (int f = 0; f < 60; ++f) {
-      const float weave = 0.3f * std::sin(static_cast<float>(simulated) * 0.5f);
       for (auto* v : vehicles) {
-        v->verticalInput = v->KMh < 90 ? 1.0f : 0.0f;
-        v->horizontalInput = weave;
+        v->verticalInput = v->KMh < 60 ? 1.0f : 0.0f;
+        v->horizontalInput = 0.6f;
       }
       engine.frame(1.0f / 60);
       simulated += 1.0 / 60;
@@ -73,6 +73,9 @@ void BM_DrivingVehicles(benchmark::State& state) {
   state.counters["sim_s_per_wall_s"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["vehicles"] = count;
+  double kmh = 0;
+  for (auto* v : vehicles) kmh += v->KMh;
+  state.counters["mean_kmh"] = kmh / count;
   engine.newScene("Empty");
   engine.removeModule(&physics);
 }

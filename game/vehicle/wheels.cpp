@@ -112,12 +112,12 @@ bool KoVehicleController::TerrainComposition(const eng::Vec3& p, eng::Terrain* t
   if (!(size.x > 0) || !(size.z > 0) || width <= 0 || height <= 0) return false;
   const float fx = (p.x - terrain->position.x) / size.x * static_cast<float>(width);
   const float fz = (p.z - terrain->position.z) / size.z * static_cast<float>(height);
-  if (!std::isfinite(fx) || !std::isfinite(fz)) return false;
+  // Outside the map on either side: a point left of or before the terrain's corner is not in
+  // cell 0, even though its coordinate truncates to 0.
+  if (!std::isfinite(fx) || !std::isfinite(fz) || fx < 0 || fz < 0) return false;
   const float fxt = std::trunc(fx);
   const float fzt = std::trunc(fz);
-  // Outside the map on either side (the map has no negative cells).
-  if (fxt < 0 || fzt < 0 || fxt >= static_cast<float>(width) || fzt >= static_cast<float>(height))
-    return false;
+  if (fxt >= static_cast<float>(width) || fzt >= static_cast<float>(height)) return false;
   if (!terrainData->getAlphamaps(static_cast<int>(fxt), static_cast<int>(fzt), 1, 1, alphaMaps))
     return false;
   terrainCompositionMix.assign(alphaMaps.begin(), alphaMaps.end());
