@@ -9,6 +9,15 @@
 
 namespace eng {
 
+namespace {
+TerrainRenderer::DataProvider& provider() {
+  static TerrainRenderer::DataProvider p;
+  return p;
+}
+}  // namespace
+
+void TerrainRenderer::setDataProvider(DataProvider p) { provider() = std::move(p); }
+
 void TerrainLayer::visit(FieldVisitor& v) {
   field(v, "texture", texture);
   field(v, "tileSize", tileSize);
@@ -226,6 +235,10 @@ void TerrainRenderer::rebuild() {
 }
 
 const std::vector<std::shared_ptr<Mesh>>& TerrainRenderer::chunks() {
+  if (resolution_ < 2 && !askedProvider_ && provider()) {
+    askedProvider_ = true;
+    provider()(*this);
+  }
   if (dirty_ || size != builtSize_) rebuild();
   return chunks_;
 }
@@ -236,6 +249,10 @@ const Material& TerrainRenderer::material() {
 }
 
 void TerrainRenderer::collectDrawItems(std::vector<DrawItem>& out) {
+  if (resolution_ < 2 && !askedProvider_ && provider()) {
+    askedProvider_ = true;
+    provider()(*this);
+  }
   if (!isActiveAndEnabled() || resolution_ < 2) return;
   RenderModule* m = RenderModule::current();
   if (!m || m->renderer().kind() == RendererKind::Null) return;

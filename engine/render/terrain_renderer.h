@@ -8,6 +8,7 @@
 // Scenes author it with a height-map image (red channel) and control images (RGBA = four
 // layers each), or code hands it the arrays the physics terrain holds (setHeights,
 // setAlphamaps), so that both draw and collide from the same data.
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -66,6 +67,13 @@ class TerrainRenderer : public Component, public DrawSource {
 
   void collectDrawItems(std::vector<DrawItem>& out) override;
 
+  // Fills a terrain renderer that has no heights yet from another component on its object
+  // (the physics terrain), so that both draw and collide from the same data without the
+  // renderer depending on the physics. Asked once, when the terrain is first drawn. The app
+  // installs it; null removes it.
+  using DataProvider = std::function<void(TerrainRenderer& renderer)>;
+  static void setDataProvider(DataProvider provider);
+
  private:
   void rebuild();
   void updateMaterial();
@@ -78,6 +86,7 @@ class TerrainRenderer : public Component, public DrawSource {
   std::vector<std::shared_ptr<Mesh>> chunks_;
   std::shared_ptr<Material> material_;
   bool dirty_ = true;
+  bool askedProvider_ = false;
   Vec3 builtSize_{0.0f};  // the size the chunks were built for
 };
 

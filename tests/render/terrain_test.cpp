@@ -92,6 +92,24 @@ TEST(TerrainRendererTest, ChunkMeshesFollowTheHeightsAndBadMapsAreRefused) {
   EXPECT_EQ(p.layerST[0], Vec4(40.0f / 15.0f, 20.0f / 15.0f, 0, 0));
 }
 
+TEST(TerrainRendererTest, AProviderHandsOverTheDataOfAnotherTerrainOnce) {
+  registerRenderTypes();
+  Engine engine;
+  Scene& s = engine.newScene("T");
+  int asked = 0;
+  TerrainRenderer::setDataProvider([&](TerrainRenderer& r) {
+    ++asked;
+    r.size = {10, 2, 10};
+    r.setHeights(3, std::vector<float>{0, 0, 0, 0, 1, 0, 0, 0, 0});
+  });
+  auto* t = s.createObject("Terrain")->addComponent<TerrainRenderer>();
+  EXPECT_EQ(t->chunks().size(), 1u);
+  EXPECT_EQ(t->chunks().size(), 1u);
+  EXPECT_EQ(asked, 1);
+  EXPECT_NEAR(t->heightAt(5, 5), 2.0f, 1e-5f);
+  TerrainRenderer::setDataProvider(nullptr);
+}
+
 class GlTerrainTest : public test::GlFixture {};
 
 TEST_F(GlTerrainTest, LayersShowWhereTheAlphaMapPutsThemAndSlopesTakeTheSun) {
