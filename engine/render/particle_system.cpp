@@ -29,6 +29,18 @@ uint64_t mixSeed(uint64_t x) {
 
 Color mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
+// Calls fn on every particle system below `o` (inactive ones too), without collecting them:
+// game code plays and stops emitters every frame.
+template <class F>
+void forEachBelow(GameObject* o, F&& fn) {
+  for (size_t i = 0; i < o->childCount(); ++i) {
+    GameObject* c = o->child(i);
+    for (size_t k = 0; k < c->componentCount(); ++k)
+      if (auto* ps = dynamic_cast<ParticleSystem*>(c->componentAt(k))) fn(*ps);
+    forEachBelow(c, fn);
+  }
+}
+
 constexpr Vec2 kCorner[4] = {{-0.5f, -0.5f}, {-0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, -0.5f}};
 constexpr Vec2 kCornerUv[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
 }  // namespace
@@ -92,33 +104,20 @@ void ParticleSystem::play(bool withChildren) {
     hasLastOrigin_ = false;
     particles_.reserve(static_cast<size_t>(std::clamp(maxParticles, 0, 100000)));
   }
-  if (withChildren) {
-    std::vector<ParticleSystem*> all;
-    gameObject()->getComponentsInChildren(all, true);
-    for (ParticleSystem* p : all)
-      if (p != this) p->play(false);
-  }
+  if (withChildren) forEachBelow(gameObject(), [](ParticleSystem& p) { p.play(false); });
 }
 
 void ParticleSystem::stop(bool withChildren, bool clearParticles) {
   playing_ = false;
   if (clearParticles) particles_.clear();
   if (withChildren) {
-    std::vector<ParticleSystem*> all;
-    gameObject()->getComponentsInChildren(all, true);
-    for (ParticleSystem* p : all)
-      if (p != this) p->stop(false, clearParticles);
+    forEachBelow(gameObject(), [clearParticles](ParticleSystem& p) { p.stop(false, clearParticles); });
   }
 }
 
 void ParticleSystem::clear(bool withChildren) {
   particles_.clear();
-  if (withChildren) {
-    std::vector<ParticleSystem*> all;
-    gameObject()->getComponentsInChildren(all, true);
-    for (ParticleSystem* p : all)
-      if (p != this) p->clear(false);
-  }
+  if (withChildren) forEachBelow(gameObject(), [](ParticleSystem& p) { p.clear(false); });
 }
 
 void ParticleSystem::spawn(const Vec3& origin, const Quat& rotation) {

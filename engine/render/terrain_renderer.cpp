@@ -158,7 +158,8 @@ void TerrainRenderer::updateMaterial() {
     p.controlMaps[m] = t;
   }
   p.layerCount = std::min(static_cast<int>(layers.size()), kMaxLayers);
-  if (layers.size() > static_cast<size_t>(kMaxLayers)) {
+  if (layers.size() > static_cast<size_t>(kMaxLayers) && !warnedLayers_) {
+    warnedLayers_ = true;
     Log::warning("TerrainRenderer on '" + gameObject()->path() + "': only the first " +
                  std::to_string(kMaxLayers) + " layers are drawn");
   }

@@ -87,6 +87,7 @@ class TerrainRenderer : public Component, public DrawSource {
   std::shared_ptr<Material> material_;
   bool dirty_ = true;
   bool askedProvider_ = false;
+  bool warnedLayers_ = false;
   Vec3 builtSize_{0.0f};  // the size the chunks were built for
 };
 

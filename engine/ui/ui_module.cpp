@@ -15,10 +15,10 @@ namespace eng {
 namespace {
 void paintTree(GameObject* o, UiPainter& painter, float scale) {
   if (!o->activeInHierarchy()) return;
-  std::vector<Graphic*> gs;
-  o->getComponents(gs);
-  for (Graphic* g : gs) {
-    if (!g->isActiveAndEnabled()) continue;
+  // Every frame: walk the components in place rather than collecting them.
+  for (size_t i = 0; i < o->componentCount(); ++i) {
+    auto* g = dynamic_cast<Graphic*>(o->componentAt(i));
+    if (!g || g->isMarkedForDestroy() || !g->isActiveAndEnabled()) continue;
     RectTransform* rt = g->rectTransform();
     if (!rt) continue;
     Vec2 corners[4];
@@ -60,7 +60,8 @@ void UiModule::paintCanvases(Vec2 screen) {
   batch_.clear();
   UiPainter painter(batch_);
   painter.setFlipHeight(screen.y);
-  std::vector<Canvas*> canvases;
+  std::vector<Canvas*>& canvases = screenCanvases_;
+  canvases.clear();
   for (Canvas* c : Canvas::allCanvases())
     if (c->isRootCanvas() && !c->isWorldSpace()) canvases.push_back(c);
   std::stable_sort(canvases.begin(), canvases.end(),

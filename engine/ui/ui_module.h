@@ -54,6 +54,7 @@ class UiModule : public EngineModule, public DrawSource {
   ImmediateGui gui_;
   Batch2D batch_;
   Batch2D worldBatch_;
+  std::vector<Canvas*> screenCanvases_;  // reused each frame
   std::vector<WorldCanvas> world_;
   size_t worldCount_ = 0;
   std::vector<Vec3> positions_;
