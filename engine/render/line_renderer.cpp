@@ -208,6 +208,28 @@ const Mesh& LineRenderer::buildMesh(Vec3 eye) {
   return *mesh_;
 }
 
+uint64_t LineRenderer::inputKey(Vec3 eye) const {
+  uint64_t h = 1469598103934665603ull;  // FNV-1a over the inputs' bytes
+  auto mix = [&h](const void* p, size_t n) {
+    const auto* b = static_cast<const unsigned char*>(p);
+    for (size_t i = 0; i < n; ++i) {
+      h ^= b[i];
+      h *= 1099511628211ull;
+    }
+  };
+  mix(positions.data(), positions.size() * sizeof(Vec3));
+  for (const Keyframe& k : widthCurve.keys) mix(&k, sizeof(k));
+  const float f[] = {widthMultiplier, startColor.r, startColor.g, startColor.b, startColor.a,
+                     endColor.r, endColor.g, endColor.b, endColor.a};
+  mix(f, sizeof(f));
+  const int i[] = {useWorldSpace, loop, numCornerVertices, numCapVertices, alignment};
+  mix(i, sizeof(i));
+  const uint64_t version = transform().version();
+  mix(&version, sizeof(version));
+  if (alignment == static_cast<int>(LineAlignment::View)) mix(&eye, sizeof(eye));
+  return h;
+}
+
 const Material* LineRenderer::drawnMaterial() const {
   return material ? material.get() : BuiltinMaterials::line().get();
 }
@@ -218,7 +240,12 @@ void LineRenderer::collectDrawItems(std::vector<DrawItem>& out) {
   if (!m || m->renderer().kind() == RendererKind::Null) return;
   Camera* cam = Camera::main();
   Vec3 eye = cam ? cam->transform().position() : transform().position() - transform().forward();
-  buildMesh(eye);
+  // The route changes rarely: rebuild only when something the ribbon depends on changed.
+  const uint64_t key = inputKey(eye);
+  if (key != builtKey_ || !mesh_) {
+    buildMesh(eye);
+    builtKey_ = key;
+  }
   DrawItem it;
   it.mesh = mesh_.get();
   it.material = drawnMaterial();

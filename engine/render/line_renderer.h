@@ -53,6 +53,7 @@ class LineRenderer : public Component, public DrawSource {
   void addSection(Vec3 left, Vec3 right, float u, Color c);
   void addCap(Vec3 centre, Vec3 side, Vec3 back, float halfWidth, float u, Color c);
   const Material* drawnMaterial() const;
+  uint64_t inputKey(Vec3 eye) const;
 
   std::vector<Vec3> vertices_;
   std::vector<Vec2> uvs_;
@@ -63,6 +64,7 @@ class LineRenderer : public Component, public DrawSource {
   Vec3 facing_{0, 0, 1};
   bool sectionOpen_ = false;
   std::shared_ptr<Mesh> mesh_;
+  uint64_t builtKey_ = 0;  // inputKey of the mesh drawn last
 };
 
 }  // namespace eng
