@@ -101,10 +101,10 @@ void PhysicsModule::afterPhysics(Scene&, float) {
   stepsThisFrame_ = 0;
   accumulator_ = std::clamp(accumulator_, 0.0, double(fixed));
   world_->setInterpolationAlpha(fixed > 0 ? float(accumulator_ / fixed) : 1.0f);
+  // Each body records the pose it writes; one the game moved since the last step keeps the
+  // game's pose (the next step teleports the body there).
   for (Rigidbody* b : bodies_)
     if (b->interpolation() != RigidbodyInterpolation::None) b->writePose(true);
-  for (Rigidbody* b : bodies_)
-    if (b->interpolation() != RigidbodyInterpolation::None) b->recordTransform();
   world2D_->writePoses();
 }
 

@@ -235,8 +235,12 @@ void Rigidbody::syncToPhysics() {
 
 void Rigidbody::writePose(bool interpolated) {
   if (!body_ || !body_->enabled() || (body_->isSleeping() && !interpolated)) return;
+  // A pose the game wrote since the last step is a teleport that the next step applies; an
+  // interpolated pose written now would undo it (a frame may run no step at all).
+  if (interpolated && transform().version() != seenVersion_) return;
   RigidPose p = interpolated ? body_->renderPose() : body_->pose();
   transform().setPositionAndRotation(p.position, p.rotation);
+  if (interpolated) seenVersion_ = transform().version();
 }
 
 void Rigidbody::recordTransform() { seenVersion_ = transform().version(); }
