@@ -201,15 +201,39 @@ TEST_F(Track, HoldsOnTheTenDegreeSlope) {
   EXPECT_LT(glm::length(position() - start), 0.01f);
 }
 
-TEST_F(Track, DrivesStraightUnderFullThrottle) {
-  const float x0 = position().x;
+TEST_F(Track, DrivesAKilometreStraightUnderFullThrottle) {
+  const eng::Vec3 start = position();
   float worst = 0;
+  int airborneSteps = 0;
   World::throttle(1);
-  world.run(20.0, [&] {
-    worst = std::max(worst, std::fabs(position().x - x0));
+  world.run(40.0, [&] {
+    worst = std::max(worst, std::fabs(position().x - start.x));
+    if (v->groundedWheels < 4) ++airborneSteps;
+    return position().z - start.z < 1000;
+  });
+  EXPECT_GE(position().z - start.z, 1000);
+  EXPECT_LT(worst, 1.0f);
+  EXPECT_EQ(airborneSteps, 0);
+}
+
+// The app's demo drive: full throttle, a right turn at top speed that takes the vehicle off
+// the asphalt onto the grass beside it, then full braking and the hand brake. It stays on the
+// ground, upright, and stops.
+TEST_F(Track, DemoDriveTurnsOffTheRoadBrakesFromTopSpeedAndStops) {
+  ASSERT_TRUE(world.playInput(std::string(BUS_SOURCE_DIR) + "/assets/input/demo_drive.json"));
+  float lowest = 1, minUp = 1, top = 0;
+  world.run(27.0, [&] {
+    lowest = std::min(lowest, position().y);
+    minUp = std::min(minUp, vehicletest::upright(*v));
+    top = std::max(top, v->KMh);
     return true;
   });
-  EXPECT_LT(worst, 1.0f);
+  EXPECT_GT(top, 190);
+  EXPECT_GT(lowest, -0.3f);
+  EXPECT_GT(minUp, 0.9f);
+  EXPECT_EQ(v->groundedWheels, 4);
+  EXPECT_LT(v->KMh, 1);
+  EXPECT_TRUE(vehicletest::allFinite(*v));
 }
 
 TEST_F(Track, RampJumpLevelsInTheAirAndLandsOnItsWheels) {

@@ -9,6 +9,7 @@
 #include "engine/audio/audio_listener.h"
 #include "engine/audio/register_audio.h"
 #include "engine/input/input.h"
+#include "engine/input/scripted_input_backend.h"
 #include "engine/math/rotation.h"
 #include "engine/physics/physics_module.h"
 #include "engine/physics/register_physics.h"
@@ -69,6 +70,7 @@ void registerAll() {
 struct World::Modules {
   eng::InputModule input;
   eng::PhysicsModule physics;
+  eng::ScriptedInputBackend script;
 };
 
 World::World(const char* sceneName) : modules_(std::make_unique<Modules>()) {
@@ -128,6 +130,12 @@ double World::run(double seconds, const std::function<bool()>& each) {
     if (each && !each()) break;
   }
   return t;
+}
+
+bool World::playInput(const std::string& timelineFile) {
+  if (!modules_->script.loadFile(timelineFile)) return false;
+  eng::Input::setBackend(&modules_->script);
+  return true;
 }
 
 void World::throttle(float vertical) { keyboard().setAxis("Vertical", vertical); }

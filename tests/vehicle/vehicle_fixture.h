@@ -52,6 +52,8 @@ class World {
   static void steer(float horizontal);
   static void holdKey(const char* keyName, bool down);
   static void releaseInputs();
+  // Plays an input timeline file (keys and axes by game time) instead of the test keyboard.
+  bool playInput(const std::string& timelineFile);
 
   eng::Engine engine;
 
