@@ -349,7 +349,7 @@ bool PhysicsWorld::sphereCast(Vec3 origin, float radius, Vec3 direction, float m
     return false;
   float dist = std::min(maxDistance, 1e6f);
   // Colliders the sphere starts in are not hits (a character's own capsule, for instance).
-  std::vector<PhysicsCollider*> inside;
+  static thread_local std::vector<PhysicsCollider*> inside;  // reused: casts run every frame
   overlapSphere(origin, radius, inside, filter);
   btSphereShape sphere(radius);
   SweepCallback cb;
@@ -403,7 +403,8 @@ int PhysicsWorld::overlapBox(Vec3 center, Vec3 halfExtents, Quat rotation, std::
 }
 
 bool PhysicsWorld::checkSphere(Vec3 center, float radius, const QueryFilter& filter) const {
-  std::vector<PhysicsCollider*> out;
+  static thread_local std::vector<PhysicsCollider*> out;
+  out.clear();
   if (!finite(center) || !(radius > 0.0f) || !std::isfinite(radius)) return false;
   btSphereShape sphere(radius);
   return overlapWith(this, sphere, btTransform(btQuaternion::getIdentity(), bt::toBt(center)), out, filter, true) > 0;

@@ -68,7 +68,7 @@ struct TireInput {
 };
 
 // Tire forces along forward and sideways (N) from the two curves.
-void tireForces(const WheelVehicleCurve& fc, const WheelVehicleCurve& sc, const TireInput& in, float& outF, float& outS) {
+inline void tireForces(const WheelVehicleCurve& fc, const WheelVehicleCurve& sc, const TireInput& in, float& outF, float& outS) {
   outF = outS = 0;
   if (!(in.load > 0.0f)) return;
   float nf = in.slipF * fc.invExtremumSlip, ns = in.slipS * sc.invExtremumSlip;
@@ -277,6 +277,10 @@ void WheelVehicle::step(float dt) {
     Work& k = work_[i];
     float inertia = wh.inertia();
     k.driveStep = h * wh.motorTorque_ / inertia;
+    k.travel = wh.suspensionDistance_;
+    k.radius = wh.radius_;
+    k.brakeTorque = wh.brakeTorque_;
+    k.omega = wh.omega_;
     k.dampingFactor = 1.0f / (1.0f + h * wh.dampingRate_ / inertia);
     k.brakeStep = h * wh.brakeTorque_ / inertia;
   }
@@ -332,20 +336,18 @@ void WheelVehicle::step(float dt) {
     w += accAng * h;
 
     // Wheel drive and damping, and the airborne wheels' whole spin.
-    for (size_t i = 0; i < wheels_.size(); ++i) {
-      Work& k = work_[i];
+    for (Work& k : work_) {
       if (!k.active) continue;
-      PhysicsWheel& wh = *wheels_[i];
-      float omega = (wh.omega_ + k.driveStep) * k.dampingFactor;
+      float omega = (k.omega + k.driveStep) * k.dampingFactor;
       if (!k.grounded) omega = std::fabs(omega) <= k.brakeStep ? 0.0f : omega - std::copysign(k.brakeStep, omega);
-      wh.omega_ = std::clamp(omega, -kMaxWheelSpeed, kMaxWheelSpeed);
+      k.omega = std::clamp(omega, -kMaxWheelSpeed, kMaxWheelSpeed);
     }
 
     // Suspension.
     for (size_t r = 0; r < m; ++r) {
       Work& k = work_[size_t(grounded_[r])];
       float vn = glm::dot(k.normal, v) + glm::dot(k.armN, w) - glm::dot(k.normal, k.groundVelocity);
-      bool touching = k.extension <= wheels_[size_t(grounded_[r])]->suspensionDistance_ + 1e-4f;
+      bool touching = k.extension <= k.travel + 1e-4f;
       rhs_[r] = touching ? k.preload + k.spring * (k.rest - k.extension) - k.gain * vn * k.invUpDotN : 0.0f;
     }
     for (size_t r = 0; r < m; ++r) {
@@ -356,7 +358,7 @@ void WheelVehicle::step(float dt) {
     }
     for (size_t r = 0; r < m; ++r) {
       Work& k = work_[size_t(grounded_[r])];
-      bool touching = k.extension <= wheels_[size_t(grounded_[r])]->suspensionDistance_ + 1e-4f;
+      bool touching = k.extension <= k.travel + 1e-4f;
       float jn = touching ? std::max(force[r], 0.0f) * h : 0.0f;
       k.loadStep = jn;
       k.sumN += jn;
@@ -386,10 +388,9 @@ void WheelVehicle::step(float dt) {
     for (size_t q = 0; q < m; ++q) {
       size_t idx = size_t(grounded_[(s & 1) ? m - 1 - q : q]);
       Work& k = work_[idx];
-      PhysicsWheel& wh = *wheels_[idx];
-      float r = wh.radius_;
+      float r = k.radius;
       float load = k.loadStep * invH;
-      float omega = wh.omega_;
+      float omega = k.omega;
       float vf = glm::dot(k.forward, v) + glm::dot(k.armF, w) - glm::dot(k.forward, k.groundVelocity);
       float vs = glm::dot(k.sideways, v) + glm::dot(k.armS, w) - glm::dot(k.sideways, k.groundVelocity);
       float slipF = omega * r - vf;
@@ -406,7 +407,7 @@ void WheelVehicle::step(float dt) {
         TireInput locked{load, -vf, slipS, patch2, -vf * k.stopLocked, stopS};
         float lf, ls;
         tireForces(k.forwardCurve, k.sidewaysCurve, locked, lf, ls);
-        if (std::fabs(k.holdScale * omega - lf * r) <= wh.brakeTorque_) {
+        if (std::fabs(k.holdScale * omega - lf * r) <= k.brakeTorque) {
           ff = lf;
           fs = ls;
           slipF = -vf;
@@ -415,7 +416,7 @@ void WheelVehicle::step(float dt) {
       } else {
         omega = omegaFree - std::copysign(k.brakeStep, omegaFree);
       }
-      wh.omega_ = std::clamp(omega, -kMaxWheelSpeed, kMaxWheelSpeed);
+      k.omega = std::clamp(omega, -kMaxWheelSpeed, kMaxWheelSpeed);
       float jf = ff * h, js = fs * h;
       v += k.linF * jf + k.linS * js;
       w += k.rotF * jf + k.rotS * js;
@@ -443,6 +444,7 @@ void WheelVehicle::step(float dt) {
   for (size_t i = 0; i < wheels_.size(); ++i) {
     PhysicsWheel& wh = *wheels_[i];
     Work& k = work_[i];
+    if (k.active) wh.omega_ = k.omega;
     float turn = wh.omega_ * dt * 57.2957795f;
     wh.spin_ = std::fmod(wh.spin_ + turn, 360.0f);
     if (wh.spin_ < 0) wh.spin_ += 360.0f;

@@ -91,6 +91,8 @@ class WheelVehicle {
     float stopSide = 0;       // N per m/s of sideways slip
     float holdScale = 0;      // I/h: brake torque needed per rad/s to stop the wheel in a sub-step
     float preload = 0, spring = 0, gain = 0, rest = 0, invUpDotN = 1;
+    float travel = 0, radius = 0, brakeTorque = 0;
+    float omega = 0;  // the wheel's spin during the sub-steps, rad/s
     TireCurve forwardCurve, sidewaysCurve;
   };
   void cast(PhysicsWheel& w, Work& k, const RigidPose& frame);
