@@ -222,6 +222,7 @@ void PhysicsBody::setMass(float kg) {
     Log::warning("Physics: body '" + name_ + "': mass must be positive; keeping " + std::to_string(mass_) + " kg");
     return;
   }
+  if (kg == mass_) return;
   mass_ = kg;
   computeMassProperties();
   applyMassToBullet();
@@ -234,6 +235,7 @@ void PhysicsBody::setCenterOfMass(Vec3 local) {
     Log::warning("Physics: body '" + name_ + "': centre of mass must be finite; ignored");
     return;
   }
+  if (!autoCenterOfMass_ && customCenterOfMass_ == local) return;  // game code may write it every step
   autoCenterOfMass_ = false;
   customCenterOfMass_ = local;
   rebuild();
