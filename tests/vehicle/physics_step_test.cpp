@@ -217,4 +217,56 @@ TEST_F(PhysicsStep, SuspensionHeightMovesOneMetrePerSecond) {
   EXPECT_NEAR(v->wheelAt(0)->suspensionDistance, 0.35f, 1e-5);
 }
 
+TEST_F(PhysicsStep, ABSBrakesTheBodyAndRampsWithBrakeSlowly) {
+  v->EnterInVehicle(true);
+  struct Case {
+    bool slowly;
+    float lerpAfterOneStep;
+  } cases[] = {{false, 1}, {true, 0.02f}};
+  for (const Case& c : cases) {
+    body().setVelocity(v->gameObject()->transform().forward() * 16.7f);
+    v->KMh = 60;
+    v->mediumRPM = 400;
+    v->currentGear = 3;
+    v->automaticGears = true;
+    v->verticalInput = -1;
+    v->absLerpFactor = 0;
+    v->_brakes.brakeSlowly = c.slowly;
+    v->fixedUpdate();
+    EXPECT_TRUE(v->isBraking) << c.slowly;
+    EXPECT_NEAR(v->absLerpFactor, c.lerpAfterOneStep, 1e-4) << c.slowly;
+    if (!c.slowly) {
+      for (auto& h : v->wheelColliderList) EXPECT_FLOAT_EQ(h->brakeTorque, 0) << "the wheels roll under ABS";
+    }
+  }
+}
+
+TEST_F(PhysicsStep, AirborneVehicleLevelsRollsWithSteeringAndPitchesWithThrottle) {
+  v->EnterInVehicle(true);
+  vehicletest::teleport(*v, {0, 40, 0}, eng::math::fromEuler({0, 0, 15}));
+  world.run(0.2);
+  ASSERT_EQ(v->groundedWheels, 0);
+  const eng::Transform& t = v->gameObject()->transform();
+  struct Case {
+    float steer, throttle;
+    eng::Vec3 axis;  // local axis the turn is about
+    float sign;
+  } cases[] = {{1, 0, {0, 0, 1}, -1}, {-1, 0, {0, 0, 1}, 1}, {0, 1, {1, 0, 0}, 1}, {0, -1, {1, 0, 0}, -1}};
+  for (const Case& c : cases) {
+    vehicletest::teleport(*v, {0, 40, 0}, eng::math::identity());
+    for (int i = 0; i < 10; ++i) {
+      v->horizontalInput = c.steer;
+      v->verticalInput = c.throttle;
+      world.engine.frame(1.0f / 60);
+    }
+    const float turn = glm::dot(body().angularVelocity(), t.transformDirection(c.axis));
+    EXPECT_GT(turn * c.sign, 0.02f) << c.steer << " " << c.throttle;
+  }
+  // No input: the tilt is taken out.
+  vehicletest::teleport(*v, {0, 60, 0}, eng::math::fromEuler({0, 0, 15}));
+  v->horizontalInput = v->verticalInput = 0;
+  world.run(1.5);
+  EXPECT_GT(vehicletest::upright(*v), std::cos(15 * eng::math::kDeg2Rad) + 0.01f);
+}
+
 }  // namespace

@@ -77,6 +77,16 @@ TEST(VehicleRecords, DefaultShiftSpeedsFollowTheBands) {
   }
 }
 
+TEST(VehicleRecords, TwelveGearsUseEveryTableEntry) {
+  TorqueAdjustmentClass t;
+  t.numberOfGears = 12;
+  EXPECT_EQ(game::gearCount(t), 12);
+  EXPECT_EQ(t.gearsArray.size(), 12u);  // the tables do not grow with the gear count
+  EXPECT_NEAR(game::upShiftSpeed(t, 11), 1.3f * 220 + 17.5f * 1.3f, 1e-3);
+  EXPECT_NEAR(game::roadPitch(t, 12, 265 * 1.3f, 3.5f), 3.5f * 0.75f, 1e-4);  // top of band 11
+  EXPECT_GT(game::gearCurve(t, 11, 245), 0.9f);
+}
+
 TEST(VehicleRecords, GearCountAndTableLookUpsStayInsideTheTables) {
   TorqueAdjustmentClass t;
   struct Case {
