@@ -166,17 +166,31 @@ void Dropdown::show() {
   if (stale) buildList();
   GameObject* list = list_.get();
   GameObject* blocker = blocker_.get();
-  if (!list || !blocker) return;
-  RectTransform* canvasRect = list->parent()->getComponent<RectTransform>();
-  if (!canvasRect) return;
+  if (!list || !blocker || !placeList()) return;
+  blocker->setActive(true);
+  list->setActive(true);
+  // Last children draw on top and take pointers first: blocker, then the list over it.
+  blocker->transform().setSiblingIndex(blocker->parent()->transform().childCount() - 1);
+  list->transform().setSiblingIndex(list->parent()->transform().childCount() - 1);
+  for (size_t i = 0; i < list->childCount(); ++i)
+    if (auto* di = list->child(i)->getComponent<DropdownItem>()) di->paintState();
+  expanded_ = true;
+}
 
+bool Dropdown::placeList() {
+  GameObject* list = list_.get();
+  RectTransform* self = gameObject()->getComponent<RectTransform>();
+  if (!list || !self || !list->parent()) return false;
+  RectTransform* canvasRect = list->parent()->getComponent<RectTransform>();
+  if (!canvasRect) return false;
   // Under the caption in the canvas's units; above it when the canvas ends first.
   Vec2 k[4];
   self->worldCorners(k);
-  Vec2 bl, tl;
-  if (!canvasRect->screenPointToLocalPoint(k[0], bl) || !canvasRect->screenPointToLocalPoint(k[1], tl)) return;
-  Vec2 br;
-  canvasRect->screenPointToLocalPoint(k[3], br);
+  Vec2 bl, tl, br;
+  if (!canvasRect->screenPointToLocalPoint(k[0], bl) || !canvasRect->screenPointToLocalPoint(k[1], tl) ||
+      !canvasRect->screenPointToLocalPoint(k[3], br)) {
+    return false;
+  }
   const float height = itemHeight * static_cast<float>(options.size());
   const Rect canvasArea = canvasRect->rect();
   auto* rt = list->getComponent<RectTransform>();
@@ -189,14 +203,13 @@ void Dropdown::show() {
     rt->pivot = {0, 0};
     rt->anchoredPosition = tl;
   }
-  blocker->setActive(true);
-  list->setActive(true);
-  // Last children draw on top and take pointers first: blocker, then the list over it.
-  blocker->transform().setSiblingIndex(blocker->parent()->transform().childCount() - 1);
-  list->transform().setSiblingIndex(list->parent()->transform().childCount() - 1);
-  for (size_t i = 0; i < list->childCount(); ++i)
-    if (auto* di = list->child(i)->getComponent<DropdownItem>()) di->paintState();
-  expanded_ = true;
+  return true;
+}
+
+void Dropdown::lateUpdate() {
+  Selectable::lateUpdate();
+  // The screen may change size (or the caption move) while the list is open.
+  if (expanded_) placeList();
 }
 
 void Dropdown::hide() {

@@ -42,6 +42,7 @@ class Dropdown : public Selectable {
   void onDisable() override;
   void onDestroy() override;
   void onPointerClick(PointerEventData& e) override;
+  void lateUpdate() override;
 
   int value() const { return value_; }
   // Clamped to the options; fires onValueChanged when it changes and `notify` is set. The
@@ -64,6 +65,7 @@ class Dropdown : public Selectable {
 
  private:
   void buildList();
+  bool placeList();
   int value_ = 0;
   bool expanded_ = false;
   Handle<GameObject> list_;

@@ -103,9 +103,17 @@ TEST_F(FormsFixture, DropdownFillsOptionsShowsCaptionAndChoosesFromItsList) {
   EXPECT_EQ(dd->captionText->text, "1280x720");
   EXPECT_EQ(changes, (std::vector<int>{2, 1}));
 
-  // A press elsewhere closes an open list without choosing.
+  // A press elsewhere closes an open list without choosing. An open list follows its caption
+  // when the screen changes size.
   click({400, 300});
   ASSERT_TRUE(dd->isExpanded());
+  Canvas::setScreenSize({1024, 768});
+  engine.frame(1 / 60.f);
+  list->getComponent<RectTransform>()->worldCorners(k);
+  EXPECT_NEAR(k[1].y, 285, 1e-3f);
+  EXPECT_NEAR(k[1].x, 300, 1e-3f);
+  Canvas::setScreenSize({800, 600});
+  engine.frame(1 / 60.f);
   click({50, 550});
   EXPECT_FALSE(dd->isExpanded());
   EXPECT_EQ(dd->value(), 1);
