@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stb_image.h>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/resources.h"
 #include "engine/render/render_module.h"
 
 namespace eng {
@@ -48,6 +50,22 @@ void TerrainRenderer::onDisable() { RenderModule::removeDrawSource(this); }
 void TerrainRenderer::loadAuthoredMaps() {
   const Texture* t = heightmap.get();
   if (!t || resolution_ > 0) return;
+  // Read the file at its full depth (16-bit height maps), as the physics terrain reads it, so
+  // that what is drawn is what is collided with; the texture's 8-bit pixels are the fallback.
+  if (!heightmap.path.empty()) {
+    int w = 0, h = 0, channels = 0;
+    stbi_us* px = stbi_load_16(Resources::filePath(heightmap.path).c_str(), &w, &h, &channels, 1);
+    if (px) {
+      const int n = std::min(w, h);
+      std::vector<float> hs(static_cast<size_t>(n) * n);
+      // Image rows run down the picture; z runs up it.
+      for (int z = 0; z < n; ++z)
+        for (int x = 0; x < n; ++x)
+          hs[static_cast<size_t>(z) * n + x] = px[static_cast<size_t>(n - 1 - z) * w + x] / 65535.0f;
+      stbi_image_free(px);
+      if (n >= 2 && setHeights(n, hs)) return;
+    }
+  }
   if (t->isRenderTarget()) {
     Log::warning("TerrainRenderer on '" + gameObject()->path() +
                  "': the height map is a render target and has no pixels");
