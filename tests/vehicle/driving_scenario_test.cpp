@@ -216,11 +216,11 @@ TEST_F(Track, DrivesAKilometreStraightUnderFullThrottle) {
   EXPECT_EQ(airborneSteps, 0);
 }
 
-// The app's demo drive: full throttle, a right turn at top speed that takes the vehicle off
-// the asphalt onto the grass beside it, then full braking and the hand brake. It stays on the
-// ground, upright, and stops.
-TEST_F(Track, DemoDriveTurnsOffTheRoadBrakesFromTopSpeedAndStops) {
-  ASSERT_TRUE(world.playInput(std::string(BUS_SOURCE_DIR) + "/assets/input/demo_drive.json"));
+// Keys by game time (the scene has settled for 3 s): full throttle, a right turn at top speed
+// that takes the vehicle off the asphalt onto the grass beside it, then full braking and the
+// hand brake. It stays on the ground, upright, and stops.
+TEST_F(Track, TurnsOffTheRoadAtTopSpeedBrakesAndStops) {
+  ASSERT_TRUE(world.playInput(std::string(BUS_SOURCE_DIR) + "/tests/vehicle/data/drive_off_road_and_brake.json"));
   float lowest = 1, minUp = 1, top = 0;
   world.run(27.0, [&] {
     lowest = std::min(lowest, position().y);

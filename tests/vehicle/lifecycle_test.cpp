@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/core.h"
+#include "engine/audio/audio_source.h"
 #include "engine/physics/rigidbody.h"
 #include "game/scene/ko_scene_controller.h"
 #include "game/vehicle/ko_vehicle_controller.h"
@@ -359,6 +360,59 @@ TEST_F(Lifecycle, AIRequestsActOnlyWhileTheAIDrives) {
   EXPECT_EQ(v->_suspension.indexCustomSuspensionHeight, 0);
   v->AIHornInput();
   EXPECT_TRUE(v->hornIsOn);
+}
+
+TEST_F(Lifecycle, SetUpMakesOneAudioSourcePerClipThatIsSet) {
+  auto r = eng::SceneLoader::loadString(world.scene(), R"({"objects": [{"template": "Templates/TestVehicle",
+      "name": "Loud", "position": [0, 0.3, 0],
+      "components": [{"type": "KoVehicleController", "_sounds": {"engineSound": "sounds/engine_loop.wav",
+        "hornSound": "sounds/horn.wav", "airBrakeSound": "sounds/air_brake.wav", "volumeAirBrakeSound": 1.5},
+        "_groundSounds": {"groundSounds": [{"name": "Asphalt"}, {"name": "Grass", "groundSound": "sounds/roll_grass.wav"}]}}]}]})",
+                                        "sounds.json");
+  ASSERT_EQ(r.errorCount, 0);
+  world.run(0.1);
+  auto* v = world.findVehicle("Loud");
+  struct Case {
+    const char* object;
+    float volume;
+    bool loop, playing;
+  } cases[] = {{"Sound of engine", 0, true, true},
+               {"Sound of horn", 1, false, false},
+               {"Sound of air brake", 1.5f, false, false},
+               {"GroundSounds1", 0.15f, true, false}};
+  for (const Case& c : cases) {
+    eng::GameObject* o = v->gameObject()->find(c.object);
+    ASSERT_NE(o, nullptr) << c.object;
+    auto* src = o->getComponent<eng::AudioSource>();
+    ASSERT_NE(src, nullptr) << c.object;
+    EXPECT_FLOAT_EQ(src->volume, c.volume) << c.object;
+    EXPECT_EQ(src->loop, c.loop) << c.object;
+    EXPECT_EQ(src->isPlaying(), c.playing) << c.object;
+    EXPECT_FLOAT_EQ(src->minDistance, 10) << c.object;
+    EXPECT_FLOAT_EQ(src->spatialBlend, 1) << c.object;
+    EXPECT_FLOAT_EQ(src->dopplerLevel, 0) << c.object;
+  }
+  EXPECT_EQ(v->engineSoundAUD.get(), v->gameObject()->find("Sound of engine")->getComponent<eng::AudioSource>());
+  EXPECT_EQ(v->gameObject()->find("Sound of wind"), nullptr);  // no clip, no source
+  ASSERT_EQ(v->groundSoundsAUD.size(), 2u);
+  EXPECT_FALSE(v->groundSoundsAUD[0]);
+  EXPECT_TRUE(v->groundSoundsAUD[1]);
+  // Wheel knock thresholds from the wheel radius.
+  EXPECT_NEAR(v->sensImpactFR, (0.25f - 0.175f) * 0.38f * 2.65f, 1e-5);
+}
+
+TEST_F(Lifecycle, DriverFigureShowsExactlyWhileTheVehicleIsDriven) {
+  KoVehicleController* v = vehicle();
+  eng::GameObject* driver = world.scene().createObject("Driver", v->gameObject());
+  v->_vehicleSettings.internalPlayerMesh = driver;
+  world.run(0.1);
+  EXPECT_FALSE(driver->activeSelf());
+  v->EnterInVehicle(true);
+  world.run(1.0 / 60);
+  EXPECT_TRUE(driver->activeSelf());
+  v->ExitTheVehicle();
+  world.run(1.0 / 60);
+  EXPECT_FALSE(driver->activeSelf());
 }
 
 }  // namespace

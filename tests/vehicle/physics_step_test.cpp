@@ -269,4 +269,31 @@ TEST_F(PhysicsStep, AirborneVehicleLevelsRollsWithSteeringAndPitchesWithThrottle
   EXPECT_GT(vehicletest::upright(*v), std::cos(15 * eng::math::kDeg2Rad) + 0.01f);
 }
 
+TEST_F(PhysicsStep, HeadingStabiliserTurnsTheVelocityWithTheBodyAndYawDampingSlowsTheTurn) {
+  v->_vehiclePhysicStabilizers.stabilizeSlippage = 0.5f;
+  const float yaw = vehicletest::headingDegrees(*v);
+  const eng::Vec3 forward = v->gameObject()->transform().forward();
+  struct Case {
+    float previous;  // heading at the last step
+    float turned;    // expected turn of the velocity, degrees
+  } cases[] = {{yaw - 4, 2}, {yaw + 6, -3}, {yaw - 12, 0}};
+  for (const Case& c : cases) {
+    body().setVelocity(forward * 10.0f);
+    v->previousRotation = c.previous;
+    v->StabilizeVehicleRotation();
+    const float turned = eng::math::signedAngle(forward, body().velocity(), eng::Vec3(0, 1, 0));
+    EXPECT_NEAR(turned, c.turned, 0.05f) << c.previous - yaw;
+    EXPECT_NEAR(v->previousRotation, yaw, 1e-3);
+  }
+  v->_vehiclePhysicStabilizers.stabilizeAngularVelocity = 2;
+  body().setAngularVelocity({0.1f, 1.0f, 0.2f});
+  v->volantDir_horizontalInput = 0.5f;
+  v->StabilizeAngularRotation();
+  EXPECT_NEAR(body().angularVelocity().y, 1.0f - 2 * 0.02f, 1e-4);
+  EXPECT_NEAR(body().angularVelocity().x, 0.1f, 1e-5);
+  v->volantDir_horizontalInput = 0.95f;  // steering hard: no damping
+  v->StabilizeAngularRotation();
+  EXPECT_NEAR(body().angularVelocity().y, 0.96f, 1e-4);
+}
+
 }  // namespace

@@ -7,6 +7,8 @@
 
 #include "engine/app/input_module.h"
 #include "engine/audio/audio_listener.h"
+#include "engine/audio/audio_module.h"
+#include "engine/audio/null_audio_backend.h"
 #include "engine/audio/register_audio.h"
 #include "engine/input/input.h"
 #include "engine/input/scripted_input_backend.h"
@@ -71,6 +73,7 @@ struct World::Modules {
   eng::InputModule input;
   eng::PhysicsModule physics;
   eng::ScriptedInputBackend script;
+  eng::AudioModule audio{std::make_unique<eng::NullAudioBackend>()};
 };
 
 World::World(const char* sceneName) : modules_(std::make_unique<Modules>()) {
@@ -81,11 +84,13 @@ World::World(const char* sceneName) : modules_(std::make_unique<Modules>()) {
   eng::Input::setBackend(&keyboard());
   engine.addModule(&modules_->input);
   engine.addModule(&modules_->physics);
+  engine.addModule(&modules_->audio);
   engine.newScene(sceneName);
 }
 
 World::~World() {
   engine.newScene("Empty");
+  engine.removeModule(&modules_->audio);
   engine.removeModule(&modules_->physics);
   engine.removeModule(&modules_->input);
   eng::Input::reset();
