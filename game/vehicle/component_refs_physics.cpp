@@ -8,6 +8,8 @@ namespace game::refs {
 bool isWheelCollider(const eng::Object* o) {
   return dynamic_cast<const eng::WheelCollider*>(o) != nullptr;
 }
-bool isTerrain(const eng::Object* o) { return dynamic_cast<const eng::Terrain*>(o) != nullptr; }
+bool isTerrain(const eng::Object* o) {
+  return dynamic_cast<const eng::Terrain*>(o) != nullptr;
+}
 
 }  // namespace game::refs

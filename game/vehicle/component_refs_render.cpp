@@ -6,8 +6,12 @@
 
 namespace game::refs {
 
-bool isCamera(const eng::Object* o) { return dynamic_cast<const eng::Camera*>(o) != nullptr; }
-bool isMeshFilter(const eng::Object* o) { return dynamic_cast<const eng::MeshFilter*>(o) != nullptr; }
+bool isCamera(const eng::Object* o) {
+  return dynamic_cast<const eng::Camera*>(o) != nullptr;
+}
+bool isMeshFilter(const eng::Object* o) {
+  return dynamic_cast<const eng::MeshFilter*>(o) != nullptr;
+}
 bool isParticleSystem(const eng::Object* o) {
   return dynamic_cast<const eng::ParticleSystem*>(o) != nullptr;
 }

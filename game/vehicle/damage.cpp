@@ -7,9 +7,13 @@ namespace game {
 
 void KoVehicleController::onCollisionEnter(const eng::Collision& /*collision*/) {}
 
-void KoVehicleController::onCollisionStay(const eng::Collision& /*collision*/) { colliding = true; }
+void KoVehicleController::onCollisionStay(const eng::Collision& /*collision*/) {
+  colliding = true;
+}
 
-void KoVehicleController::onCollisionExit(const eng::Collision& /*collision*/) { colliding = false; }
+void KoVehicleController::onCollisionExit(const eng::Collision& /*collision*/) {
+  colliding = false;
+}
 
 void KoVehicleController::RecordOriginalMeshes() {}
 

@@ -51,14 +51,18 @@ void KoVehicleController::AutomaticGears() {
 
   // 1. Leaving neutral.
   if (g == 0) {
-    if (m >= 0 && m < 5) g = 1;
-    else if (m > -5 && m < 0) g = -1;
+    if (m >= 0 && m < 5)
+      g = 1;
+    else if (m > -5 && m < 0)
+      g = -1;
     currentGear = g;
   }
   // 2. No pedal.
   if (std::fabs(v) < 0.1f) {
-    if (m < -0.3f) g = -1;
-    else if (m >= 0 && g < 2) g = 1;
+    if (m < -0.3f)
+      g = -1;
+    else if (m >= 0 && g < 2)
+      g = 1;
     currentGear = g;
   }
   // 3 - 5. Into reverse or first by the pedal, with a threshold by who drives.
@@ -77,8 +81,10 @@ void KoVehicleController::AutomaticGears() {
   }
   currentGear = g;
   if (throttle > threshold) {
-    if (KMh < 5) g = 1;
-    else if (m > 2 && g <= 1) g = 1;
+    if (KMh < 5)
+      g = 1;
+    else if (m > 2 && g <= 1)
+      g = 1;
     currentGear = g;
   }
   // 6. No shifting in reverse or neutral.
@@ -118,7 +124,9 @@ eng::Sequence KoVehicleController::timeAutoGearsSequence(int gear, float changeG
   changinGearsAuto = false;
 }
 
-void KoVehicleController::ChangeGears(int gear) { startSequence(changeGearsSequence(gear)); }
+void KoVehicleController::ChangeGears(int gear) {
+  startSequence(changeGearsSequence(gear));
+}
 
 eng::Sequence KoVehicleController::changeGearsSequence(int gear) {
   changinGears = true;
@@ -159,9 +167,9 @@ void KoVehicleController::VehicleRPMFunction() {
     rpmTorqueFactor = 0;
   }
   // 5. Engine speed for gauges and sounds.
-  _vehicleSettings.vehicleRPMValue = lerp(_vehicleSettings.vehicleRPMValue,
-                                          _vehicleSettings.rpmCurve.evaluate(pitchAUDforRPM),
-                                          rpmFactor);
+  _vehicleSettings.vehicleRPMValue =
+      lerp(_vehicleSettings.vehicleRPMValue, _vehicleSettings.rpmCurve.evaluate(pitchAUDforRPM),
+           rpmFactor);
 }
 
 void KoVehicleController::FuelManager() {
@@ -170,9 +178,9 @@ void KoVehicleController::FuelManager() {
     currentFuelLiters = static_cast<float>(_fuel.capacityInLiters);
     return;
   }
-  currentFuelLiters -= fuelUsePerSecond(pitchAUDforRPM, _sounds.speedOfEngineSound,
-                                        _fuel.consumption) *
-                       eng::Time::deltaTime();
+  currentFuelLiters -=
+      fuelUsePerSecond(pitchAUDforRPM, _sounds.speedOfEngineSound, _fuel.consumption) *
+      eng::Time::deltaTime();
   if (!(currentFuelLiters > 0)) {
     currentFuelLiters = 0;
     StartEngineCoroutine(false);
@@ -198,8 +206,10 @@ void KoVehicleController::ApplyTorque() {
       wc->motorTorque = 0;
       continue;
     }
-    const bool isRight = slot == 0 || slot == 2 || (slot >= 4 && wheel->wheelPosition == WheelClass::Right);
-    const bool isLeft = slot == 1 || slot == 3 || (slot >= 4 && wheel->wheelPosition == WheelClass::Left);
+    const bool isRight =
+        slot == 0 || slot == 2 || (slot >= 4 && wheel->wheelPosition == WheelClass::Right);
+    const bool isLeft =
+        slot == 1 || slot == 3 || (slot >= 4 && wheel->wheelPosition == WheelClass::Left);
     const float factor = isRight ? right : (isLeft ? left : 1.0f);
     wc->motorTorque = factor * VehicleTorque(*wc, wheel->torqueFactor);
   }
@@ -241,9 +251,11 @@ float KoVehicleController::VehicleTorque(eng::WheelCollider& wc, float torqueInf
   }
   // 6. Damage factor.
   float h = 1;
-  if (_damage.affectTorque) h = _damage.damageSupported > 0 ? vehicleLife / _damage.damageSupported : 0.0f;
+  if (_damage.affectTorque)
+    h = _damage.damageSupported > 0 ? vehicleLife / _damage.damageSupported : 0.0f;
   // 7. Higher gears pull less.
-  const float e = clamp(1 + t.decreaseTorqueByGear - t.decreaseTorqueByGear * std::fabs(float(g)), 0.3f, 1);
+  const float e =
+      clamp(1 + t.decreaseTorqueByGear - t.decreaseTorqueByGear * std::fabs(float(g)), 0.3f, 1);
   // 8.
   float torque = h * k * lastKnownTorque * vehicleScale * e * torqueInfluence;
   if (_vehicleState == isPlayer) torque += torque * rpmTorqueFactor;

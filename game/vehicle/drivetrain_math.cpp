@@ -10,9 +10,9 @@ namespace game {
 using eng::math::clamp;
 
 int gearCount(const TorqueAdjustmentClass& t) {
-  const size_t tables = std::min({t.gearsArray.size(), t.minVelocityGears.size(),
-                                  t.idealVelocityGears.size(), t.maxVelocityGears.size(),
-                                  static_cast<size_t>(kGearTableSize)});
+  const size_t tables =
+      std::min({t.gearsArray.size(), t.minVelocityGears.size(), t.idealVelocityGears.size(),
+                t.maxVelocityGears.size(), static_cast<size_t>(kGearTableSize)});
   if (tables == 0) return 1;
   return std::clamp(t.numberOfGears, 1, static_cast<int>(tables));
 }

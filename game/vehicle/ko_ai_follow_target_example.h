@@ -15,9 +15,9 @@ class KoAIFollowTargetExample : public eng::Component {
   eng::Handle<eng::GameObject> _target;  // what to drive towards; none: the AI stands down
   float vehicleSpeedKMh = 38;            // cruising speed, km/h (10..420)
   eng::Handle<KoVehicleController> _AILogicComponent;  // the vehicle, found on the first frame
-  float logicAiVerticalInput = 0;        // throttle being built up, -1..1
-  float vehicleCurrentSpeed = 0;         // km/h
-  float speedToFollow = 0;               // km/h
+  float logicAiVerticalInput = 0;                      // throttle being built up, -1..1
+  float vehicleCurrentSpeed = 0;                       // km/h
+  float speedToFollow = 0;                             // km/h
 
   void visit(eng::FieldVisitor& v) override;
   void start() override;

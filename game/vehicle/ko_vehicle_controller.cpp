@@ -115,10 +115,14 @@ void KoVehicleController::operations(eng::OperationList& ops) {
 
 WheelClass* KoVehicleController::wheelRecord(size_t slot) {
   switch (slot) {
-    case 0: return &_wheels.rightFrontWheel;
-    case 1: return &_wheels.leftFrontWheel;
-    case 2: return &_wheels.rightRearWheel;
-    case 3: return &_wheels.leftRearWheel;
+    case 0:
+      return &_wheels.rightFrontWheel;
+    case 1:
+      return &_wheels.leftFrontWheel;
+    case 2:
+      return &_wheels.rightRearWheel;
+    case 3:
+      return &_wheels.leftRearWheel;
     default:
       return slot - 4 < _wheels.extraWheels.size() ? &_wheels.extraWheels[slot - 4] : nullptr;
   }
@@ -160,7 +164,8 @@ void KoVehicleController::onEnable() {
 
   if (eng::Scene* scene = gameObject()->scene()) {
     KoSceneController* controller = scene_link::findController(*scene);
-    if (!controller && _mainSceneControl) controller = scene_link::createFromTemplate(*_mainSceneControl.get());
+    if (!controller && _mainSceneControl)
+      controller = scene_link::createFromTemplate(*_mainSceneControl.get());
     _sceneController = controller;
   }
   _vehicleState = isNull;
@@ -341,9 +346,10 @@ void KoVehicleController::SetValues() {
   }
 
   // 15. Engine speed over engine pitch.
-  _vehicleSettings.rpmCurve = eng::KeyCurve(
-      {{0.85f, static_cast<float>(_vehicleSettings.minVehicleRPM), 0},
-       {_sounds.speedOfEngineSound + 0.15f, static_cast<float>(_vehicleSettings.maxVehicleRPM), 0}});
+  _vehicleSettings.rpmCurve =
+      eng::KeyCurve({{0.85f, static_cast<float>(_vehicleSettings.minVehicleRPM), 0},
+                     {_sounds.speedOfEngineSound + 0.15f,
+                      static_cast<float>(_vehicleSettings.maxVehicleRPM), 0}});
 
   // 16. Sound bookkeeping.
   speedLerpSound = 5;
@@ -529,7 +535,9 @@ void KoVehicleController::VehicleAIUpdate() {
 }
 
 namespace {
-bool aiMayRequest(const VehicleAISettings& ai) { return ai._AIisInControl && ai._enableTheUseOfAI; }
+bool aiMayRequest(const VehicleAISettings& ai) {
+  return ai._AIisInControl && ai._enableTheUseOfAI;
+}
 }  // namespace
 
 void KoVehicleController::AIHornInput() {

@@ -59,7 +59,7 @@ class KoVehicleController : public eng::Component {
   ~KoVehicleController() override;
 
   // ---- Configuration (set per vehicle in level data), in declared order. ----
-  bool automaticGears = true;                  // forced true while the AI drives
+  bool automaticGears = true;  // forced true while the AI drives
   VehicleSubstepsClass substeps;
   std::vector<eng::Handle<eng::GameObject>> doorPosition;  // where the player gets in and out
   VehicleCamerasClass _cameras;
@@ -83,7 +83,7 @@ class KoVehicleController : public eng::Component {
   std::vector<DustParticleClass> _groundParticles;
   VehicleSkidMarksClass _skidMarks;
   VehicleAISettings _AISettings;
-  std::string skidMarksShader;                 // shader name of the skid marks; empty: none
+  std::string skidMarksShader;                         // shader name of the skid marks; empty: none
   eng::Handle<eng::ParticleSystem> wheelDustParticle;  // dust emitter template
   eng::AssetRef<eng::Template> _mainSceneControl;      // scene-controller template
 
@@ -95,10 +95,10 @@ class KoVehicleController : public eng::Component {
   float mouseScrollWheelInput = 0;  // camera zoom
 
   // ---- Run-time state. ----
-  bool _error = false;             // a main wheel collider is missing: the vehicle does nothing
-  bool changinGearsAuto = false;   // an automatic shift sequence runs
-  bool brakingAuto = false;        // the low-speed holding brake acts
-  bool colliding = false;          // the body touches something
+  bool _error = false;            // a main wheel collider is missing: the vehicle does nothing
+  bool changinGearsAuto = false;  // an automatic shift sequence runs
+  bool brakingAuto = false;       // the low-speed holding brake acts
+  bool colliding = false;         // the body touches something
   bool windLoop = false;
   bool boolTimeAirBrake = false;
   bool loopBlinkersOn = false;
@@ -117,9 +117,9 @@ class KoVehicleController : public eng::Component {
   float lastKnownTorque = 0;            // smoothed engine torque before per-wheel factors, N·m
   float pitchAUDforRPM = 1;             // engine load: 0 or 0.85.._sounds.speedOfEngineSound
   float speedLerpSound = 5;
-  float vehicleScale = 0;               // vertical world scale read at set-up
-  float rpmTorqueFactor = 0;            // extra torque from a revved launch
-  float fixedDeltaTime = 0;             // length of the current physics step, s
+  float vehicleScale = 0;     // vertical world scale read at set-up
+  float rpmTorqueFactor = 0;  // extra torque from a revved launch
+  float fixedDeltaTime = 0;   // length of the current physics step, s
   float rpmFactorSpeedometerModel1 = 0;
   float speedFactorSpeedometerModel1 = 0;
   float rpmFactorSpeedometerModel2 = 0;
@@ -226,16 +226,16 @@ class KoVehicleController : public eng::Component {
   eng::Vec3 ko_sumImpactVelocity{0, 0, 0};
   std::vector<std::vector<eng::Vec3>> ko_originalMeshes;
   // Read by many other components.
-  float KMh = 0;                 // speed, km/h, never negative
-  int currentGear = 0;           // -1 reverse, 0 neutral, 1..numberOfGears
-  bool handBrakeTrue = false;    // hand brake applied
-  float vehicleLife = 0;         // remaining structural life
-  float currentFuelLiters = 0;   // litres in the tank
-  bool hornIsOn = false;         // horn requested
-  bool youCanCall = false;       // no engine start or stop sequence runs
+  float KMh = 0;                // speed, km/h, never negative
+  int currentGear = 0;          // -1 reverse, 0 neutral, 1..numberOfGears
+  bool handBrakeTrue = false;   // hand brake applied
+  float vehicleLife = 0;        // remaining structural life
+  float currentFuelLiters = 0;  // litres in the tank
+  bool hornIsOn = false;        // horn requested
+  bool youCanCall = false;      // no engine start or stop sequence runs
   bool theEngineIsRunning = false;
   bool enableEngineSound = false;
-  bool changinGears = false;     // a manual shift sequence runs
+  bool changinGears = false;  // a manual shift sequence runs
   bool lowLightOn = false;
   bool highLightOn = false;
   float brakeLightsIntensity = 0;
@@ -361,23 +361,24 @@ class KoVehicleController : public eng::Component {
                           float sumFootBrake);
 
   // ---- Other per-frame concerns. ----
-  void VehicleSoundsFunction();     // sounds.cpp
-  void DisableAllLightsOnStart();   // lights.cpp
+  void VehicleSoundsFunction();    // sounds.cpp
+  void DisableAllLightsOnStart();  // lights.cpp
   void SetLightValuesStart();
   void LightsManager();
-  void DisableParticles();          // particles.cpp
+  void DisableParticles();  // particles.cpp
   void ParticlesEmitter();
-  void SetSkidMarksValues();        // skid_marks.cpp
+  void SetSkidMarksValues();  // skid_marks.cpp
   void CheckGroundForSKidMarks();
-  void CreateAudioSources();        // sounds.cpp: the set-up's audio sources
+  void CreateAudioSources();              // sounds.cpp: the set-up's audio sources
   void SetEngineSoundPitch(float pitch);  // sounds.cpp: when an engine source exists
-  void SpeedometerAndOthers();      // gauges.cpp
-  void PrepareSpeedometers();       // gauges.cpp, at set-up
-  void RecordOriginalMeshes();      // damage.cpp: undeformed vertices when enabled
-  void RestoreOriginalMeshes();     // damage.cpp: put them back when disabled
+  void SpeedometerAndOthers();            // gauges.cpp
+  void PrepareSpeedometers();             // gauges.cpp, at set-up
+  void RecordOriginalMeshes();            // damage.cpp: undeformed vertices when enabled
+  void RestoreOriginalMeshes();           // damage.cpp: put them back when disabled
   // damage.cpp: dents one mesh at a world contact point with a world contact velocity.
-  void DeformMesh(size_t meshIndex, const eng::Vec3& contactPoint, const eng::Vec3& contactVelocity);
-  void ProcessImpacts();            // physics_step.cpp: hand-over of collected impacts to the dents
+  void DeformMesh(size_t meshIndex, const eng::Vec3& contactPoint,
+                  const eng::Vec3& contactVelocity);
+  void ProcessImpacts();  // physics_step.cpp: hand-over of collected impacts to the dents
 
   // Driven means the AI or the player controls the vehicle.
   bool isDriven() const { return _vehicleState == isAI || _vehicleState == isPlayer; }

@@ -16,9 +16,9 @@ class KoVSSuspensionSpringMesh : public eng::Component {
   static constexpr float kMinSizeAdjustment = 0.01f;
   eng::Handle<eng::GameObject> springMesh;        // the visible spring
   eng::Handle<eng::WheelCollider> wheelCollider;  // the wheel it follows
-  float springPointOffset = 0;  // m along the wheel object's right axis
-  float sizeAdjustment = 1;     // length scale per metre, never below 0.01
-  bool lookAt = true;           // turn the spring's forward axis at the wheel
+  float springPointOffset = 0;                    // m along the wheel object's right axis
+  float sizeAdjustment = 1;                       // length scale per metre, never below 0.01
+  bool lookAt = true;                             // turn the spring's forward axis at the wheel
 
   void visit(eng::FieldVisitor& v) override;
   void update() override;

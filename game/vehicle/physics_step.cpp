@@ -23,7 +23,9 @@ using eng::math::moveTowards;
 
 namespace {
 // World yaw of a rotation, degrees in [0, 360).
-float worldYaw(const eng::Transform& t) { return t.eulerAngles().y; }
+float worldYaw(const eng::Transform& t) {
+  return t.eulerAngles().y;
+}
 }  // namespace
 
 void KoVehicleController::fixedUpdate() {
@@ -73,7 +75,8 @@ void KoVehicleController::fixedUpdate() {
   // 8. Extra gravity.
   if (st.extraGravity > 0) rb->addForce(eng::Vec3(0, -1, 0) * (st.extraGravity * mass));
   // 9. Down force, smoothed.
-  const float target = groundedWheels > 0 ? inclinationFactorForcesDown * st.vehicleDownForce * mass : 0.0f;
+  const float target =
+      groundedWheels > 0 ? inclinationFactorForcesDown * st.vehicleDownForce * mass : 0.0f;
   downForceFixedUpdateRef = lerp(downForceFixedUpdateRef, target, dt * 2.5f);
   rb->addForce(-tr.up() * downForceFixedUpdateRef);
   // 10. Tire forces.
@@ -85,8 +88,10 @@ void KoVehicleController::fixedUpdate() {
   if (!_damage.deformMesh.meshes.empty() && enableDamageOnStart) ProcessImpacts();
   // 12. Coasting resistance.
   if (st.airDrag > 0.05f && KMh > 0.1f) {
-    if (verticalInput != 0) reverseForceTimer = 0;
-    else if (reverseForceTimer < 3.1f) reverseForceTimer += dt;
+    if (verticalInput != 0)
+      reverseForceTimer = 0;
+    else if (reverseForceTimer < 3.1f)
+      reverseForceTimer += dt;
     if (KMh > 2 && reverseForceTimer > 2)
       rb->addForce(-tr.forward() * (mass * st.airDrag * clamp(mediumRPM, -1, 1)));
   } else {
@@ -96,17 +101,22 @@ void KoVehicleController::fixedUpdate() {
   if (!isDriven()) return;
   // 14. ABS: the body is braked instead of the wheels.
   if (_brakes.ABS && isBraking) {
-    if (!wheelFDIsGrounded || !wheelFEIsGrounded || !wheelTDIsGrounded || !wheelTEIsGrounded) return;
-    absLerpFactor = _brakes.brakeSlowly ? lerp(absLerpFactor, 1, dt * _brakes.speedBrakeSlowly) : 1.0f;
+    if (!wheelFDIsGrounded || !wheelFEIsGrounded || !wheelTDIsGrounded || !wheelTEIsGrounded)
+      return;
+    absLerpFactor =
+        _brakes.brakeSlowly ? lerp(absLerpFactor, 1, dt * _brakes.speedBrakeSlowly) : 1.0f;
     float w = 0;
     const float brake = std::fabs(clamp(verticalInput, -1, 0));
     if (automaticGears) {
-      if (currentGear >= 1) w = mediumRPM > 0 ? brake : 0.0f;
-      else w = mediumRPM < 0 ? -clamp(verticalInput, 0, 1) : 0.0f;
+      if (currentGear >= 1)
+        w = mediumRPM > 0 ? brake : 0.0f;
+      else
+        w = mediumRPM < 0 ? -clamp(verticalInput, 0, 1) : 0.0f;
     } else {
       w = mediumRPM > 0 ? brake : (mediumRPM < 0 ? -brake : 0.0f);
     }
-    rb->addForce(-tr.forward() * (clamp(KMh, 70, 150) * mass * _brakes.ABSForce * w * absLerpFactor));
+    rb->addForce(-tr.forward() *
+                 (clamp(KMh, 70, 150) * mass * _brakes.ABSForce * w * absLerpFactor));
   } else {
     absLerpFactor = KMh > 2.5f ? 0.0f : lerp(absLerpFactor, 1, dt * 3);
   }
@@ -141,7 +151,8 @@ void KoVehicleController::VehicleSteeringWheel() {
   const float dt = fixedDeltaTime;
   if (_vehicleState == isAI) {
     volantDir_horizontalInput = horizontalInput;
-    angleSteeringClamp = moveTowards(angleSteeringClamp, horizontalInput, sw.steeringWheelSpeed * dt);
+    angleSteeringClamp =
+        moveTowards(angleSteeringClamp, horizontalInput, sw.steeringWheelSpeed * dt);
     finalAngleDegress = SteerAngleOptimized(angleSteeringClamp);
   } else {
     if (sw.keepRotated) {
@@ -155,12 +166,15 @@ void KoVehicleController::VehicleSteeringWheel() {
         const float r = vehicleLife / _damage.damageSupported;
         // A damaged vehicle pulls to one side; the demand stays a valid steering input.
         if (r < 0.7f && r > 0)
-          volantDir_horizontalInput = clamp(volantDir_horizontalInput + volantDistortion / r, -1, 1);
+          volantDir_horizontalInput =
+              clamp(volantDir_horizontalInput + volantDistortion / r, -1, 1);
         else if (r < 0.7f)
-          volantDir_horizontalInput = clamp(volantDir_horizontalInput + eng::math::sign(volantDistortion), -1, 1);
+          volantDir_horizontalInput =
+              clamp(volantDir_horizontalInput + eng::math::sign(volantDistortion), -1, 1);
       }
     }
-    angleSteeringClamp = moveTowards(angleSteeringClamp, volantDir_horizontalInput, sw.steeringWheelSpeed * dt);
+    angleSteeringClamp =
+        moveTowards(angleSteeringClamp, volantDir_horizontalInput, sw.steeringWheelSpeed * dt);
     const float a = SteerAngleOptimized(angleSteeringClamp);
     finalAngleDegress = sw.useLerp ? lerp(finalAngleDegress, a, dt * 5) : a;
   }
@@ -180,17 +194,20 @@ void KoVehicleController::VehicleSteeringWheel() {
     const float k = sw.invertRotation ? -1.0f : 1.0f;
     const float angle = volantStartRotation + k * angleVolantIntern * sw.numberOfTurns * 360;
     eng::Vec3 e = wheelObject->transform().localEulerAngles();
-    if (sw.rotationType == VolantSettingsClass::RotationInZ) e.z = angle;
-    else e.y = angle;
+    if (sw.rotationType == VolantSettingsClass::RotationInZ)
+      e.z = angle;
+    else
+      e.y = angle;
     wheelObject->transform().setLocalEulerAngles(e);
   }
   // 5. A turn signal set by the driver cancels itself after the turn.
   if (disableBlinkers1) {
-    if ((angleSteeringClamp > 0.6f && rightBlinkersOn) || (angleSteeringClamp < -0.6f && leftBlinkersOn))
+    if ((angleSteeringClamp > 0.6f && rightBlinkersOn) ||
+        (angleSteeringClamp < -0.6f && leftBlinkersOn))
       disableBlinkers2 = true;
   }
-  if (angleSteeringClamp > -0.1f && angleSteeringClamp < 0.1f && (rightBlinkersOn || leftBlinkersOn) &&
-      disableBlinkers2) {
+  if (angleSteeringClamp > -0.1f && angleSteeringClamp < 0.1f &&
+      (rightBlinkersOn || leftBlinkersOn) && disableBlinkers2) {
     rightBlinkersOn = false;
     leftBlinkersOn = false;
     disableBlinkers1 = false;
@@ -212,7 +229,8 @@ float KoVehicleController::SteerAngleOptimized(float u) {
   const float b = glm::dot(v, R) >= 0 ? 1.0f : -1.0f;
   const float sa = b * e;
   // 3. Assistant steers into a slide beyond 2 degrees.
-  const float assist = sw.steeringAssist > 0.1f ? q * sa * clamp(std::fabs(sa) - 2, 0, 1) * sw.steeringAssist : 0.0f;
+  const float assist =
+      sw.steeringAssist > 0.1f ? q * sa * clamp(std::fabs(sa) - 2, 0, 1) * sw.steeringAssist : 0.0f;
   // 4 - 5. Demand limited by speed.
   float demand = sw.maxAngle * u;
   if (sw.steeringLimit > 0.1f && sf > 0.1f) {
@@ -256,8 +274,10 @@ void KoVehicleController::StabilizeMotorBrakeForce() {
   }
   if (!wheelFDIsGrounded || !wheelFEIsGrounded || !wheelTDIsGrounded || !wheelTEIsGrounded) return;
   float s;
-  if (currentGear >= 1) s = mediumRPM > 0 ? 1.0f : 0.0f;
-  else s = mediumRPM < 0 ? -1.0f : 0.0f;
+  if (currentGear >= 1)
+    s = mediumRPM > 0 ? 1.0f : 0.0f;
+  else
+    s = mediumRPM < 0 ? -1.0f : 0.0f;
   if (std::fabs(KMh) > 1.2f) {
     const float mass = static_cast<float>(_vehicleSettings.vehicleMass);
     currentEngineBrakeLerpValue =
@@ -288,7 +308,8 @@ void KoVehicleController::StabilizeVehicleRollForces() {
     }
   }
   auto axle = [&](size_t rightSlot, size_t leftSlot) {
-    const float f = inclinationFactorForcesDown * (travel[leftSlot] - travel[rightSlot]) * st.antiRollForce * mass;
+    const float f = inclinationFactorForcesDown * (travel[leftSlot] - travel[rightSlot]) *
+                    st.antiRollForce * mass;
     if (grounded[leftSlot]) {
       eng::WheelCollider* wc = wheelAt(leftSlot);
       rb->addForceAtPosition(wc->transform().up() * -f, wc->transform().position());
@@ -315,8 +336,8 @@ void KoVehicleController::StabilizeVehicleRotation() {
   const float yaw = worldYaw(transform());
   const float change = yaw - previousRotation;
   if (std::fabs(change) < 10) {
-    const eng::Quat turn =
-        eng::math::angleAxis(change * _vehiclePhysicStabilizers.stabilizeSlippage, eng::Vec3(0, 1, 0));
+    const eng::Quat turn = eng::math::angleAxis(
+        change * _vehiclePhysicStabilizers.stabilizeSlippage, eng::Vec3(0, 1, 0));
     rb->setVelocity(turn * rb->velocity());
   }
   previousRotation = yaw;
@@ -337,10 +358,12 @@ void KoVehicleController::StabilizeAirRotation() {
   const eng::Transform& tr = transform();
   const float mass = static_cast<float>(_vehicleSettings.vehicleMass);
   const eng::Vec3 tilt = glm::cross(tr.up(), eng::Vec3(0, 1, 0));
-  rb->addTorque((tilt * (air * 5) - rb->angularVelocity()) * (mass * 0.02f), eng::ForceMode::Impulse);
+  rb->addTorque((tilt * (air * 5) - rb->angularVelocity()) * (mass * 0.02f),
+                eng::ForceMode::Impulse);
   if (std::fabs(volantDir_horizontalInput) > 0.1f)
     rb->addTorque(tr.forward() * (-volantDir_horizontalInput * mass * air * 1.5f));
-  if (std::fabs(verticalInput) > 0.1f) rb->addTorque(tr.right() * (verticalInput * mass * air * 1.1f));
+  if (std::fabs(verticalInput) > 0.1f)
+    rb->addTorque(tr.right() * (verticalInput * mass * air * 1.1f));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -371,7 +394,8 @@ void KoVehicleController::Brakes() {
   float sumFootBrake = c * br.vehicleBrakingForce * mass;
   // 4. Holding brake of an almost still vehicle with no pedal.
   const float pedalLimit = _vehicleState == isAI ? 0.05f : 0.5f;
-  const bool allGrounded = wheelFDIsGrounded && wheelFEIsGrounded && wheelTDIsGrounded && wheelTEIsGrounded;
+  const bool allGrounded =
+      wheelFDIsGrounded && wheelFEIsGrounded && wheelTDIsGrounded && wheelTEIsGrounded;
   if (isDriven() && br.brakingWithLowRpm && allGrounded && std::fabs(p) < pedalLimit &&
       std::fabs(mediumRPM) < 15 && sumFootBrake + sumHandBrake < 100 && !handBrakeTrue) {
     brakingAuto = true;
@@ -390,19 +414,23 @@ void KoVehicleController::Brakes() {
   }
 }
 
-void KoVehicleController::ApplyBrakeInWheels(eng::WheelCollider& wc, bool handBrake,
-                                             float sumHand, float sumFoot) {
+void KoVehicleController::ApplyBrakeInWheels(eng::WheelCollider& wc, bool handBrake, float sumHand,
+                                             float sumFoot) {
   const VehicleBrakesClass& br = _brakes;
   const float dt = fixedDeltaTime;
   const float mass = static_cast<float>(_vehicleSettings.vehicleMass);
   // 1 - 2.
   if (isDriven()) {
     const float target = handBrake ? sumHand + sumFoot : sumFoot;
-    if (!br.brakeSlowly) wc.brakeTorque = target;
-    else if (sumFoot != 0) wc.brakeTorque = lerp(wc.brakeTorque, target, dt * br.speedBrakeSlowly);
-    else wc.brakeTorque = handBrake ? sumHand : 0.0f;
+    if (!br.brakeSlowly)
+      wc.brakeTorque = target;
+    else if (sumFoot != 0)
+      wc.brakeTorque = lerp(wc.brakeTorque, target, dt * br.speedBrakeSlowly);
+    else
+      wc.brakeTorque = handBrake ? sumHand : 0.0f;
   } else if (handBrake && sumHand > wc.brakeTorque) {
-    wc.brakeTorque = br.brakeSlowly ? lerp(wc.brakeTorque, sumHand, dt * br.speedBrakeSlowly) : sumHand;
+    wc.brakeTorque =
+        br.brakeSlowly ? lerp(wc.brakeTorque, sumHand, dt * br.speedBrakeSlowly) : sumHand;
   }
   // 3.
   if (wc.brakeTorque >= 900000000.0f) return;
@@ -413,7 +441,8 @@ void KoVehicleController::ApplyBrakeInWheels(eng::WheelCollider& wc, bool handBr
   if (!grounded && std::fabs(rpm) > 0.5f && std::fabs(verticalInput) < 0.05f && wc.motorTorque < 5)
     wc.brakeTorque += stepBrake;
   // 5. Parked.
-  if (grounded && !isDriven() && br.brakeOnExitingTheVehicle && KMh < 0.5f) wc.brakeTorque += stepBrake;
+  if (grounded && !isDriven() && br.brakeOnExitingTheVehicle && KMh < 0.5f)
+    wc.brakeTorque += stepBrake;
   // 6. Creeping forward with no pedal.
   if (KMh < 0.5f && std::fabs(verticalInput) < 0.05f && wc.radius > 0 && rpm > 25 / wc.radius)
     wc.brakeTorque += dt * br.vehicleBrakingForce * mass * std::fabs(rpm);

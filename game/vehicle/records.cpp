@@ -319,8 +319,9 @@ void VehicleSkidMarksClass::visit(eng::FieldVisitor& v) {
   field(v, "metallic", metallic);
 }
 
-void VehicleLightsClass::visit(eng::FieldVisitor& v) { field(v, "enableLights", enableLights); }
-
+void VehicleLightsClass::visit(eng::FieldVisitor& v) {
+  field(v, "enableLights", enableLights);
+}
 
 // ---- Camera records.
 

@@ -46,19 +46,19 @@ std::vector<int> defaultMaxVelocityGears();
 
 // Engine torque, speed range and gears.
 struct TorqueAdjustmentClass {
-  int maxVelocityKMh = 200;          // top speed, km/h (20..420)
-  int numberOfGears = 7;             // forward gears (2..12)
-  float gearShiftTime = 0.4f;        // seconds a shift takes (0.1..0.8)
-  float speedOfGear = 1.3f;          // scale of every gear band: table value v means v*speedOfGear km/h
+  int maxVelocityKMh = 200;    // top speed, km/h (20..420)
+  int numberOfGears = 7;       // forward gears (2..12)
+  float gearShiftTime = 0.4f;  // seconds a shift takes (0.1..0.8)
+  float speedOfGear = 1.3f;    // scale of every gear band: table value v means v*speedOfGear km/h
   float decreaseTorqueByGear = 0.05f;  // torque lost per gear above the first (0..0.2)
-  float rpmAffectsTheTorque = 4.0f;  // ceiling of the launch bonus (0.2..15)
+  float rpmAffectsTheTorque = 4.0f;    // ceiling of the launch bonus (0.2..15)
   // Torque factor of each gear over km/h / speedOfGear; entry 0 serves first gear and reverse.
   std::vector<eng::KeyCurve> gearsArray = defaultGearsArray();
   std::vector<int> minVelocityGears = defaultMinVelocityGears();      // band low ends (table units)
   std::vector<int> idealVelocityGears = defaultIdealVelocityGears();  // band centres (shift points)
   std::vector<int> maxVelocityGears = defaultMaxVelocityGears();      // band high ends
-  float engineTorque = 1.0f;         // torque per kg of vehicle mass (0.05..10)
-  float speedEngineTorque = 0.75f;   // rate the applied torque follows the demand, 1/s (0.01..5)
+  float engineTorque = 1.0f;        // torque per kg of vehicle mass (0.05..10)
+  float speedEngineTorque = 0.75f;  // rate the applied torque follows the demand, 1/s (0.01..5)
   void visit(eng::FieldVisitor& v);
 };
 
@@ -77,9 +77,9 @@ struct SuspensionAdjustmentClass {
 // Centre of mass, down force, assists, aerodynamics and the tire-slip model.
 struct VehiclePhysicsStabilizersClass {
   eng::Handle<eng::GameObject> centerOfMass;  // marks the centre of mass; unset: local origin
-  float downForceAngleFactor = 0.2f;   // lower bound of the levelness factor (0..1)
-  float vehicleDownForce = 1.0f;       // down force on level ground per kg (0..3)
-  float antiRollForce = 3.5f;          // anti-roll bar strength per kg (0..5)
+  float downForceAngleFactor = 0.2f;          // lower bound of the levelness factor (0..1)
+  float vehicleDownForce = 1.0f;              // down force on level ground per kg (0..3)
+  float antiRollForce = 3.5f;                 // anti-roll bar strength per kg (0..5)
   float stabilizeSlippage = 0;         // share of a heading change the velocity follows (0..1)
   float stabilizeAngularVelocity = 0;  // yaw-rate decay rate when not steering hard (0..5)
   float rigidbodyMaxDrag = 0.025f;     // ceiling of the speed-dependent linear drag (0..0.2)
@@ -96,30 +96,31 @@ struct VehiclePhysicsStabilizersClass {
 
 // Foot brake, hand brake, ABS and engine brake.
 struct VehicleBrakesClass {
-  bool ABS = true;                      // wheel brake torque is replaced by a body force
-  float ABSForce = 0.125f;              // strength of that body force (0.01..1)
-  bool handBrakeLock = true;            // the hand brake locks its wheels (torque x1000)
-  bool brakingWithLowRpm = true;        // hold an almost still vehicle with no pedal pressed
-  bool brakeOnExitingTheVehicle = true; // brake a nearly stopped vehicle nobody drives
-  float speedFactorEngineBrake = 1.0f;  // how far past the gear's top speed before engine braking (1..2)
-  float forceEngineBrake = 1.5f;        // engine-brake strength (0..3)
-  float vehicleBrakingForce = 0.6f;     // brake torque per kg of mass (0.05..10)
-  bool brakeSlowly = false;             // brake torque rises gradually
-  float speedBrakeSlowly = 1.0f;        // rate of that rise (0.2..5)
+  bool ABS = true;                       // wheel brake torque is replaced by a body force
+  float ABSForce = 0.125f;               // strength of that body force (0.01..1)
+  bool handBrakeLock = true;             // the hand brake locks its wheels (torque x1000)
+  bool brakingWithLowRpm = true;         // hold an almost still vehicle with no pedal pressed
+  bool brakeOnExitingTheVehicle = true;  // brake a nearly stopped vehicle nobody drives
+  float speedFactorEngineBrake =
+      1.0f;                       // how far past the gear's top speed before engine braking (1..2)
+  float forceEngineBrake = 1.5f;  // engine-brake strength (0..3)
+  float vehicleBrakingForce = 0.6f;  // brake torque per kg of mass (0.05..10)
+  bool brakeSlowly = false;          // brake torque rises gradually
+  float speedBrakeSlowly = 1.0f;     // rate of that rise (0.2..5)
   void visit(eng::FieldVisitor& v);
 };
 
 // Mass, engine start behaviour and engine speed range.
 struct VehicleAdjustmentClass {
-  int vehicleMass = 2000;               // body mass, kg (500..2000000)
-  bool startOn = true;                  // engine runs at scene start when someone starts in it
-  bool startBraking = false;            // hand brake applied at set-up
-  bool turnOnWhenAccelerating = true;   // the throttle starts a stopped engine
-  float delayToStartTheEngine = 1.5f;   // s to start (stopping takes 0.8 of it) (0.1..2)
-  int minVehicleRPM = 850;              // idle engine speed, rpm
-  int maxVehicleRPM = 7000;             // engine speed at full pitch, rpm
-  float vehicleRPMValue = 0;            // current engine speed for gauges and sounds, rpm
-  eng::KeyCurve rpmCurve;               // engine load (pitch) to rpm, built at set-up
+  int vehicleMass = 2000;              // body mass, kg (500..2000000)
+  bool startOn = true;                 // engine runs at scene start when someone starts in it
+  bool startBraking = false;           // hand brake applied at set-up
+  bool turnOnWhenAccelerating = true;  // the throttle starts a stopped engine
+  float delayToStartTheEngine = 1.5f;  // s to start (stopping takes 0.8 of it) (0.1..2)
+  int minVehicleRPM = 850;             // idle engine speed, rpm
+  int maxVehicleRPM = 7000;            // engine speed at full pitch, rpm
+  float vehicleRPMValue = 0;           // current engine speed for gauges and sounds, rpm
+  eng::KeyCurve rpmCurve;              // engine load (pitch) to rpm, built at set-up
   eng::Handle<eng::GameObject> internalPlayerMesh;  // driver figure shown while driven
   void visit(eng::FieldVisitor& v);
 };
@@ -127,16 +128,16 @@ struct VehicleAdjustmentClass {
 // Steering speed, wheel angle, assistant and the visible steering wheel.
 struct VolantSettingsClass {
   enum SelectRotation { RotationInY = 0, RotationInZ = 1 };
-  float steeringWheelSpeed = 1.75f;     // fraction of a full lock per second (0.2..5)
-  float maxAngle = 25;                  // largest wheel steer angle, degrees (5..70)
-  bool keepRotated = false;             // steering stays where the driver leaves it
-  SelectRotation rotationType = RotationInZ;  // local axis of the visible steering wheel
+  float steeringWheelSpeed = 1.75f;                  // fraction of a full lock per second (0.2..5)
+  float maxAngle = 25;                               // largest wheel steer angle, degrees (5..70)
+  bool keepRotated = false;                          // steering stays where the driver leaves it
+  SelectRotation rotationType = RotationInZ;         // local axis of the visible steering wheel
   eng::Handle<eng::GameObject> steeringWheelObject;  // the visible steering wheel
-  float numberOfTurns = 0.75f;          // visible wheel turns from centre to full lock (0.5..2.5)
-  bool invertRotation = false;          // turn the visible wheel the other way
-  float steeringAssist = 0.5f;          // counter-steer assistant strength (0..2)
-  float steeringLimit = 0.4f;           // speed-dependent steer limit strength (0..1)
-  bool useLerp = false;                 // smooth the final steer angle
+  float numberOfTurns = 0.75f;  // visible wheel turns from centre to full lock (0.5..2.5)
+  bool invertRotation = false;  // turn the visible wheel the other way
+  float steeringAssist = 0.5f;  // counter-steer assistant strength (0..2)
+  float steeringLimit = 0.4f;   // speed-dependent steer limit strength (0..1)
+  bool useLerp = false;         // smooth the final steer angle
   void visit(eng::FieldVisitor& v);
 };
 
@@ -188,13 +189,13 @@ struct WheelClass {
   float angleFactor = 1.0f;                       // share of the steer angle (0.01..1)
   bool useCustomFriction = false;                 // use adjustCustomFriction
   WheelFrictionClass adjustCustomFriction;
-  bool useCustomBrandWidth = false;               // own skid-mark width
-  float customBrandWidth = 0.3f;                  // that width, m
+  bool useCustomBrandWidth = false;  // own skid-mark width
+  float customBrandWidth = 0.3f;     // that width, m
   // Run-time.
-  eng::Vec3 wheelWorldPosition{0, 0, 0};          // world position from the last pose update
-  eng::Handle<eng::MeshFilter> rendSKDmarks;      // skid-mark mesh holder
-  bool generateSkidBool = false;                  // a skid mark is being laid
-  float wheelColliderRPM = 0;                     // wheel speed read each frame, rpm
+  eng::Vec3 wheelWorldPosition{0, 0, 0};      // world position from the last pose update
+  eng::Handle<eng::MeshFilter> rendSKDmarks;  // skid-mark mesh holder
+  bool generateSkidBool = false;              // a skid mark is being laid
+  float wheelColliderRPM = 0;                 // wheel speed read each frame, rpm
   float forwardSkid = 0;
   float sidewaysSkid = 0;
   void visit(eng::FieldVisitor& v);
@@ -216,13 +217,13 @@ struct VehicleWheelsClass {
 
 // One ground kind for friction and torque.
 struct GroundFrictionSubClass {
-  std::string name;                               // label for the designer only
-  std::string groundTag;                          // tag of ground objects of this kind
+  std::string name;                                   // label for the designer only
+  std::string groundTag;                              // tag of ground objects of this kind
   eng::AssetRef<eng::PhysicMaterial> physicMaterial;  // surface material of this kind
-  std::vector<int> terrainTextureIndices;         // terrain layers of this kind
-  float forwardFriction = 1.0f;                   // forward stiffness here (0.1..2)
-  float sidewaysFriction = 1.0f;                  // sideways stiffness here (0.1..2)
-  float torqueInThisGround = 1.0f;                // drive torque factor here (0.05..1)
+  std::vector<int> terrainTextureIndices;             // terrain layers of this kind
+  float forwardFriction = 1.0f;                       // forward stiffness here (0.1..2)
+  float sidewaysFriction = 1.0f;                      // sideways stiffness here (0.1..2)
+  float torqueInThisGround = 1.0f;                    // drive torque factor here (0.05..1)
   void visit(eng::FieldVisitor& v);
 };
 
@@ -239,20 +240,20 @@ struct OtherGroundClass {
   std::string groundTag;
   eng::AssetRef<eng::PhysicMaterial> physicMaterial;
   std::vector<int> terrainTextureIndices;
-  bool continuousMarking = false;       // mark continuously on this ground
+  bool continuousMarking = false;  // mark continuously on this ground
   eng::Color color{0.5f, 0.2f, 0.0f, 0.0f};
-  float opacity = 0.3f;                 // (0.1..1)
+  float opacity = 0.3f;  // (0.1..1)
   void visit(eng::FieldVisitor& v);
 };
 
 // The contract with an AI driver.
 struct VehicleAISettings {
-  bool _enableTheUseOfAI = false;   // the vehicle accepts an AI driver at all
-  bool AIIsActive = true;           // written by the AI driver: it wants to drive
-  bool _AIisInControl = false;      // written by the vehicle: the AI drives now
-  float _AIVerticalInput = 0;       // AI throttle/brake, clamped to -1..1 by the vehicle
-  float _AIHorizontalInput = 0;     // AI steering, clamped to -1..1 by the vehicle
-  float vehicleMaxSteerAngle = 0;   // written by the vehicle: _steeringWheel.maxAngle
+  bool _enableTheUseOfAI = false;  // the vehicle accepts an AI driver at all
+  bool AIIsActive = true;          // written by the AI driver: it wants to drive
+  bool _AIisInControl = false;     // written by the vehicle: the AI drives now
+  float _AIVerticalInput = 0;      // AI throttle/brake, clamped to -1..1 by the vehicle
+  float _AIHorizontalInput = 0;    // AI steering, clamped to -1..1 by the vehicle
+  float vehicleMaxSteerAngle = 0;  // written by the vehicle: _steeringWheel.maxAngle
   void visit(eng::FieldVisitor& v);
 };
 
@@ -261,24 +262,24 @@ struct VehicleAISettings {
 
 struct DeformMeshClass {
   std::vector<eng::Handle<eng::MeshFilter>> meshes;  // body meshes that can be dented
-  float hitDamage = 0.2f;          // dent depth, m
+  float hitDamage = 0.2f;                            // dent depth, m
   float areaOfDeformation = 0.5f;  // dent reach (compared with squared local distances)
   bool warpToTheCenter = true;     // dents point towards the centre of mass
   void visit(eng::FieldVisitor& v);
 };
 
 struct VehicleDamageClass {
-  bool enableDamage = true;        // copied to enableDamageOnStart on the first frame
-  float damageSupported = 350;     // structural life of a new vehicle (50..2000)
-  bool affectTorque = false;       // damage reduces torque
-  bool affectVolant = false;       // damage disturbs the steering
+  bool enableDamage = true;     // copied to enableDamageOnStart on the first frame
+  float damageSupported = 350;  // structural life of a new vehicle (50..2000)
+  bool affectTorque = false;    // damage reduces torque
+  bool affectVolant = false;    // damage disturbs the steering
   DeformMeshClass deformMesh;
   void visit(eng::FieldVisitor& v);
 };
 
 struct VehicleSoundsClass {
-  float speedOfEngineSound = 3.5f;       // highest engine pitch; top of the pitch-to-rpm curve
-  float volumeOfTheEngineSound = 1;      // engine volume at full throttle
+  float speedOfEngineSound = 3.5f;   // highest engine pitch; top of the pitch-to-rpm curve
+  float volumeOfTheEngineSound = 1;  // engine volume at full throttle
   eng::AssetRef<eng::AudioClip> engineSound;
   eng::AssetRef<eng::AudioClip> blinkingSound;
   eng::AssetRef<eng::AudioClip> hornSound;
@@ -290,7 +291,7 @@ struct VehicleSoundsClass {
   float sensibilityWheelImpact = 0.175f;  // higher: smaller wheel jumps knock
   float volumeWheelImpact = 0.25f;
   eng::AssetRef<eng::AudioClip> windSound;
-  float sensibilityWindSound = 0.007f;    // wind volume per m/s
+  float sensibilityWindSound = 0.007f;  // wind volume per m/s
   eng::AssetRef<eng::AudioClip> airBrakeSound;
   float volumeAirBrakeSound = 0.75f;
   void visit(eng::FieldVisitor& v);
@@ -340,13 +341,13 @@ struct DustParticleClass {
 
 struct VehicleSkidMarksClass {
   enum SizeEnum { _600 = 0, _1200 = 1, _2400 = 2, _4800 = 3, _7200 = 4, _9600 = 5 };
-  bool enableSkidMarks = true;       // copied to enableSkidMarksOnStart on the first frame
-  SizeEnum maxTrailLength = _2400;   // vertices per wheel mesh
-  float standardBrandWidth = 0.3f;   // mark width, m
-  float sensibility = 2.8f;          // marks start at slip 1/sensibility
-  float forwordSensibility = 1;      // weight of forward slip against sideways slip
+  bool enableSkidMarks = true;      // copied to enableSkidMarksOnStart on the first frame
+  SizeEnum maxTrailLength = _2400;  // vertices per wheel mesh
+  float standardBrandWidth = 0.3f;  // mark width, m
+  float sensibility = 2.8f;         // marks start at slip 1/sensibility
+  float forwordSensibility = 1;     // weight of forward slip against sideways slip
   float standardOpacity = 0.9f;
-  float groundDistance = 0.04f;      // height of the mark above the contact, m
+  float groundDistance = 0.04f;  // height of the mark above the contact, m
   eng::Color standardColor{0.15f, 0.15f, 0.15f, 0.0f};
   std::vector<OtherGroundClass> otherGround;
   float normalMapIntensity = 0.7f;
@@ -359,6 +360,5 @@ struct VehicleLightsClass {
   bool enableLights = true;  // copied to enableLightsOnStart on the first frame
   void visit(eng::FieldVisitor& v);
 };
-
 
 }  // namespace game

@@ -42,12 +42,16 @@ void KoVehicleController::CreateAudioSources() {
   loopBlinkersOn = false;
   hornSoundAUD = makeSource(*this, "Sound of horn", 1, s.hornSound, false, false);
   sirenSoundAUD = makeSource(*this, "Sound of siren", 1, s.reverseSirenSound, true, false);
-  handBrakeSoundAUD = makeSource(*this, "Sound of hand brake", 0.6f, s.handBrakeSound, false, false);
+  handBrakeSoundAUD =
+      makeSource(*this, "Sound of hand brake", 0.6f, s.handBrakeSound, false, false);
   handBrakeSoundWasPlayed = false;
-  airBrakeSoundAUD = makeSource(*this, "Sound of air brake", s.volumeAirBrakeSound, s.airBrakeSound, false, false);
-  beatsOnWheelSoundAUD = makeSource(*this, "Sound of wheel beats", s.volumeWheelImpact, s.wheelImpactSound, false, false);
+  airBrakeSoundAUD =
+      makeSource(*this, "Sound of air brake", s.volumeAirBrakeSound, s.airBrakeSound, false, false);
+  beatsOnWheelSoundAUD = makeSource(*this, "Sound of wheel beats", s.volumeWheelImpact,
+                                    s.wheelImpactSound, false, false);
   windSoundAUD = makeSource(*this, "Sound of wind", 0, s.windSound, true, false);
-  skiddingSoundAUD = makeSource(*this, "Sound of skid", 1, _groundSounds.standardSkidSound, false, false);
+  skiddingSoundAUD =
+      makeSource(*this, "Sound of skid", 1, _groundSounds.standardSkidSound, false, false);
   if (!s.collisionSounds.empty() && s.collisionSounds[0]) {
     const int pick = eng::Random::range(0, static_cast<int>(s.collisionSounds.size()));
     beatsSoundAUD = makeSource(*this, "Sound of beats", s.volumeCollisionSounds,

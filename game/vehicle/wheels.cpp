@@ -19,7 +19,9 @@ using eng::math::clamp;
 
 namespace {
 
-float round3(float v) { return static_cast<float>(eng::math::roundTo(v, 3)); }
+float round3(float v) {
+  return static_cast<float>(eng::math::roundTo(v, 3));
+}
 
 void writeCurve(eng::WheelFrictionCurve& c, float exSlip, float exValue, float asSlip,
                 float asValue, float stiffness) {
@@ -51,7 +53,8 @@ void KoVehicleController::SetWheelCollidersOnStart() {
     eng::WheelCollider* wc = wheelAt(slot);
     WheelClass* w = wheelRecord(slot);
     if (!wc || !w) return;
-    const WheelFrictionClass& f = w->useCustomFriction ? w->adjustCustomFriction : _wheels.defaultFriction;
+    const WheelFrictionClass& f =
+        w->useCustomFriction ? w->adjustCustomFriction : _wheels.defaultFriction;
     SetWheelColliderFrictionOnStart(
         *wc, w->useCustomFriction, f.ForwardFriction.ExtremumSlip, f.ForwardFriction.ExtremumValue,
         f.ForwardFriction.AsymptoteSlip, f.ForwardFriction.AsymptoteValue,
@@ -63,12 +66,12 @@ void KoVehicleController::SetWheelCollidersOnStart() {
 }
 
 void KoVehicleController::SetWheelColliderFrictionOnStart(
-    eng::WheelCollider& wc, bool /*useCustomFriction*/, float fwExtremumSlip,
-    float fwExtremumValue, float fwAsymptoteSlip, float fwAsymptoteValue, float swExtremumSlip,
-    float swExtremumValue, float swAsymptoteSlip, float swAsymptoteValue) {
+    eng::WheelCollider& wc, bool /*useCustomFriction*/, float fwExtremumSlip, float fwExtremumValue,
+    float fwAsymptoteSlip, float fwAsymptoteValue, float swExtremumSlip, float swExtremumValue,
+    float swAsymptoteSlip, float swAsymptoteValue) {
   // The caller already picked the custom or default points; stiffness is the standard ground's.
-  writeCurve(wc.forwardFriction, fwExtremumSlip, fwExtremumValue, fwAsymptoteSlip,
-             fwAsymptoteValue, _groundFriction.standardForwardFriction);
+  writeCurve(wc.forwardFriction, fwExtremumSlip, fwExtremumValue, fwAsymptoteSlip, fwAsymptoteValue,
+             _groundFriction.standardForwardFriction);
   writeCurve(wc.sidewaysFriction, swExtremumSlip, swExtremumValue, swAsymptoteSlip,
              swAsymptoteValue, _groundFriction.standardSideFriction);
 }
@@ -82,7 +85,8 @@ void KoVehicleController::UpdateWheelMeshes() {
     eng::Quat rot;
     wc->getWorldPose(pos, rot);
     w->wheelWorldPosition = pos;
-    if (eng::GameObject* mesh = w->wheelMesh.get()) mesh->transform().setPositionAndRotation(pos, rot);
+    if (eng::GameObject* mesh = w->wheelMesh.get())
+      mesh->transform().setPositionAndRotation(pos, rot);
   }
 }
 

@@ -44,9 +44,12 @@ TEST_F(Drivetrain, AutomaticGearboxChoosesByPedalSpeedAndControls) {
       {"neutral, rolling back slowly", State::isPlayer, CT::windows, 0, 0, -3, 0.5f, -1},
       {"neutral, wheels too fast to leave", State::isPlayer, CT::windows, 0, 20, 60, 0.05f, 1},
       {"keyboard brake 0.7 at rest keeps first", State::isPlayer, CT::windows, 1, 0, 0, -0.7f, 1},
-      {"keyboard brake 0.9 at rest selects reverse", State::isPlayer, CT::windows, 1, 0, 0, -0.9f, -1},
-      {"keyboard brake 0.9 while rolling forward", State::isPlayer, CT::windows, 1, 20, 80, -0.9f, 1},
-      {"touch brake 0.3 at rest selects reverse", State::isPlayer, CT::mobileButton, 1, 0, 0, -0.3f, -1},
+      {"keyboard brake 0.9 at rest selects reverse", State::isPlayer, CT::windows, 1, 0, 0, -0.9f,
+       -1},
+      {"keyboard brake 0.9 while rolling forward", State::isPlayer, CT::windows, 1, 20, 80, -0.9f,
+       1},
+      {"touch brake 0.3 at rest selects reverse", State::isPlayer, CT::mobileButton, 1, 0, 0, -0.3f,
+       -1},
       {"AI brake 0.06 at rest selects reverse", State::isAI, CT::windows, 1, 0, 0, -0.06f, -1},
       {"throttle in reverse at rest selects first", State::isPlayer, CT::windows, -1, 2, -10, 1, 1},
       {"no pedal rolling backwards selects reverse", State::isPlayer, CT::windows, 2, 3, -1, 0, -1},
@@ -139,8 +142,10 @@ TEST_F(Drivetrain, ReverseDrivesBackwardsWithTheRightPedal) {
     v->lastKnownTorque = 0;
     float t = 0;
     for (int i = 0; i < 50; ++i) t = v->VehicleTorque(*wc, 1);
-    if (c.backwards) EXPECT_LT(t, -100) << c.automatic << " " << c.pedal;
-    else EXPECT_FLOAT_EQ(t, 0) << c.automatic << " " << c.pedal;
+    if (c.backwards)
+      EXPECT_LT(t, -100) << c.automatic << " " << c.pedal;
+    else
+      EXPECT_FLOAT_EQ(t, 0) << c.automatic << " " << c.pedal;
   }
 }
 

@@ -31,9 +31,7 @@ class Track : public ::testing::Test {
   eng::Vec3 position() const { return v->gameObject()->transform().position(); }
   eng::Rigidbody& body() { return *v->ko_Rigidbody.get(); }
   // Puts the vehicle at rest on a surface point with the surface's rotation.
-  void place(eng::Vec3 p, eng::Quat rotation) {
-    vehicletest::teleport(*v, p, rotation);
-  }
+  void place(eng::Vec3 p, eng::Quat rotation) { vehicletest::teleport(*v, p, rotation); }
   // Full throttle until `kmh` (or `limit` seconds); returns the time taken.
   double accelerateTo(float kmh, double limit = 30) {
     World::throttle(1);
@@ -127,7 +125,8 @@ TEST_F(Track, BrakingFrom100StopsStraightWithinThirtyToFiftyMetres) {
     const float metres = glm::length(position() - from);
     EXPECT_GE(metres, c.minMetres) << "ABS " << c.abs;
     EXPECT_LE(metres, c.maxMetres) << "ABS " << c.abs;
-    EXPECT_LT(std::fabs(eng::math::deltaAngle(heading, vehicletest::headingDegrees(*v))), 2.0f) << "ABS " << c.abs;
+    EXPECT_LT(std::fabs(eng::math::deltaAngle(heading, vehicletest::headingDegrees(*v))), 2.0f)
+        << "ABS " << c.abs;
     EXPECT_GT(minUp, 0.95f);
     EXPECT_FALSE(locked) << "ABS " << c.abs;
     RecordProperty(c.abs ? "brake_100_abs_m" : "brake_100_no_abs_m", std::to_string(metres));
@@ -220,7 +219,8 @@ TEST_F(Track, DrivesAKilometreStraightUnderFullThrottle) {
 // that takes the vehicle off the asphalt onto the grass beside it, then full braking and the
 // hand brake. It stays on the ground, upright, and stops.
 TEST_F(Track, TurnsOffTheRoadAtTopSpeedBrakesAndStops) {
-  ASSERT_TRUE(world.playInput(std::string(BUS_SOURCE_DIR) + "/tests/vehicle/data/drive_off_road_and_brake.json"));
+  ASSERT_TRUE(world.playInput(std::string(BUS_SOURCE_DIR) +
+                              "/tests/vehicle/data/drive_off_road_and_brake.json"));
   float lowest = 1, minUp = 1, top = 0;
   world.run(27.0, [&] {
     lowest = std::min(lowest, position().y);
@@ -287,12 +287,12 @@ TEST_F(Track, TenMinutesOfRoughDrivingStaysFinite) {
     eng::Vec3 start;
     float throttle, steer, seconds;
   } legs[] = {
-      {{0, 0.3f, 0}, 1, 0, 20},        // flat out
-      {{0, 0.3f, 0}, -1, 0.3f, 5},     // reverse and turn
-      {{30, 0.3f, 850}, 1, 0, 12},     // over the ramp
-      {{-30, 0.3f, 300}, 1, 0, 10},    // into the wall
-      {{0, 0.3f, 100}, 1, 1, 15},      // circles at full lock
-      {{0, 0.3f, 100}, 1, -0.6f, 8},   // the other way
+      {{0, 0.3f, 0}, 1, 0, 20},       // flat out
+      {{0, 0.3f, 0}, -1, 0.3f, 5},    // reverse and turn
+      {{30, 0.3f, 850}, 1, 0, 12},    // over the ramp
+      {{-30, 0.3f, 300}, 1, 0, 10},   // into the wall
+      {{0, 0.3f, 100}, 1, 1, 15},     // circles at full lock
+      {{0, 0.3f, 100}, 1, -0.6f, 8},  // the other way
   };
   double t = 0;
   size_t leg = 0;

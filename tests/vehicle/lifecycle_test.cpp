@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "engine/core/core.h"
 #include "engine/audio/audio_source.h"
+#include "engine/core/core.h"
 #include "engine/physics/rigidbody.h"
 #include "game/scene/ko_scene_controller.h"
 #include "game/vehicle/ko_vehicle_controller.h"
@@ -39,7 +39,8 @@ class Lifecycle : public ::testing::Test {
 TEST_F(Lifecycle, MissingMainWheelColliderLogsOnceDeactivatesAndStaysRegistered) {
   KoSceneController* controller = addController();
   // Three wheels only: the left rear collider is missing.
-  auto r = eng::SceneLoader::loadString(world.scene(), R"({"objects": [{"name": "Broken", "position": [10, 0.3, 0],
+  auto r = eng::SceneLoader::loadString(world.scene(),
+                                        R"({"objects": [{"name": "Broken", "position": [10, 0.3, 0],
       "components": [{"type": "Rigidbody"}, {"type": "KoVehicleController", "_wheels": {
         "rightFrontWheel": {"wheelCollider": "@Broken/FR#WheelCollider"},
         "leftFrontWheel": {"wheelCollider": "@Broken/FL#WheelCollider"},
@@ -74,7 +75,8 @@ TEST_F(Lifecycle, VehicleWithoutControllerCreatesMainControlFromItsTemplate) {
       "Templates/VehicleTestMainControl");
   ASSERT_NE(tmpl, nullptr);
   eng::Resources::add("Template", "Templates/VehicleTestMainControl", tmpl);
-  auto r = eng::SceneLoader::loadString(world.scene(), R"({"objects": [{"template": "Templates/TestVehicle",
+  auto r = eng::SceneLoader::loadString(world.scene(),
+                                        R"({"objects": [{"template": "Templates/TestVehicle",
       "name": "Car", "position": [0, 0.3, 0],
       "components": [{"type": "KoVehicleController", "_mainSceneControl": "Templates/VehicleTestMainControl"}]}]})",
                                         "nocontroller.json");
@@ -128,9 +130,11 @@ TEST_F(Lifecycle, MisalignedWheelsWarnAndHalveTheAssistant) {
 }
 
 TEST_F(Lifecycle, DoorPointsAreMadeForEmptySlots) {
-  auto r = eng::SceneLoader::loadString(world.scene(), R"({"objects": [{"template": "Templates/TestVehicle",
+  auto r = eng::SceneLoader::loadString(world.scene(),
+                                        R"({"objects": [{"template": "Templates/TestVehicle",
       "name": "Car", "position": [0, 0.3, 0],
-      "components": [{"type": "KoVehicleController", "doorPosition": []}]}]})", "doors.json");
+      "components": [{"type": "KoVehicleController", "doorPosition": []}]}]})",
+                                        "doors.json");
   ASSERT_EQ(r.errorCount, 0);
   world.run(0.1);
   auto* v = world.findVehicle("Car");
@@ -187,7 +191,7 @@ TEST_F(Lifecycle, ControlStateTable) {
     State from;
     const char* action;  // "player", "ai", "exit"
     State to;
-    bool handBrake;      // expected afterwards (automatic gears)
+    bool handBrake;  // expected afterwards (automatic gears)
   } cases[] = {
       {State::isNull, "player", State::isPlayer, false},
       {State::isNull, "ai", State::isAI, false},
@@ -203,9 +207,12 @@ TEST_F(Lifecycle, ControlStateTable) {
     v->handBrakeTrue = false;
     v->automaticGears = true;
     const std::string a = c.action;
-    if (a == "player") v->EnterInVehicle(true);
-    else if (a == "ai") v->EnterInVehicle(false);
-    else v->ExitTheVehicle();
+    if (a == "player")
+      v->EnterInVehicle(true);
+    else if (a == "ai")
+      v->EnterInVehicle(false);
+    else
+      v->ExitTheVehicle();
     EXPECT_EQ(v->_vehicleState, c.to) << c.from << " " << a;
     EXPECT_EQ(v->handBrakeTrue, c.handBrake) << c.from << " " << a;
   }
@@ -224,7 +231,8 @@ TEST_F(Lifecycle, EngineStartsByThrottleAboveTheDriversThreshold) {
     bool player;
     float throttle;
     bool starts;
-  } cases[] = {{true, 0.4f, false}, {true, 0.6f, true}, {false, 0.06f, true}, {false, 0.04f, false}};
+  } cases[] = {
+      {true, 0.4f, false}, {true, 0.6f, true}, {false, 0.06f, true}, {false, 0.04f, false}};
   for (const Case& c : cases) {
     KoVehicleController* v = vehicle({0, 0.3f, 0}, "StartCar");
     world.run(0.1);
@@ -284,7 +292,8 @@ TEST_F(Lifecycle, DestroyKeepsTheCurrentIndexOnTheSameVehicle) {
     auto* controller = co->addComponent<KoSceneController>();
     controller->startingVehicleName = "V0";
     std::vector<KoVehicleController*> vs;
-    for (int i = 0; i < 4; ++i) vs.push_back(w.spawnVehicle({i * 10.0f, 0.3f, 0}, 0, "V" + std::to_string(i)));
+    for (int i = 0; i < 4; ++i)
+      vs.push_back(w.spawnVehicle({i * 10.0f, 0.3f, 0}, 0, "V" + std::to_string(i)));
     w.run(0.05);
     ASSERT_EQ(controller->vehicles.size(), 4u);
     controller->currentVehicle = c.current;
@@ -363,7 +372,8 @@ TEST_F(Lifecycle, AIRequestsActOnlyWhileTheAIDrives) {
 }
 
 TEST_F(Lifecycle, SetUpMakesOneAudioSourcePerClipThatIsSet) {
-  auto r = eng::SceneLoader::loadString(world.scene(), R"({"objects": [{"template": "Templates/TestVehicle",
+  auto r = eng::SceneLoader::loadString(world.scene(),
+                                        R"({"objects": [{"template": "Templates/TestVehicle",
       "name": "Loud", "position": [0, 0.3, 0],
       "components": [{"type": "KoVehicleController", "_sounds": {"engineSound": "sounds/engine_loop.wav",
         "hornSound": "sounds/horn.wav", "airBrakeSound": "sounds/air_brake.wav", "volumeAirBrakeSound": 1.5},
@@ -392,7 +402,8 @@ TEST_F(Lifecycle, SetUpMakesOneAudioSourcePerClipThatIsSet) {
     EXPECT_FLOAT_EQ(src->spatialBlend, 1) << c.object;
     EXPECT_FLOAT_EQ(src->dopplerLevel, 0) << c.object;
   }
-  EXPECT_EQ(v->engineSoundAUD.get(), v->gameObject()->find("Sound of engine")->getComponent<eng::AudioSource>());
+  EXPECT_EQ(v->engineSoundAUD.get(),
+            v->gameObject()->find("Sound of engine")->getComponent<eng::AudioSource>());
   EXPECT_EQ(v->gameObject()->find("Sound of wind"), nullptr);  // no clip, no source
   ASSERT_EQ(v->groundSoundsAUD.size(), 2u);
   EXPECT_FALSE(v->groundSoundsAUD[0]);

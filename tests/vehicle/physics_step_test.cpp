@@ -35,10 +35,10 @@ class PhysicsStep : public ::testing::Test {
 TEST_F(PhysicsStep, SteerAngleIsLimitedBySpeedAndAssistedIntoASlide) {
   struct Case {
     const char* what;
-    float speed;       // m/s
-    float slide;       // degrees of velocity to the right of the heading
+    float speed;  // m/s
+    float slide;  // degrees of velocity to the right of the heading
     float assist, limit, input;
-    float expected;    // degrees
+    float expected;  // degrees
   } cases[] = {
       {"standing: full lock", 0, 0, 0.5f, 0.4f, 1, 25},
       {"100 km/h: limit near 15.7", 27.78f, 0, 0.5f, 0.4f, 1, 15.66f},
@@ -143,7 +143,7 @@ TEST_F(PhysicsStep, DamagedSteeringPullStaysAValidInput) {
   v->EnterInVehicle(true);
   v->_damage.affectVolant = true;
   struct Case {
-    float life;   // of 350
+    float life;  // of 350
     float input;
   } cases[] = {{350, 0}, {200, 0}, {1, 0}, {0.01f, 0.9f}, {0.01f, -1}, {0, 0.5f}};
   for (const Case& c : cases) {
@@ -236,7 +236,8 @@ TEST_F(PhysicsStep, ABSBrakesTheBodyAndRampsWithBrakeSlowly) {
     EXPECT_TRUE(v->isBraking) << c.slowly;
     EXPECT_NEAR(v->absLerpFactor, c.lerpAfterOneStep, 1e-4) << c.slowly;
     if (!c.slowly) {
-      for (auto& h : v->wheelColliderList) EXPECT_FLOAT_EQ(h->brakeTorque, 0) << "the wheels roll under ABS";
+      for (auto& h : v->wheelColliderList)
+        EXPECT_FLOAT_EQ(h->brakeTorque, 0) << "the wheels roll under ABS";
     }
   }
 }
@@ -251,7 +252,8 @@ TEST_F(PhysicsStep, AirborneVehicleLevelsRollsWithSteeringAndPitchesWithThrottle
     float steer, throttle;
     eng::Vec3 axis;  // local axis the turn is about
     float sign;
-  } cases[] = {{1, 0, {0, 0, 1}, -1}, {-1, 0, {0, 0, 1}, 1}, {0, 1, {1, 0, 0}, 1}, {0, -1, {1, 0, 0}, -1}};
+  } cases[] = {
+      {1, 0, {0, 0, 1}, -1}, {-1, 0, {0, 0, 1}, 1}, {0, 1, {1, 0, 0}, 1}, {0, -1, {1, 0, 0}, -1}};
   for (const Case& c : cases) {
     vehicletest::teleport(*v, {0, 40, 0}, eng::math::identity());
     for (int i = 0; i < 10; ++i) {

@@ -40,9 +40,12 @@ TEST(VehicleRecords, NewVehicleHoldsTheDocumentedDefaults) {
 TEST(VehicleRecords, GearTablesHoldTwelveEntriesWithTheDefaultCurves) {
   TorqueAdjustmentClass t;
   ASSERT_EQ(t.gearsArray.size(), 12u);
-  EXPECT_EQ(t.minVelocityGears, (std::vector<int>{0, 15, 35, 55, 75, 95, 115, 135, 155, 175, 195, 215}));
-  EXPECT_EQ(t.idealVelocityGears, (std::vector<int>{20, 40, 60, 80, 100, 120, 140, 160, 180, 200, 220, 240}));
-  EXPECT_EQ(t.maxVelocityGears, (std::vector<int>{45, 65, 85, 105, 125, 145, 165, 185, 205, 225, 245, 265}));
+  EXPECT_EQ(t.minVelocityGears,
+            (std::vector<int>{0, 15, 35, 55, 75, 95, 115, 135, 155, 175, 195, 215}));
+  EXPECT_EQ(t.idealVelocityGears,
+            (std::vector<int>{20, 40, 60, 80, 100, 120, 140, 160, 180, 200, 220, 240}));
+  EXPECT_EQ(t.maxVelocityGears,
+            (std::vector<int>{45, 65, 85, 105, 125, 145, 165, 185, 205, 225, 245, 265}));
   struct Case {
     int entry;
     std::vector<float> keyTimes;
@@ -50,7 +53,8 @@ TEST(VehicleRecords, GearTablesHoldTwelveEntriesWithTheDefaultCurves) {
   for (const Case& c : cases) {
     const auto& keys = t.gearsArray[static_cast<size_t>(c.entry)].keys;
     ASSERT_EQ(keys.size(), c.keyTimes.size()) << "entry " << c.entry;
-    for (size_t i = 0; i < keys.size(); ++i) EXPECT_FLOAT_EQ(keys[i].time, c.keyTimes[i]) << "entry " << c.entry;
+    for (size_t i = 0; i < keys.size(); ++i)
+      EXPECT_FLOAT_EQ(keys[i].time, c.keyTimes[i]) << "entry " << c.entry;
   }
   // Curves hold their end values outside the keys and peak at 1 inside the band.
   EXPECT_FLOAT_EQ(t.gearsArray[0].evaluate(-5), 1.4f);
@@ -65,7 +69,7 @@ TEST(VehicleRecords, DefaultShiftSpeedsFollowTheBands) {
     int gear;
     float up;    // NaN: top gear, no upshift
     float down;  // NaN: first gear, no downshift
-  } cases[] = {{1, 48.75f, NAN}, {2, 74.75f, 26}, {3, 100.75f, 52}, {4, 126.75f, 78},
+  } cases[] = {{1, 48.75f, NAN},  {2, 74.75f, 26},   {3, 100.75f, 52}, {4, 126.75f, 78},
                {5, 152.75f, 104}, {6, 178.75f, 130}, {7, NAN, 156}};
   for (const Case& c : cases) {
     if (!std::isnan(c.up)) {
@@ -113,13 +117,14 @@ TEST(VehicleRecords, RoadPitchSpansIdleToTopAndZeroBandsAreSafe) {
     float kmh;
     float pitch;
   } cases[] = {
-      {0, 0, 0},                  // neutral at rest: lo 0
-      {0, 58.5f, S},              // neutral at the top of band 0 (45 x 1.3)
-      {1, 58.5f, S},              // first gear, f = 1.05 - 0.3/7 > 1 -> 1
+      {0, 0, 0},                                 // neutral at rest: lo 0
+      {0, 58.5f, S},                             // neutral at the top of band 0 (45 x 1.3)
+      {1, 58.5f, S},                             // first gear, f = 1.05 - 0.3/7 > 1 -> 1
       {7, 200, 200 / (165 * 1.3f) * S * 0.75f},  // seventh gear sounds lower at its top
-      {3, 10, 0.85f},             // below the band's low end: idle pitch
+      {3, 10, 0.85f},                            // below the band's low end: idle pitch
   };
-  for (const Case& c : cases) EXPECT_NEAR(game::roadPitch(t, c.gear, c.kmh, S), c.pitch, 1e-4) << c.gear << " " << c.kmh;
+  for (const Case& c : cases)
+    EXPECT_NEAR(game::roadPitch(t, c.gear, c.kmh, S), c.pitch, 1e-4) << c.gear << " " << c.kmh;
   t.maxVelocityGears.assign(12, 0);
   EXPECT_FLOAT_EQ(game::roadPitch(t, 2, 50, S), 0.85f);
   EXPECT_FLOAT_EQ(game::roadPitch(t, 0, 50, S), 0.85f);
@@ -182,7 +187,8 @@ TEST(VehicleRecords, SceneFilesSetNestedRecordFieldsByName) {
   EXPECT_TRUE(v->_damage.affectVolant);
   ASSERT_EQ(v->_wheels.extraWheels.size(), 1u);
   EXPECT_EQ(v->_wheels.extraWheels[0].wheelPosition, game::WheelClass::Left);
-  EXPECT_FLOAT_EQ(v->_wheels.rightFrontWheel.adjustCustomFriction.ForwardFriction.ExtremumSlip, 0.7f);
+  EXPECT_FLOAT_EQ(v->_wheels.rightFrontWheel.adjustCustomFriction.ForwardFriction.ExtremumSlip,
+                  0.7f);
   EXPECT_EQ(v->_groundDetection, KoVehicleController::Tag);
   ASSERT_EQ(v->_groundFriction.grounds.size(), 1u);
   EXPECT_EQ(v->_groundFriction.grounds[0].terrainTextureIndices, (std::vector<int>{2, 3}));
@@ -200,7 +206,8 @@ TEST(VehicleRecords, MisspelledRecordFieldIsReportedByItsPath) {
   eng::Scene& scene = engine.newScene("Records");
   eng::LogCapture log;
   auto r = eng::SceneLoader::loadString(scene, R"({"objects": [{"name": "Car", "active": false,
-    "components": [{"type": "KoVehicleController", "_brakes": {"absForce": 2}}]}]})", "typo.json");
+    "components": [{"type": "KoVehicleController", "_brakes": {"absForce": 2}}]}]})",
+                                        "typo.json");
   EXPECT_EQ(r.errorCount, 1);
   EXPECT_TRUE(log.containsSubstring("KoVehicleController._brakes.absForce"));
 }
@@ -211,7 +218,8 @@ TEST(VehicleRecords, RepeatedArrayIndexWrapsBothWays) {
     int index;
     int expected;
   } cases[] = {{0, 0}, {2, 2}, {3, 0}, {-1, 2}, {-3, 0}, {-4, 2}, {7, 1}, {-3001, 2}};
-  for (const Case& c : cases) EXPECT_EQ(KoVehicleController::GetRepeatedArrayIndex(list, c.index), c.expected) << c.index;
+  for (const Case& c : cases)
+    EXPECT_EQ(KoVehicleController::GetRepeatedArrayIndex(list, c.index), c.expected) << c.index;
   EXPECT_EQ(KoVehicleController::GetRepeatedArrayValue(list, -1), 30);
   EXPECT_EQ(KoVehicleController::GetRepeatedArrayIndex(std::vector<int>{}, 3), -1);
 }

@@ -97,7 +97,9 @@ World::~World() {
   eng::AudioListener::resetGlobals();
 }
 
-bool World::load(const std::string& sceneName) { return engine.loadSceneNow(sceneName); }
+bool World::load(const std::string& sceneName) {
+  return engine.loadSceneNow(sceneName);
+}
 
 eng::GameObject* World::addGround(const std::string& name, eng::Vec3 center, eng::Vec3 size,
                                   const std::string& tag, eng::Vec3 euler) {
@@ -143,8 +145,12 @@ bool World::playInput(const std::string& timelineFile) {
   return true;
 }
 
-void World::throttle(float vertical) { keyboard().setAxis("Vertical", vertical); }
-void World::steer(float horizontal) { keyboard().setAxis("Horizontal", horizontal); }
+void World::throttle(float vertical) {
+  keyboard().setAxis("Vertical", vertical);
+}
+void World::steer(float horizontal) {
+  keyboard().setAxis("Horizontal", horizontal);
+}
 
 void World::holdKey(const char* keyName, bool down) {
   eng::KeyCode k;
@@ -181,22 +187,38 @@ void teleport(game::KoVehicleController& v, eng::Vec3 position, eng::Quat rotati
 }
 
 bool allFinite(const game::KoVehicleController& v) {
-  auto finite3 = [](eng::Vec3 p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); };
+  auto finite3 = [](eng::Vec3 p) {
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+  };
   const eng::Rigidbody* rb = v.ko_Rigidbody.get();
-  if (rb && (!finite3(rb->velocity()) || !finite3(rb->angularVelocity()) || !finite3(rb->position())))
+  if (rb &&
+      (!finite3(rb->velocity()) || !finite3(rb->angularVelocity()) || !finite3(rb->position())))
     return false;
-  const float values[] = {v.KMh, v.mediumRPM, v.lastKnownTorque, v.pitchAUDforRPM,
-                          v._vehicleSettings.vehicleRPMValue, v.finalAngleDegress,
-                          v.angleSteeringClamp, v.volantDir_horizontalInput,
-                          v.currentEngineBrakeLerpValue, v.downForceFixedUpdateRef,
-                          v.absLerpFactor, v.rpmTorqueFactor, v.tireFO.x, v.tireFO.y,
-                          v.tireSL.x, v.tireSL.y, v.currentFuelLiters, v.vehicleLife};
+  const float values[] = {v.KMh,
+                          v.mediumRPM,
+                          v.lastKnownTorque,
+                          v.pitchAUDforRPM,
+                          v._vehicleSettings.vehicleRPMValue,
+                          v.finalAngleDegress,
+                          v.angleSteeringClamp,
+                          v.volantDir_horizontalInput,
+                          v.currentEngineBrakeLerpValue,
+                          v.downForceFixedUpdateRef,
+                          v.absLerpFactor,
+                          v.rpmTorqueFactor,
+                          v.tireFO.x,
+                          v.tireFO.y,
+                          v.tireSL.x,
+                          v.tireSL.y,
+                          v.currentFuelLiters,
+                          v.vehicleLife};
   for (float f : values)
     if (!std::isfinite(f)) return false;
   for (const auto& h : v.wheelColliderList) {
     const eng::WheelCollider* wc = h.get();
     if (!wc) continue;
-    if (!std::isfinite(wc->rpm()) || !std::isfinite(wc->motorTorque) || !std::isfinite(wc->brakeTorque))
+    if (!std::isfinite(wc->rpm()) || !std::isfinite(wc->motorTorque) ||
+        !std::isfinite(wc->brakeTorque))
       return false;
     eng::Vec3 p;
     eng::Quat q;

@@ -144,8 +144,18 @@ TEST_F(Wheels, GroundKindMatchingByModeAndOrder) {
       {"tag", Mode::Tag, {byTag}, mudCollider, {}, 0},
       {"all: tag before material", Mode::All, {byMaterial, byTag}, mudCollider, {}, 0},
       {"material", Mode::PhysicMaterial, {byTag, byMaterial}, mudCollider, {}, 1},
-      {"texture", Mode::TerrainTextureIndices, {byTag, byTexture}, terrainCollider, {-190, 0, -190}, 1},
-      {"texture in tag mode: no match", Mode::Tag, {byTexture}, terrainCollider, {-190, 0, -190}, -1},
+      {"texture",
+       Mode::TerrainTextureIndices,
+       {byTag, byTexture},
+       terrainCollider,
+       {-190, 0, -190},
+       1},
+      {"texture in tag mode: no match",
+       Mode::Tag,
+       {byTexture},
+       terrainCollider,
+       {-190, 0, -190},
+       -1},
       {"texture not listed", Mode::All, {byTexture}, terrainCollider, {-110, 0, -110}, -1},
       {"two matches: the first wins", Mode::All, {byTagAgain, byTag}, mudCollider, {}, 0},
       {"no entries", Mode::All, {}, mudCollider, {}, -1},
@@ -172,7 +182,7 @@ TEST_F(Wheels, FrictionStiffnessFollowsTheGroundKind) {
   EXPECT_FLOAT_EQ(wc->forwardFriction.stiffness, 1.2f);
   EXPECT_FLOAT_EQ(wc->sidewaysFriction.stiffness, 0.7f);
   EXPECT_FLOAT_EQ(wc->forwardFriction.extremumSlip, 1.0f);  // the points stay
-  v->_groundFriction.grounds[0].groundTag = "Gravel";        // no match: the standard ground
+  v->_groundFriction.grounds[0].groundTag = "Gravel";       // no match: the standard ground
   v->SetWheelCollidersFrictionFixedUpdate(*wc);
   EXPECT_FLOAT_EQ(wc->forwardFriction.stiffness, 1.5f);
   EXPECT_FLOAT_EQ(wc->sidewaysFriction.stiffness, 0.8f);
@@ -199,7 +209,8 @@ TEST_F(Wheels, RouteMoverVisitsItsPointsInOrderAndWraps) {
 TEST(VehicleAIExample, SteersTowardsItsTargetAndHoldsItsSpeed) {
   vehicletest::World world;
   world.addGround("Ground", {0, -0.5f, 0}, {800, 1, 800});
-  auto* controller = world.scene().createObject("MainControl")->addComponent<game::KoSceneController>();
+  auto* controller =
+      world.scene().createObject("MainControl")->addComponent<game::KoSceneController>();
   controller->startingVehicleName = "TestVehicle";
   controller->_StartingMode = game::KoSceneController::AIInControl;
   KoVehicleController* v = world.spawnVehicle({0, 0.3f, 0});
@@ -237,17 +248,37 @@ TEST_F(Wheels, SpringMeshStretchesToItsWheel) {
   eng::Vec3 p;
   eng::Quat q;
   v->wheelAt(0)->getWorldPose(p, q);
-  EXPECT_NEAR(spring->transform().localScale().z, glm::length(p - spring->transform().position()) * 0.5f, 1e-3f);
-  EXPECT_GT(glm::dot(spring->transform().forward(), glm::normalize(p - spring->transform().position())), 0.999f);
+  EXPECT_NEAR(spring->transform().localScale().z,
+              glm::length(p - spring->transform().position()) * 0.5f, 1e-3f);
+  EXPECT_GT(
+      glm::dot(spring->transform().forward(), glm::normalize(p - spring->transform().position())),
+      0.999f);
 }
 
 TEST_F(Wheels, TelemetryColumnsNameAndReadTheVehicle) {
   const auto& names = game::vehicleTelemetryColumnNames();
-  EXPECT_EQ(names, (std::vector<std::string>{
-                       "time", "KMh", "currentGear", "vehicleRPMValue", "mediumRPM", "pitchAUDforRPM",
-                       "verticalInput", "horizontalInput", "finalAngleDegress", "theEngineIsRunning",
-                       "handBrakeTrue", "isBraking", "brakingAuto", "currentFuelLiters", "vehicleLife",
-                       "groundedWheels", "x", "y", "z", "yaw", "pitch", "roll"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"time",
+                                             "KMh",
+                                             "currentGear",
+                                             "vehicleRPMValue",
+                                             "mediumRPM",
+                                             "pitchAUDforRPM",
+                                             "verticalInput",
+                                             "horizontalInput",
+                                             "finalAngleDegress",
+                                             "theEngineIsRunning",
+                                             "handBrakeTrue",
+                                             "isBraking",
+                                             "brakingAuto",
+                                             "currentFuelLiters",
+                                             "vehicleLife",
+                                             "groundedWheels",
+                                             "x",
+                                             "y",
+                                             "z",
+                                             "yaw",
+                                             "pitch",
+                                             "roll"}));
   v->currentGear = -1;
   v->handBrakeTrue = true;
   std::vector<std::pair<std::string, double>> row;
