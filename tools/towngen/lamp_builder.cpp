@@ -44,9 +44,16 @@ SceneObject LampBuilder::build() {
       for (const StopPlace& st : ctx_.places.stops())
         if (st.edge == static_cast<int>(ei) && st.side == side && std::fabs(st.at - s) < kClearance)
           blocked = true;
-      if (blocked) continue;
       double sg = sideSign(side);
       Vec2 at = e.pointAt(s, sg * (e.halfWidth + kSetBack));
+      // A bus pulling out of the terminal bay runs on along the bay's line before it merges.
+      const TerminalPlace& t = ctx_.places.terminal();
+      if (t.present) {
+        Footprint exitPath = t.bay;
+        exitPath.halfAlong += kBayExitLength;
+        if (exitPath.contains(at, kBusHalfWidth)) blocked = true;
+      }
+      if (blocked) continue;
       lamps.add(lamp("Lamp_" + e.desc.id + "_" + std::to_string(i), at, e.right * -sg));
     }
   }

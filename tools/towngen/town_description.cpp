@@ -445,7 +445,7 @@ bool parseTownDescription(const std::string& text, TownDescription& out,
   Members top(j, "", errors);
   if (!j.is_object()) return false;
   top.only({"name", "seed", "kerbHeight", "ground", "nodes", "streetDefaults", "streets", "styles",
-            "blocks", "terminal", "stops", "garage", "mainStreetStart", "pois"});
+            "blocks", "terminal", "stops", "garage", "mainStreetStart", "pois", "player"});
   top.required("name");
   top.required("nodes");
   top.required("streets");
@@ -478,6 +478,15 @@ bool parseTownDescription(const std::string& text, TownDescription& out,
   if (const Json* g = top.get("garage")) readGarage(*g, out, errors);
   if (const Json* s = top.get("mainStreetStart")) readStart(*s, out, errors);
   if (const Json* p = top.get("pois")) readPois(*p, out, errors);
+  if (const Json* p = top.get("player")) {
+    Members pm(*p, "player", errors);
+    pm.only({"template", "name", "lift"});
+    pm.required("template");
+    pm.required("name");
+    pm.text("template", out.player.vehicleTemplate);
+    pm.text("name", out.player.name);
+    pm.number("lift", out.player.lift, 0, 2);
+  }
   if (errors.size() == before) checkReferences(out, errors);
   return errors.size() == before;
 }

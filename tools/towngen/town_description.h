@@ -101,6 +101,14 @@ struct GroundDesc {
   double margin = 300;  // m of open ground around the road network
 };
 
+// The vehicle the player starts in, placed at the bus spawn, and the scene controller that
+// hands it to the player. Empty template: the town has no vehicle of its own.
+struct PlayerDesc {
+  std::string vehicleTemplate;  // "Templates/CityBus"
+  std::string name;             // object name of the vehicle (the controller starts in it)
+  double lift = 0.3;            // m above the road the vehicle is dropped from
+};
+
 struct TownDescription {
   std::string name;
   uint64_t seed = 1;
@@ -115,6 +123,7 @@ struct TownDescription {
   GarageDesc garage;
   StartDesc mainStreetStart;
   std::vector<PoiDesc> pois;
+  PlayerDesc player;
 
   const NodeDesc* findNode(const std::string& id) const;
   const EdgeDesc* findEdge(const std::string& id) const;
