@@ -5,7 +5,11 @@
 #include "engine/app/sample_spinner.h"
 #include "engine/core/core.h"
 #include "engine/input/register_input.h"
+#include "engine/app/physics_debug_view.h"
 #include "engine/physics/physics_module.h"
+#include "engine/physics/terrain.h"
+#include "engine/physics/terrain_data.h"
+#include "engine/render/terrain_renderer.h"
 #include "engine/physics/register_physics.h"
 #include "engine/anim/anim_module.h"
 #include "engine/anim/register_anim.h"
@@ -29,6 +33,19 @@ void registerEngineTypes() {
   registerInputTypes();
   registerPhysicsTypes();
   registerAnimTypes();
+  // A scene object with both a physics terrain and a terrain renderer draws what it collides
+  // with (the renderer does not know the physics).
+  TerrainRenderer::setDataProvider([](TerrainRenderer& r) {
+    Terrain* t = r.gameObject()->getComponent<Terrain>();
+    if (!t || !t->terrainData()) return;
+    const TerrainData& d = *t->terrainData();
+    r.size = d.size();
+    if (d.heightmapResolution() >= 2) r.setHeights(d.heightmapResolution(), d.heights());
+    std::vector<float> weights;
+    if (d.alphamapLayers() > 0 &&
+        d.getAlphamaps(0, 0, d.alphamapWidth(), d.alphamapHeight(), weights))
+      r.setAlphamaps(d.alphamapWidth(), d.alphamapHeight(), d.alphamapLayers(), weights);
+  });
 }
 
 struct EngineModules::Impl {
@@ -37,6 +54,7 @@ struct EngineModules::Impl {
   std::unique_ptr<Renderer> renderer;
   std::unique_ptr<PhysicsModule> physics = std::make_unique<PhysicsModule>();
   std::unique_ptr<AnimModule> anim = std::make_unique<AnimModule>();
+  std::unique_ptr<PhysicsDebugView> physicsDebug = std::make_unique<PhysicsDebugView>();
   std::unique_ptr<RenderModule> render;
   std::unique_ptr<UiModule> ui;
   std::unique_ptr<AudioModule> audio;
@@ -74,6 +92,7 @@ void EngineModules::addTo(Engine& engine) {
   engine.addModule(impl_->ui.get());
   engine.addModule(impl_->anim.get());
   engine.addModule(impl_->audio.get());
+  engine.addModule(impl_->physicsDebug.get());
   engine.addModule(impl_->render.get());
 }
 
