@@ -6,22 +6,13 @@
 
 #include "engine/core/core.h"
 #include "tests/towngen/towngen_fixture.h"
-#if defined(TOWNGEN_HAVE_RENDER) && __has_include("engine/render/register_render.h")
-#include "engine/render/register_render.h"
-#define TOWNGEN_REGISTER_RENDER 1
-#endif
-#if defined(TOWNGEN_HAVE_PHYSICS) &&                                         \
-    __has_include("engine/physics/register_physics.h") &&                    \
-                  __has_include("engine/physics/physics_module.h") &&        \
-                                __has_include("engine/physics/physics.h") && \
-                                              __has_include("engine/physics/collider.h")
+#include "engine/app/register_app.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/physics_module.h"
-#include "engine/physics/register_physics.h"
 #include "engine/physics/terrain.h"
-#define TOWNGEN_REGISTER_PHYSICS 1
-#endif
+#include "game/scene/register_scene.h"
+#include "game/vehicle/register_vehicle.h"
 
 namespace {
 
@@ -32,29 +23,23 @@ void collectTypes(const nlohmann::json& o, std::set<std::string>& out) {
 }
 
 TEST(TownScene, LoadsWithoutFaults) {
-#ifdef TOWNGEN_REGISTER_RENDER
-  eng::registerRenderTypes();
-#endif
-#ifdef TOWNGEN_REGISTER_PHYSICS
-  eng::registerPhysicsTypes();
-#endif
+  eng::registerCoreTypes();
+  eng::registerEngineTypes();
+  game::registerVehicleTypes();
+  game::registerSceneTypes();
   std::set<std::string> types;
   const nlohmann::json sceneJson = nlohmann::json::parse(towngentest::cena1().sceneText);
   for (const auto& o : sceneJson.at("objects")) collectTypes(o, types);
   std::string missing;
   for (const std::string& t : types)
     if (!eng::ComponentRegistry::find(t)) missing += " " + t;
-  if (!missing.empty()) GTEST_SKIP() << "component types not in this build yet:" << missing;
+  EXPECT_TRUE(missing.empty()) << "component types the scene names but nobody registers:" << missing;
 
   eng::Resources::setAssetRoot(towngentest::sourcePath("assets"));
   eng::Resources::clearCache();
-#ifdef TOWNGEN_REGISTER_PHYSICS
   eng::PhysicsModule physics;  // outlives the engine, which calls it while shutting down
-#endif
   eng::Engine engine;
-#ifdef TOWNGEN_REGISTER_PHYSICS
   engine.addModule(&physics);
-#endif
   eng::Scene& scene = engine.newScene("CENA1");
   eng::LogCapture log;
   eng::SceneLoadResult r =
@@ -72,7 +57,6 @@ TEST(TownScene, LoadsWithoutFaults) {
   EXPECT_TRUE(road->compareTag("Asphalt"));
   engine.frame(1.0f / 60.0f);
 
-#ifdef TOWNGEN_REGISTER_PHYSICS
   // What a wheel finds under it: a ray down onto each kind of ground hits a collider of that
   // object's tag at the surface's height.
   struct Probe {
@@ -83,7 +67,8 @@ TEST(TownScene, LoadsWithoutFaults) {
     const char* surface;  // the collider's surface material
   };
   const Probe probes[] = {
-      {"BusSpawn", {}, "Asphalt", 0.0f, "towns/surfaces/Asphalt"},
+      // In the bay ahead of the city bus that stands on the spawn.
+      {"BusSpawn", {13, 0, 0}, "Asphalt", 0.0f, "towns/surfaces/Asphalt"},
       {"Roads/Edges/G1-G2/Carriageway", {}, "Gravel", 0.0f, "towns/surfaces/Gravel"},
       // Near a corner of the park's lawn: trees stand at least 3 m inside it.
       {"Blocks/Q22/Lawn", {-37.5f, 0, -37.5f}, "Grass", 0.12f, "towns/surfaces/Grass"},
@@ -120,7 +105,6 @@ TEST(TownScene, LoadsWithoutFaults) {
     ASSERT_TRUE(hit.collider->sharedMaterial) << p.object;
     EXPECT_EQ(hit.collider->sharedMaterial.path, p.surface) << p.object;
   }
-#endif
 }
 
 }  // namespace
