@@ -8,6 +8,10 @@
 #include <sstream>
 
 #include "engine/app/input_module.h"
+#include "engine/audio/audio_backend_factory.h"
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_module.h"
+#include "engine/audio/audio_source.h"
 #include "engine/app/register_app.h"
 #include "engine/core/core.h"
 #include "engine/input/input.h"
@@ -30,6 +34,7 @@ class CityBus : public ::testing::Test {
     game::registerSceneTypes();
     engine.addModule(&input);
     engine.addModule(&physics);
+    engine.addModule(&audio);
     // The test track with the city bus in place of its own test vehicle.
     std::ifstream in(std::string(BUS_SOURCE_DIR) + "/assets/scenes/TestTrack.json");
     std::stringstream text;
@@ -79,6 +84,7 @@ class CityBus : public ::testing::Test {
   eng::Engine engine;
   eng::InputModule input;
   eng::PhysicsModule physics;
+  eng::AudioModule audio{eng::createAudioBackend(eng::AudioBackendChoice::Null)};
   game::KoVehicleController* vehicle = nullptr;
   float maxRoll = 0;
 };
@@ -120,6 +126,33 @@ TEST_F(CityBus, DoesNotTipInAThirtyKilometreTurnAtFullLock) {
   EXPECT_EQ(vehicle->groundedWheels, 4);
   EXPECT_NEAR(vehicle->KMh, 30, 8);
   EXPECT_LT(std::abs(signedAngle(vehicle->transform().eulerAngles().x)), 5.0f);
+}
+
+// What the driver hears: the engine loop sounds and rises with the speed within a gear; the
+// horn sounds its whole clip once per press and the request then clears itself.
+TEST_F(CityBus, EngineRisesWithTheRevsAndTheHornSoundsOnce) {
+  eng::AudioSource* engineSound = vehicle->engineSoundAUD.get();
+  ASSERT_NE(engineSound, nullptr);
+  EXPECT_TRUE(engineSound->isPlaying());
+  run(2);  // idle: the engine started by itself
+  ASSERT_TRUE(vehicle->theEngineIsRunning);
+  const float idlePitch = engineSound->pitch;
+  EXPECT_GT(engineSound->volume, 0.2f);
+  key("W", true);
+  until([&] { return vehicle->currentGear == 1 && vehicle->KMh > 12; }, 20);
+  EXPECT_GT(engineSound->pitch, idlePitch) << "revs rise with the speed in first gear";
+  EXPECT_GT(engineSound->volume, 0.8f) << "full throttle is loud";
+  key("W", false);
+
+  eng::AudioSource* horn = vehicle->hornSoundAUD.get();
+  ASSERT_NE(horn, nullptr);
+  key("B", true);
+  run(0.1f);
+  key("B", false);
+  EXPECT_TRUE(horn->isPlaying());
+  EXPECT_TRUE(vehicle->hornIsOn);
+  run(vehicle->_sounds.hornSound->length() + 0.2f);
+  EXPECT_FALSE(vehicle->hornIsOn) << "the request clears one clip length after the horn starts";
 }
 
 // A spawner instantiates a vehicle and then places it; frames without a physics step (the
