@@ -187,3 +187,40 @@ TEST_F(VehicleDashboard, GearDamageFuelAndScale) {
 }
 
 }  // namespace
+
+namespace {
+
+// Model 2: needles and a gear text inside the cab, turned directly by the vehicle.
+TEST_F(VehicleDashboard, CabInstrumentsTurnTheirNeedlesAndShowOnlyForThePlayer) {
+  eng::GameObject* master = scene.createObject("CabInstruments");
+  eng::GameObject* speed = scene.createObject("SpeedNeedle", master);
+  eng::GameObject* fuel = scene.createObject("FuelNeedle", master);
+  speed->transform().setLocalEulerAngles(eng::Vec3(0, 0, 10));
+  eng::GameObject* gearObject = scene.createObject("Gear", master);
+  auto* gear = gearObject->addComponent<eng::Text>();
+  auto& m2 = vehicle->_speedometer._speedometerModel2;
+  m2.masterObject = master;
+  m2.speedometerSpeedPointer = speed;
+  m2.speedometerFuelPointer = fuel;
+  m2.rotationAxisFUEL = game::SpeedometerModel2::RotationInY;
+  m2.gearText = gear;
+  vehicle->PrepareSpeedometers();
+  EXPECT_EQ(gear->text, "D0");
+
+  vehicle->KMh = 100;  // half of 200 km/h
+  vehicle->currentGear = 3;
+  vehicle->currentFuelLiters = 100;  // half a tank
+  drive(3);
+  EXPECT_TRUE(master->activeSelf());
+  // 10 degrees at rest, minus half of 270 x 0.95.
+  float z = speed->transform().localEulerAngles().z;
+  EXPECT_NEAR(z > 180 ? z - 360 : z, 10 - 0.5f * 270 * 0.95f, 1.0f);
+  EXPECT_NEAR(fuel->transform().localEulerAngles().y, 0.5f * 135, 0.5f) << "fuel turns about y here";
+  EXPECT_EQ(gear->text, "D3");
+
+  vehicle->_vehicleState = KoVehicleController::isAI;
+  drive(0.1f);
+  EXPECT_FALSE(master->activeSelf()) << "the cab instruments show only while the player drives";
+}
+
+}  // namespace
