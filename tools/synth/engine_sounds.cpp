@@ -28,13 +28,13 @@ struct EngineSpec {
   double whineLevel = 0;
 };
 
-Buffer makeEngine(Rng& rng, const EngineSpec& spec) {
+Buffer makeEngine(Rng& rng, const EngineSpec& recipe) {
   // Whole samples per engine cycle, so the loop is an exact number of cycles.
   const int period =
-      std::max(8, static_cast<int>(std::lround(kSampleRate * spec.cylinders / spec.firingHz)));
+      std::max(8, static_cast<int>(std::lround(kSampleRate * recipe.cylinders / recipe.firingHz)));
   const double cycleHz = static_cast<double>(kSampleRate) / period;
-  const double firingHz = cycleHz * spec.cylinders;
-  const int cycles = std::max(1, static_cast<int>(std::lround(spec.seconds * cycleHz)));
+  const double firingHz = cycleHz * recipe.cylinders;
+  const int cycles = std::max(1, static_cast<int>(std::lround(recipe.seconds * cycleHz)));
   const int length = cycles * period;
   const double loopHz = static_cast<double>(kSampleRate) / length;  // 1 / loop length
   const int warm = samples(0.25);  // filter settling before the kept part
@@ -44,29 +44,29 @@ Buffer makeEngine(Rng& rng, const EngineSpec& spec) {
   const int maxHarmonic = static_cast<int>(4500.0 / cycleHz);
   for (int k = 1; k <= maxHarmonic; ++k) {
     const double f = k * cycleHz;
-    const bool firing = k % spec.cylinders == 0;
+    const bool firing = k % recipe.cylinders == 0;
     const double ratio = f / firingHz;
-    double amp = ratio >= 1 ? std::pow(ratio, -spec.slope) : std::pow(ratio, 1.5);
-    if (!firing) amp *= spec.roughness * rng.uniform(0.3f, 1.0f);
+    double amp = ratio >= 1 ? std::pow(ratio, -recipe.slope) : std::pow(ratio, 1.5);
+    if (!firing) amp *= recipe.roughness * rng.uniform(0.3f, 1.0f);
     const double phase = rng.uniform() * kTwoPi;
     for (int i = 0; i < warm + length; ++i) {
       tone[i] += static_cast<float>(amp * std::sin(kTwoPi * f * timeOf(i - warm) + phase));
     }
   }
-  if (spec.whineHz > 0) {
-    const double whine = std::round(spec.whineHz / loopHz) * loopHz;
+  if (recipe.whineHz > 0) {
+    const double whine = std::round(recipe.whineHz / loopHz) * loopHz;
     for (int i = 0; i < warm + length; ++i) {
       const double t = timeOf(i - warm);
-      tone[i] += static_cast<float>(spec.whineLevel * (std::sin(kTwoPi * whine * t) +
+      tone[i] += static_cast<float>(recipe.whineLevel * (std::sin(kTwoPi * whine * t) +
                                                        0.3 * std::sin(kTwoPi * 2 * whine * t)));
     }
   }
   {
     Buffer resonant = tone;
-    apply(Biquad::bandPass(spec.resonanceHz, 1.2), resonant);
+    apply(Biquad::bandPass(recipe.resonanceHz, 1.2), resonant);
     for (size_t i = 0; i < tone.size(); ++i) {
-      tone[i] = static_cast<float>(tone[i] * (1 - spec.resonanceMix) +
-                                   resonant[i] * spec.resonanceMix * 2.0);
+      tone[i] = static_cast<float>(tone[i] * (1 - recipe.resonanceMix) +
+                                   resonant[i] * recipe.resonanceMix * 2.0);
     }
   }
   tone.erase(tone.begin(), tone.begin() + warm);
@@ -74,7 +74,7 @@ Buffer makeEngine(Rng& rng, const EngineSpec& spec) {
   // Combustion noise, pulsed at the firing rate, crossfaded into a loop.
   const int overlap = samples(0.08);
   Buffer noise(warm + length + overlap, 0.0f);
-  Biquad band = Biquad::bandPass(spec.noiseBandHz, 0.8);
+  Biquad band = Biquad::bandPass(recipe.noiseBandHz, 0.8);
   for (int i = 0; i < static_cast<int>(noise.size()); ++i) {
     const double phase = std::fmod(timeOf(i - warm) * firingHz + 16.0, 1.0);
     const double pulse = std::exp(-phase * 5.0);
@@ -89,14 +89,14 @@ Buffer makeEngine(Rng& rng, const EngineSpec& spec) {
   float noiseRms = 0;
   for (float s : noise) noiseRms += s * s;
   noiseRms = std::sqrt(noiseRms / length);
-  const float noiseGain = noiseRms > 0 ? static_cast<float>(spec.noise) * toneRms / noiseRms : 0;
+  const float noiseGain = noiseRms > 0 ? static_cast<float>(recipe.noise) * toneRms / noiseRms : 0;
 
   Buffer out(length);
   for (int i = 0; i < length; ++i) {
     float v = tone[i] + noiseGain * noise[i];
-    if (spec.limiterHz > 0) {
+    if (recipe.limiterHz > 0) {
       // Ignition cut: a smoothed square wave at a whole number of cuts per loop.
-      const double cut = std::max(1.0, std::round(spec.limiterHz / loopHz)) * loopHz;
+      const double cut = std::max(1.0, std::round(recipe.limiterHz / loopHz)) * loopHz;
       const double s = std::sin(kTwoPi * cut * timeOf(i));
       v *= static_cast<float>(0.45 + 0.55 * (0.5 + 0.5 * std::tanh(4.0 * s)));
     }

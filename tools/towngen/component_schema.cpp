@@ -149,16 +149,16 @@ Json renderSettings(const std::string& fogColour, double fogStart, double fogEnd
               {"ambientGroundColor", colour("#4a4638")}};
 }
 
-Json materialFile(const MaterialSpec& spec) {
+Json materialFile(const MaterialSpec& look) {
   Json j;
-  j["color"] = colour(spec.colour);
-  if (!spec.texture.empty()) {
-    j["mainTexture"] = spec.texture;
-    if (spec.tileU != 1 || spec.tileV != 1)
-      j["mainTextureScale"] = Json::array({round3(spec.tileU), round3(spec.tileV)});
+  j["color"] = colour(look.colour);
+  if (!look.texture.empty()) {
+    j["mainTexture"] = look.texture;
+    if (look.tileU != 1 || look.tileV != 1)
+      j["mainTextureScale"] = Json::array({round3(look.tileU), round3(look.tileV)});
   }
-  if (!spec.emission.empty()) j["colors"] = Json{{"_EmissionColor", colour(spec.emission)}};
-  j["floats"] = Json{{"_Glossiness", round3(spec.glossiness)}};
+  if (!look.emission.empty()) j["colors"] = Json{{"_EmissionColor", colour(look.emission)}};
+  j["floats"] = Json{{"_Glossiness", round3(look.glossiness)}};
   return j;
 }
 

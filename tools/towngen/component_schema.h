@@ -53,7 +53,7 @@ nlohmann::ordered_json surfaceFile(double dynamicFriction, double staticFriction
                                    double bounciness);
 
 // Contents of a material asset file.
-nlohmann::ordered_json materialFile(const MaterialSpec& spec);
+nlohmann::ordered_json materialFile(const MaterialSpec& look);
 // "#rrggbb" -> [r, g, b, 1] with channels 0 … 1 rounded to thousandths.
 nlohmann::ordered_json colour(const std::string& hex);
 

@@ -8,26 +8,26 @@
 
 namespace towngen {
 
-std::string MaterialLibrary::use(MaterialSpec spec) {
-  std::string name = spec.base;
-  if (!spec.texture.empty()) {
-    spec.tileU = std::max(1.0, std::round(spec.tileU));
-    spec.tileV = std::max(1.0, std::round(spec.tileV));
-    if (spec.tileU != 1 || spec.tileV != 1)
-      name += "_" + std::to_string(static_cast<long>(spec.tileU)) + "x" +
-              std::to_string(static_cast<long>(spec.tileV));
+std::string MaterialLibrary::use(MaterialSpec look) {
+  std::string name = look.base;
+  if (!look.texture.empty()) {
+    look.tileU = std::max(1.0, std::round(look.tileU));
+    look.tileV = std::max(1.0, std::round(look.tileV));
+    if (look.tileU != 1 || look.tileV != 1)
+      name += "_" + std::to_string(static_cast<long>(look.tileU)) + "x" +
+              std::to_string(static_cast<long>(look.tileV));
   } else {
-    spec.tileU = spec.tileV = 1;
+    look.tileU = look.tileV = 1;
   }
-  auto [it, added] = specs_.emplace(name, spec);
-  if (!added && !(it->second == spec)) conflict_ = true;
+  auto [it, added] = specs_.emplace(name, look);
+  if (!added && !(it->second == look)) conflict_ = true;
   return folder_ + "/" + name;
 }
 
 std::map<std::string, std::string> MaterialLibrary::files() const {
   std::map<std::string, std::string> out;
-  for (const auto& [name, spec] : specs_)
-    out[name + ".json"] = formatJson(schema::materialFile(spec));
+  for (const auto& [name, look] : specs_)
+    out[name + ".json"] = formatJson(schema::materialFile(look));
   return out;
 }
 

@@ -28,7 +28,7 @@ class MaterialLibrary {
 
   // Registers a material and returns its resource path ("towns/CENA1/materials/asphalt_1x7").
   // Tiling is rounded to whole repeats (at least one) so that few distinct files result.
-  std::string use(MaterialSpec spec);
+  std::string use(MaterialSpec look);
   // File name (without folder) -> file contents, in name order.
   std::map<std::string, std::string> files() const;
   // True if two different specs asked for the same name (a generator fault).

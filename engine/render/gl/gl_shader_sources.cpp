@@ -221,8 +221,8 @@ void main() {
       if (ndl <= 0.0 || atten <= 0.0) continue;
       if (i == uShadowLight && uReceiveShadows == 1) atten *= shadowFactor(n, l);
       vec3 h = normalize(l + v);
-      float spec = pow(max(dot(n, h), 0.0), shininess) * (shininess + 8.0) / 25.1327 * ndl;
-      color += uLightColor[i].rgb * atten * (diffuseColor * ndl + specColor * spec * uGlossiness);
+      float specular = pow(max(dot(n, h), 0.0), shininess) * (shininess + 8.0) / 25.1327 * ndl;
+      color += uLightColor[i].rgb * atten * (diffuseColor * ndl + specColor * specular * uGlossiness);
     }
   } else {
     color = albedo.rgb;
