@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
   eng::AppHooks hooks;
   hooks.defaultScene = "CENA1";
   hooks.demoInputFile = "input/demo_drive.json";
-  hooks.demoSeconds = 25;
+  hooks.demoSeconds = 19;  // the timeline ends with the hand brake at 17 s
   hooks.registerTypes = [] {
     game::registerVehicleTypes();
     game::registerSceneTypes();

@@ -93,7 +93,8 @@ void EngineModules::addTo(Engine& engine) {
   engine.addModule(impl_->anim.get());
   engine.addModule(impl_->audio.get());
   engine.addModule(impl_->physicsDebug.get());
-  engine.addModule(impl_->render.get());
+  // A headless run that only wants a screenshot draws just that last frame (see screenshot()).
+  if (!(impl_->headless && impl_->window)) engine.addModule(impl_->render.get());
 }
 
 UiModule& EngineModules::ui() { return *impl_->ui; }
@@ -112,6 +113,7 @@ bool EngineModules::screenshot(Engine& engine, const std::string& file) {
     Log::error("Screenshots need an OpenGL context; none could be created");
     return false;
   }
+  engine.addModule(impl_->render.get());  // no-op when it already draws every frame
   impl_->render->requestScreenshot(file);
   engine.frame(0.0f);  // one more frame to draw it
   return impl_->render->lastScreenshot() == file;
