@@ -145,7 +145,7 @@ int runApplication(int argc, char** argv, const AppHooks& hooks) {
     else
       Log::error("The screenshot \"" + options.screenshotFile + "\" could not be written");
   }
-  if (hooks.report) {
+  if (hooks.report && options.demoDrive) {
     std::string text = hooks.report(*engine.activeScene());
     if (!text.empty()) std::printf("%s", text.c_str());
   }

@@ -23,7 +23,7 @@ struct AppHooks {
   std::function<void(TelemetryWriter&, Scene&)> telemetryColumns;
   // Called once per physics step (the demo drive's statistics).
   std::function<void(Scene&)> afterFixedStep;
-  // A few lines that tell what happened in the run (printed at the end of --demo-drive).
+  // A few lines that tell what happened in the run (printed at the end of --demo-drive only).
   std::function<std::string(Scene&)> report;
 };
 
