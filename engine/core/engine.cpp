@@ -103,7 +103,6 @@ bool Engine::loadSceneNow(const std::string& nameOrPath) {
     Log::error("Engine: scene \"" + nameOrPath + "\" could not be loaded; the current scene stays");
     return false;
   }
-  for (auto& m : modules_) (void)m;
   auto next = std::make_unique<Scene>(sceneNameOf(path));
   // Settings first (the fixed step), then the objects' callbacks.
   switchTo(std::move(next), path);
