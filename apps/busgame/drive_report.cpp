@@ -1,7 +1,6 @@
 #include "apps/busgame/drive_report.h"
 
 #include <cstdio>
-
 #include <glm/geometric.hpp>
 
 #include "engine/core/scene.h"
@@ -42,11 +41,13 @@ void DriveReport::step(eng::Scene& scene, float dt) {
 std::string DriveReport::text() const {
   if (vehicleName_.empty()) return "Demo drive: no vehicle was driven.\n";
   std::string gears;
-  for (int g : gears_) gears += (gears.empty() ? "" : " ") + (g < 0 ? std::string("R") : std::to_string(g));
+  for (int g : gears_)
+    gears += (gears.empty() ? "" : " ") + (g < 0 ? std::string("R") : std::to_string(g));
   char line[256];
-  std::snprintf(line, sizeof line,
-                "Demo drive of \"%s\": %.1f s, distance %.0f m, top speed %.0f km/h, gears used: %s\n",
-                vehicleName_.c_str(), seconds_, distance_, topSpeed_, gears.c_str());
+  std::snprintf(
+      line, sizeof line,
+      "Demo drive of \"%s\": %.1f s, distance %.0f m, top speed %.0f km/h, gears used: %s\n",
+      vehicleName_.c_str(), seconds_, distance_, topSpeed_, gears.c_str());
   return line;
 }
 

@@ -26,8 +26,8 @@ class DriveReport {
  private:
   eng::Handle<KoVehicleController> vehicle_;
   std::string vehicleName_;
-  double distance_ = 0;   // m along the path driven
-  float topSpeed_ = 0;    // km/h
+  double distance_ = 0;  // m along the path driven
+  float topSpeed_ = 0;   // km/h
   double seconds_ = 0;
   std::set<int> gears_;
   bool havePosition_ = false;

@@ -26,15 +26,20 @@ void frameLoop(benchmark::State& state) {
   eng::Scene& scene = engine.newScene("Bench");
   const int n = static_cast<int>(state.range(0));
   for (int i = 0; i < n; ++i) scene.createObject("O")->addComponent<T>();
-  engine.frame(1 / 60.0f);  // starts and builds the dispatch lists
+  engine.frame(1 / 60.0f);                   // starts and builds the dispatch lists
   for (auto _ : state) engine.frame(0.02f);  // one physics step per frame
   state.SetItemsProcessed(state.iterations() * n);
-  state.counters["ns_per_component"] = benchmark::Counter(
-      static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_component"] =
+      benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate |
+                                                     benchmark::Counter::kInvert);
 }
 
-void BM_FrameBusyComponents(benchmark::State& s) { frameLoop<Busy>(s); }
-void BM_FrameIdleComponents(benchmark::State& s) { frameLoop<Idle>(s); }
+void BM_FrameBusyComponents(benchmark::State& s) {
+  frameLoop<Busy>(s);
+}
+void BM_FrameIdleComponents(benchmark::State& s) {
+  frameLoop<Idle>(s);
+}
 BENCHMARK(BM_FrameBusyComponents)->Arg(100)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_FrameIdleComponents)->Arg(1000)->Arg(10000);
 

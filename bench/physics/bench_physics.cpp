@@ -8,7 +8,6 @@
 // ray-cast vehicle on its chassis; our layer intersects boxes exactly).
 // Counters: per_vehicle = step time / N.
 #include <benchmark/benchmark.h>
-
 #include <btBulletDynamicsCommon.h>
 
 #include <cmath>
@@ -28,7 +27,8 @@ using namespace eng;
 constexpr float kDt = 0.02f;
 constexpr float kMass = 1500.0f;
 const Vec3 kChassisHalf(0.9f, 0.4f, 2.2f);
-const Vec3 kWheelTops[4] = {{0.8f, -0.2f, 1.4f}, {-0.8f, -0.2f, 1.4f}, {0.8f, -0.2f, -1.4f}, {-0.8f, -0.2f, -1.4f}};
+const Vec3 kWheelTops[4] = {
+    {0.8f, -0.2f, 1.4f}, {-0.8f, -0.2f, 1.4f}, {0.8f, -0.2f, -1.4f}, {-0.8f, -0.2f, -1.4f}};
 constexpr float kRadius = 0.35f;
 constexpr float kTravel = 0.3f;
 
@@ -40,13 +40,16 @@ std::shared_ptr<MeshData> groundMesh() {
   return m;
 }
 
-Vec3 slot(int i) { return Vec3(float(i % 10) * 40.0f, 0.0f, float(i / 10) * 40.0f); }
+Vec3 slot(int i) {
+  return Vec3(float(i % 10) * 40.0f, 0.0f, float(i / 10) * 40.0f);
+}
 constexpr float kSteer = 15.0f;  // degrees
 constexpr float kDrag = 0.5f;    // 1/s
 
 void setCounters(benchmark::State& state, int vehicles) {
   state.counters["per_vehicle"] =
-      benchmark::Counter(double(vehicles), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+      benchmark::Counter(double(vehicles), benchmark::Counter::kIsIterationInvariantRate |
+                                               benchmark::Counter::kInvert);
 }
 
 // --- our layer ---
@@ -76,8 +79,10 @@ struct OurScene {
           w->setSuspensionDistance(kTravel);
           w->setSuspensionSpring(JointSpring{45000, 2500, 0.5f});
           w->setMass(150);
-          if (top.z < 0) w->setMotorTorque(300);
-          else w->setSteerAngle(kSteer);
+          if (top.z < 0)
+            w->setMotorTorque(300);
+          else
+            w->setSteerAngle(kSteer);
           wheels.push_back(std::move(w));
         }
         wheels.back()->configureVehicleSubsteps(1000, substeps, substeps);
@@ -100,9 +105,15 @@ void ourWheels(benchmark::State& state, int substeps) {
   state.counters["speed"] = glm::length(s.bodies[0]->velocity());
 }
 
-void BM_OurWheelColliders_30Substeps(benchmark::State& state) { ourWheels(state, 30); }
-void BM_OurWheelColliders_4Substeps(benchmark::State& state) { ourWheels(state, 4); }
-void BM_OurWheelColliders_1Substep(benchmark::State& state) { ourWheels(state, 1); }
+void BM_OurWheelColliders_30Substeps(benchmark::State& state) {
+  ourWheels(state, 30);
+}
+void BM_OurWheelColliders_4Substeps(benchmark::State& state) {
+  ourWheels(state, 4);
+}
+void BM_OurWheelColliders_1Substep(benchmark::State& state) {
+  ourWheels(state, 1);
+}
 
 void BM_OurBodiesNoWheels(benchmark::State& state) {
   int n = int(state.range(0));
@@ -124,8 +135,12 @@ struct RawScene {
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
   std::shared_ptr<MeshData> mesh = groundMesh();
-  btTriangleIndexVertexArray meshArray{2, reinterpret_cast<int*>(mesh->indices.data()), 3 * sizeof(uint32_t), 4,
-                                       &mesh->vertices[0].x, sizeof(Vec3)};
+  btTriangleIndexVertexArray meshArray{2,
+                                       reinterpret_cast<int*>(mesh->indices.data()),
+                                       3 * sizeof(uint32_t),
+                                       4,
+                                       &mesh->vertices[0].x,
+                                       sizeof(Vec3)};
   btBvhTriangleMeshShape groundShape{&meshArray, true};
   btBoxShape chassisShape{btVector3(kChassisHalf.x, kChassisHalf.y, kChassisHalf.z)};
   std::unique_ptr<btRigidBody> ground;
@@ -148,9 +163,11 @@ struct RawScene {
       compound->addChildShape(btTransform::getIdentity(), &chassisShape);
       btVector3 inertia;
       chassisShape.calculateLocalInertia(kMass, inertia);
-      auto body = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(kMass, nullptr, compound.get(), inertia));
+      auto body = std::make_unique<btRigidBody>(
+          btRigidBody::btRigidBodyConstructionInfo(kMass, nullptr, compound.get(), inertia));
       Vec3 p = slot(i);
-      body->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, height, p.z)));
+      body->setWorldTransform(
+          btTransform(btQuaternion::getIdentity(), btVector3(p.x, height, p.z)));
       body->setActivationState(DISABLE_DEACTIVATION);
       body->setDamping(1.0f - std::exp(-kDrag), 0.05f);  // Bullet's v *= (1 - d)^dt, close to ours
       world.addRigidBody(body.get());
@@ -159,8 +176,8 @@ struct RawScene {
         auto v = std::make_unique<btRaycastVehicle>(tuning, body.get(), caster);
         v->setCoordinateSystem(0, 1, 2);
         for (Vec3 top : kWheelTops) {
-          btWheelInfo& w = v->addWheel(btVector3(top.x, top.y, top.z), btVector3(0, -1, 0), btVector3(-1, 0, 0), kTravel,
-                                       kRadius, tuning, top.z > 0);
+          btWheelInfo& w = v->addWheel(btVector3(top.x, top.y, top.z), btVector3(0, -1, 0),
+                                       btVector3(-1, 0, 0), kTravel, kRadius, tuning, top.z > 0);
           w.m_suspensionStiffness = 45000.0f / (kMass / 4);
           w.m_wheelsDampingRelaxation = 2.3f;
           w.m_wheelsDampingCompression = 4.4f;
@@ -193,7 +210,8 @@ void BM_BulletRaycastVehicle(benchmark::State& state) {
   setCounters(state, n);
   int grounded = 0, wheels = 0;
   for (auto& v : s.vehicles)
-    for (int i = 0; i < v->getNumWheels(); ++i, ++wheels) grounded += v->getWheelInfo(i).m_raycastInfo.m_isInContact;
+    for (int i = 0; i < v->getNumWheels(); ++i, ++wheels)
+      grounded += v->getWheelInfo(i).m_raycastInfo.m_isInContact;
   state.counters["grounded"] = double(grounded) / double(wheels);
   state.counters["speed"] = s.bodies[0]->getLinearVelocity().length();
 }

@@ -64,7 +64,8 @@ void BM_DebugLinesCollect(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     DebugDraw::clear();
-    for (int i = 0; i < state.range(0); ++i) DebugDraw::line({0, 0, 0}, {1, float(i), 0}, Color::green);
+    for (int i = 0; i < state.range(0); ++i)
+      DebugDraw::line({0, 0, 0}, {1, float(i), 0}, Color::green);
     items.clear();
     state.ResumeTiming();
     DebugDraw::collect(items);
@@ -87,7 +88,8 @@ void BM_AnimatorEvaluate(benchmark::State& state) {
   }
   std::string error;
   auto ctrl = std::make_shared<AnimatorController>();
-  ctrl->addState("Walk", AnimationClip::fromJson(R"({"loop": true, "curves": [)" + curves + "]}", "walk", error));
+  ctrl->addState("Walk", AnimationClip::fromJson(R"({"loop": true, "curves": [)" + curves + "]}",
+                                                 "walk", error));
   auto* a = root->addComponent<Animator>();
   a->setController(ctrl);
   for (auto _ : state) a->evaluate(1 / 60.f);

@@ -9,13 +9,17 @@ namespace {
 AnimModule* gCurrent = nullptr;
 }
 
-AnimModule::AnimModule() { gCurrent = this; }
+AnimModule::AnimModule() {
+  gCurrent = this;
+}
 
 AnimModule::~AnimModule() {
   if (gCurrent == this) gCurrent = nullptr;
 }
 
-AnimModule* AnimModule::current() { return gCurrent; }
+AnimModule* AnimModule::current() {
+  return gCurrent;
+}
 
 void AnimModule::animate(Scene&) {
   const float dt = Time::deltaTime();

@@ -14,12 +14,12 @@ struct ChannelName {
   ClipChannel channel;
 };
 constexpr ChannelName kChannels[] = {
-    {"localPosition.x", ClipChannel::PositionX},    {"localPosition.y", ClipChannel::PositionY},
-    {"localPosition.z", ClipChannel::PositionZ},    {"localEulerAngles.x", ClipChannel::EulerX},
-    {"localEulerAngles.y", ClipChannel::EulerY},    {"localEulerAngles.z", ClipChannel::EulerZ},
-    {"localRotation.x", ClipChannel::EulerX},       {"localRotation.y", ClipChannel::EulerY},
-    {"localRotation.z", ClipChannel::EulerZ},       {"localScale.x", ClipChannel::ScaleX},
-    {"localScale.y", ClipChannel::ScaleY},          {"localScale.z", ClipChannel::ScaleZ},
+    {"localPosition.x", ClipChannel::PositionX}, {"localPosition.y", ClipChannel::PositionY},
+    {"localPosition.z", ClipChannel::PositionZ}, {"localEulerAngles.x", ClipChannel::EulerX},
+    {"localEulerAngles.y", ClipChannel::EulerY}, {"localEulerAngles.z", ClipChannel::EulerZ},
+    {"localRotation.x", ClipChannel::EulerX},    {"localRotation.y", ClipChannel::EulerY},
+    {"localRotation.z", ClipChannel::EulerZ},    {"localScale.x", ClipChannel::ScaleX},
+    {"localScale.y", ClipChannel::ScaleY},       {"localScale.z", ClipChannel::ScaleZ},
 };
 
 // Tangents through the keys without overshoot: flat at the ends and at turning points, the
@@ -126,12 +126,14 @@ std::shared_ptr<AnimationClip> AnimationClip::fromJson(const std::string& text,
       }
       for (const json& k : c["keys"]) {
         bool ok = k.is_array() && (k.size() == 2 || k.size() == 3);
-        for (size_t e = 0; ok && e < k.size(); ++e) ok = k[e].is_number() && std::isfinite(k[e].get<float>());
+        for (size_t e = 0; ok && e < k.size(); ++e)
+          ok = k[e].is_number() && std::isfinite(k[e].get<float>());
         if (!ok) {
           error = where + ": a key is not [time, value] or [time, value, tangent]";
           return nullptr;
         }
-        Keyframe key{k[0].get<float>(), k[1].get<float>(), k.size() == 3 ? k[2].get<float>() : 0.0f};
+        Keyframe key{k[0].get<float>(), k[1].get<float>(),
+                     k.size() == 3 ? k[2].get<float>() : 0.0f};
         explicitTangents = explicitTangents || k.size() == 3;
         cc.curve.keys.push_back(key);
       }

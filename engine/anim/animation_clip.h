@@ -22,9 +22,15 @@ namespace eng {
 class Transform;
 
 enum class ClipChannel {
-  PositionX, PositionY, PositionZ,
-  EulerX, EulerY, EulerZ,
-  ScaleX, ScaleY, ScaleZ
+  PositionX,
+  PositionY,
+  PositionZ,
+  EulerX,
+  EulerY,
+  EulerZ,
+  ScaleX,
+  ScaleY,
+  ScaleZ
 };
 
 struct ClipCurve {

@@ -20,16 +20,24 @@ const std::string kNoState;
 
 const char* typeName(AnimatorParameterType t) {
   switch (t) {
-    case AnimatorParameterType::Float: return "float";
-    case AnimatorParameterType::Int: return "int";
-    case AnimatorParameterType::Bool: return "bool";
-    case AnimatorParameterType::Trigger: return "trigger";
+    case AnimatorParameterType::Float:
+      return "float";
+    case AnimatorParameterType::Int:
+      return "int";
+    case AnimatorParameterType::Bool:
+      return "bool";
+    case AnimatorParameterType::Trigger:
+      return "trigger";
   }
   return "?";
 }
 
-int channelIndex(ClipChannel c) { return static_cast<int>(c); }
-uint8_t channelGroup(ClipChannel c) { return static_cast<uint8_t>(1u << (channelIndex(c) / 3)); }
+int channelIndex(ClipChannel c) {
+  return static_cast<int>(c);
+}
+uint8_t channelGroup(ClipChannel c) {
+  return static_cast<uint8_t>(1u << (channelIndex(c) / 3));
+}
 }  // namespace
 
 void Animator::visit(FieldVisitor& v) {
@@ -44,7 +52,9 @@ void Animator::visit(FieldVisitor& v) {
   field(v, "rightHand", rightHand);
 }
 
-void Animator::awake() { resetToController(); }
+void Animator::awake() {
+  resetToController();
+}
 
 void Animator::onEnable() {
   auto& r = registry();
@@ -63,7 +73,9 @@ void Animator::onDisable() {
   r.erase(std::remove(r.begin(), r.end(), this), r.end());
 }
 
-const std::vector<Animator*>& Animator::allAnimators() { return registry(); }
+const std::vector<Animator*>& Animator::allAnimators() {
+  return registry();
+}
 
 void Animator::setController(std::shared_ptr<AnimatorController> c) {
   controller.set(std::move(c));
@@ -295,7 +307,9 @@ const std::string& Animator::nextStateName() const {
   return c->states[static_cast<size_t>(next_)].name;
 }
 
-bool Animator::isInState(std::string_view stateName) const { return currentStateName() == stateName; }
+bool Animator::isInState(std::string_view stateName) const {
+  return currentStateName() == stateName;
+}
 
 float Animator::normalizedTime() const {
   const AnimatorController* c = ctrl();
@@ -347,12 +361,24 @@ bool Animator::conditionsHold(const AnimatorTransition& t) const {
     const float x = type == AnimatorParameterType::Int ? static_cast<float>(v.i) : v.f;
     bool ok = false;
     switch (c.mode) {
-      case AnimatorConditionMode::If: ok = v.b; break;
-      case AnimatorConditionMode::IfNot: ok = !v.b; break;
-      case AnimatorConditionMode::Greater: ok = x > c.threshold; break;
-      case AnimatorConditionMode::Less: ok = x < c.threshold; break;
-      case AnimatorConditionMode::Equals: ok = v.i == static_cast<int>(std::lround(c.threshold)); break;
-      case AnimatorConditionMode::NotEqual: ok = v.i != static_cast<int>(std::lround(c.threshold)); break;
+      case AnimatorConditionMode::If:
+        ok = v.b;
+        break;
+      case AnimatorConditionMode::IfNot:
+        ok = !v.b;
+        break;
+      case AnimatorConditionMode::Greater:
+        ok = x > c.threshold;
+        break;
+      case AnimatorConditionMode::Less:
+        ok = x < c.threshold;
+        break;
+      case AnimatorConditionMode::Equals:
+        ok = v.i == static_cast<int>(std::lround(c.threshold));
+        break;
+      case AnimatorConditionMode::NotEqual:
+        ok = v.i != static_cast<int>(std::lround(c.threshold));
+        break;
     }
     if (!ok) return false;
   }
@@ -402,10 +428,11 @@ void Animator::sample(int state, float seconds, bool intoB) {
 void Animator::restoreIkBones() {
   if (!ikApplied_) return;
   ikApplied_ = false;
-  const Handle<GameObject>* bones[6] = {&leftUpperArm, &leftLowerArm, &leftHand,
+  const Handle<GameObject>* bones[6] = {&leftUpperArm,  &leftLowerArm,  &leftHand,
                                         &rightUpperArm, &rightLowerArm, &rightHand};
   for (int i = 0; i < 6; ++i)
-    if (GameObject* o = bones[i]->get()) o->transform().setLocalRotation(ikSaved_[static_cast<size_t>(i)]);
+    if (GameObject* o = bones[i]->get())
+      o->transform().setLocalRotation(ikSaved_[static_cast<size_t>(i)]);
 }
 
 void Animator::evaluate(float dt) {
@@ -462,7 +489,8 @@ void Animator::evaluate(float dt) {
     if (!o || tg.groups == 0) continue;
     Transform& tr = o->transform();
     if (tg.groups & 1) {
-      tr.setLocalPosition(glm::mix(Vec3(tg.a[0], tg.a[1], tg.a[2]), Vec3(tg.b[0], tg.b[1], tg.b[2]), w));
+      tr.setLocalPosition(
+          glm::mix(Vec3(tg.a[0], tg.a[1], tg.a[2]), Vec3(tg.b[0], tg.b[1], tg.b[2]), w));
     }
     if (tg.groups & 2) {
       Quat qa = math::fromEuler({tg.a[3], tg.a[4], tg.a[5]});
@@ -470,24 +498,33 @@ void Animator::evaluate(float dt) {
       tr.setLocalRotation(w > 0.0f ? math::slerp(qa, qb, w) : qa);
     }
     if (tg.groups & 4) {
-      tr.setLocalScale(glm::mix(Vec3(tg.a[6], tg.a[7], tg.a[8]), Vec3(tg.b[6], tg.b[7], tg.b[8]), w));
+      tr.setLocalScale(
+          glm::mix(Vec3(tg.a[6], tg.a[7], tg.a[8]), Vec3(tg.b[6], tg.b[7], tg.b[8]), w));
     }
   }
 }
 
-void Animator::setIKPosition(AvatarIKGoal g, Vec3 p) { goals_[static_cast<size_t>(g)].position = p; }
+void Animator::setIKPosition(AvatarIKGoal g, Vec3 p) {
+  goals_[static_cast<size_t>(g)].position = p;
+}
 void Animator::setIKPositionWeight(AvatarIKGoal g, float w) {
   goals_[static_cast<size_t>(g)].positionWeight = std::clamp(w, 0.0f, 1.0f);
 }
-void Animator::setIKRotation(AvatarIKGoal g, Quat q) { goals_[static_cast<size_t>(g)].rotation = q; }
+void Animator::setIKRotation(AvatarIKGoal g, Quat q) {
+  goals_[static_cast<size_t>(g)].rotation = q;
+}
 void Animator::setIKRotationWeight(AvatarIKGoal g, float w) {
   goals_[static_cast<size_t>(g)].rotationWeight = std::clamp(w, 0.0f, 1.0f);
 }
-void Animator::setIKHintPosition(AvatarIKHint h, Vec3 p) { hints_[static_cast<size_t>(h)].position = p; }
+void Animator::setIKHintPosition(AvatarIKHint h, Vec3 p) {
+  hints_[static_cast<size_t>(h)].position = p;
+}
 void Animator::setIKHintPositionWeight(AvatarIKHint h, float w) {
   hints_[static_cast<size_t>(h)].weight = std::clamp(w, 0.0f, 1.0f);
 }
-Vec3 Animator::getIKPosition(AvatarIKGoal g) const { return goals_[static_cast<size_t>(g)].position; }
+Vec3 Animator::getIKPosition(AvatarIKGoal g) const {
+  return goals_[static_cast<size_t>(g)].position;
+}
 float Animator::getIKPositionWeight(AvatarIKGoal g) const {
   return goals_[static_cast<size_t>(g)].positionWeight;
 }
@@ -495,18 +532,32 @@ float Animator::getIKPositionWeight(AvatarIKGoal g) const {
 Transform* Animator::getBoneTransform(HumanBodyBones bone) const {
   const Handle<GameObject>* h = nullptr;
   switch (bone) {
-    case HumanBodyBones::LeftUpperArm: h = &leftUpperArm; break;
-    case HumanBodyBones::RightUpperArm: h = &rightUpperArm; break;
-    case HumanBodyBones::LeftLowerArm: h = &leftLowerArm; break;
-    case HumanBodyBones::RightLowerArm: h = &rightLowerArm; break;
-    case HumanBodyBones::LeftHand: h = &leftHand; break;
-    case HumanBodyBones::RightHand: h = &rightHand; break;
+    case HumanBodyBones::LeftUpperArm:
+      h = &leftUpperArm;
+      break;
+    case HumanBodyBones::RightUpperArm:
+      h = &rightUpperArm;
+      break;
+    case HumanBodyBones::LeftLowerArm:
+      h = &leftLowerArm;
+      break;
+    case HumanBodyBones::RightLowerArm:
+      h = &rightLowerArm;
+      break;
+    case HumanBodyBones::LeftHand:
+      h = &leftHand;
+      break;
+    case HumanBodyBones::RightHand:
+      h = &rightHand;
+      break;
   }
   GameObject* o = h ? h->get() : nullptr;
   return o ? &o->transform() : nullptr;
 }
 
-void Animator::lateUpdate() { solveIk(); }
+void Animator::lateUpdate() {
+  solveIk();
+}
 
 void Animator::solveIk() {
   // Without the module nothing restored the bones this frame: start from the pose before the
@@ -518,16 +569,19 @@ void Animator::solveIk() {
     GameObject *upper, *lower, *hand;
   };
   const Arm arms[2] = {
-      {AvatarIKGoal::LeftHand, AvatarIKHint::LeftElbow, leftUpperArm.get(), leftLowerArm.get(), leftHand.get()},
-      {AvatarIKGoal::RightHand, AvatarIKHint::RightElbow, rightUpperArm.get(), rightLowerArm.get(), rightHand.get()},
+      {AvatarIKGoal::LeftHand, AvatarIKHint::LeftElbow, leftUpperArm.get(), leftLowerArm.get(),
+       leftHand.get()},
+      {AvatarIKGoal::RightHand, AvatarIKHint::RightElbow, rightUpperArm.get(), rightLowerArm.get(),
+       rightHand.get()},
   };
   bool any = false;
   for (const Arm& a : arms) {
     const Goal& g = goals_[static_cast<size_t>(a.goal)];
-    any = any || ((g.positionWeight > 0.0f || g.rotationWeight > 0.0f) && a.upper && a.lower && a.hand);
+    any = any ||
+          ((g.positionWeight > 0.0f || g.rotationWeight > 0.0f) && a.upper && a.lower && a.hand);
   }
   if (ikPass && any) {
-    const Handle<GameObject>* bones[6] = {&leftUpperArm, &leftLowerArm, &leftHand,
+    const Handle<GameObject>* bones[6] = {&leftUpperArm,  &leftLowerArm,  &leftHand,
                                           &rightUpperArm, &rightLowerArm, &rightHand};
     for (int i = 0; i < 6; ++i) {
       GameObject* o = bones[i]->get();

@@ -22,8 +22,12 @@ namespace eng {
 enum class AvatarIKGoal { LeftFoot = 0, RightFoot = 1, LeftHand = 2, RightHand = 3 };
 enum class AvatarIKHint { LeftKnee = 0, RightKnee = 1, LeftElbow = 2, RightElbow = 3 };
 enum class HumanBodyBones {
-  LeftUpperArm = 13, RightUpperArm = 14, LeftLowerArm = 15, RightLowerArm = 16,
-  LeftHand = 17, RightHand = 18
+  LeftUpperArm = 13,
+  RightUpperArm = 14,
+  LeftLowerArm = 15,
+  RightLowerArm = 16,
+  LeftHand = 17,
+  RightHand = 18
 };
 
 class Animator : public Component {
@@ -31,8 +35,8 @@ class Animator : public Component {
 
  public:
   AssetRef<AnimatorController> controller;
-  float speed = 1.0f;   // multiplies every state's speed
-  bool ikPass = true;   // solve the hand goals after the IK callbacks
+  float speed = 1.0f;  // multiplies every state's speed
+  bool ikPass = true;  // solve the hand goals after the IK callbacks
   // The arms of a humanoid figure, for hand IK.
   Handle<GameObject> leftUpperArm, leftLowerArm, leftHand;
   Handle<GameObject> rightUpperArm, rightLowerArm, rightHand;
@@ -110,7 +114,7 @@ class Animator : public Component {
   struct Target {
     Handle<GameObject> object;
     Vec3 restPosition{0.0f}, restEuler{0.0f}, restScale{1.0f};
-    float a[9], b[9];  // sampled channels of the current and the next state
+    float a[9], b[9];    // sampled channels of the current and the next state
     uint8_t groups = 0;  // 1 position, 2 rotation, 4 scale: animated this frame
   };
   struct Binding {
@@ -150,7 +154,7 @@ class Animator : public Component {
   std::vector<std::vector<Binding>> bindings_;  // per state
   std::vector<char> bound_;                     // per state
   int current_ = -1, next_ = -1;
-  float time_ = 0.0f, nextTime_ = 0.0f;  // s into the current and the next state
+  float time_ = 0.0f, nextTime_ = 0.0f;      // s into the current and the next state
   float fade_ = 0.0f, fadeDuration_ = 0.0f;  // s
   bool holdFirstSample_ = false;  // a state just played samples its start before advancing
   std::array<Goal, 4> goals_{};

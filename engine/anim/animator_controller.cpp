@@ -10,22 +10,34 @@ namespace {
 using nlohmann::json;
 
 bool parseType(const std::string& s, AnimatorParameterType& out) {
-  if (s == "float") out = AnimatorParameterType::Float;
-  else if (s == "int") out = AnimatorParameterType::Int;
-  else if (s == "bool") out = AnimatorParameterType::Bool;
-  else if (s == "trigger") out = AnimatorParameterType::Trigger;
-  else return false;
+  if (s == "float")
+    out = AnimatorParameterType::Float;
+  else if (s == "int")
+    out = AnimatorParameterType::Int;
+  else if (s == "bool")
+    out = AnimatorParameterType::Bool;
+  else if (s == "trigger")
+    out = AnimatorParameterType::Trigger;
+  else
+    return false;
   return true;
 }
 
 bool parseMode(const std::string& s, AnimatorConditionMode& out) {
-  if (s == "if") out = AnimatorConditionMode::If;
-  else if (s == "ifNot") out = AnimatorConditionMode::IfNot;
-  else if (s == "greater") out = AnimatorConditionMode::Greater;
-  else if (s == "less") out = AnimatorConditionMode::Less;
-  else if (s == "equals") out = AnimatorConditionMode::Equals;
-  else if (s == "notEqual") out = AnimatorConditionMode::NotEqual;
-  else return false;
+  if (s == "if")
+    out = AnimatorConditionMode::If;
+  else if (s == "ifNot")
+    out = AnimatorConditionMode::IfNot;
+  else if (s == "greater")
+    out = AnimatorConditionMode::Greater;
+  else if (s == "less")
+    out = AnimatorConditionMode::Less;
+  else if (s == "equals")
+    out = AnimatorConditionMode::Equals;
+  else if (s == "notEqual")
+    out = AnimatorConditionMode::NotEqual;
+  else
+    return false;
   return true;
 }
 
@@ -174,9 +186,8 @@ std::shared_ptr<AnimatorController> AnimatorController::fromJson(const std::stri
     return nullptr;
   }
   if (j.contains("defaultState")) {
-    c->defaultState = j["defaultState"].is_string()
-                          ? c->findState(j["defaultState"].get<std::string>())
-                          : -1;
+    c->defaultState =
+        j["defaultState"].is_string() ? c->findState(j["defaultState"].get<std::string>()) : -1;
     if (c->defaultState < 0) {
       error = where + ": defaultState names no state";
       return nullptr;

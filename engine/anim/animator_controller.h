@@ -22,7 +22,14 @@
 namespace eng {
 
 enum class AnimatorParameterType { Float = 1, Int = 3, Bool = 4, Trigger = 9 };
-enum class AnimatorConditionMode { If = 1, IfNot = 2, Greater = 3, Less = 4, Equals = 6, NotEqual = 7 };
+enum class AnimatorConditionMode {
+  If = 1,
+  IfNot = 2,
+  Greater = 3,
+  Less = 4,
+  Equals = 6,
+  NotEqual = 7
+};
 
 struct AnimatorParameter {
   std::string name;
@@ -51,7 +58,7 @@ struct AnimatorTransition {
   std::vector<AnimatorCondition> conditions;
   float duration = 0.1f;  // s of cross-fade
   bool hasExitTime = false;
-  float exitTime = 1.0f;  // normalised time of the source state
+  float exitTime = 1.0f;             // normalised time of the source state
   bool canTransitionToSelf = false;  // for "Any" transitions into the current state
 };
 

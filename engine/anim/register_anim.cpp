@@ -27,18 +27,20 @@ bool readText(const std::string& path, std::string& text, std::string& error) {
 
 void registerAnimTypes() {
   ComponentRegistry::add<Animator>();
-  Resources::registerLoader(AnimationClip::kAssetKind,
-                            [](const std::string& path, std::string& error) -> std::shared_ptr<void> {
-                              std::string text;
-                              if (!readText(path, text, error)) return nullptr;
-                              return AnimationClip::fromJson(text, path, error);
-                            });
-  Resources::registerLoader(AnimatorController::kAssetKind,
-                            [](const std::string& path, std::string& error) -> std::shared_ptr<void> {
-                              std::string text;
-                              if (!readText(path, text, error)) return nullptr;
-                              return AnimatorController::fromJson(text, path, error);
-                            });
+  Resources::registerLoader(
+      AnimationClip::kAssetKind,
+      [](const std::string& path, std::string& error) -> std::shared_ptr<void> {
+        std::string text;
+        if (!readText(path, text, error)) return nullptr;
+        return AnimationClip::fromJson(text, path, error);
+      });
+  Resources::registerLoader(
+      AnimatorController::kAssetKind,
+      [](const std::string& path, std::string& error) -> std::shared_ptr<void> {
+        std::string text;
+        if (!readText(path, text, error)) return nullptr;
+        return AnimatorController::fromJson(text, path, error);
+      });
 }
 
 }  // namespace eng

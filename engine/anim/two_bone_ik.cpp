@@ -61,7 +61,8 @@ void TwoBoneIk::solvePoints(Vec3 a, Vec3 b, Vec3 c, Vec3 target, Vec3 hint, floa
   hand = a + dir * d;
 }
 
-void TwoBoneIk::solve(Transform& upper, Transform& middle, Transform& end, const TwoBoneIkGoal& goal) {
+void TwoBoneIk::solve(Transform& upper, Transform& middle, Transform& end,
+                      const TwoBoneIkGoal& goal) {
   const float pw = std::clamp(goal.positionWeight, 0.0f, 1.0f);
   if (pw > 0.0f) {
     const Vec3 a = upper.position(), b = middle.position(), c = end.position();

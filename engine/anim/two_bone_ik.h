@@ -13,8 +13,8 @@ struct TwoBoneIkGoal {
   float positionWeight = 1;   // 0 keeps the animated pose, 1 reaches the target
   Quat rotation{1, 0, 0, 0};  // world rotation of the end bone
   float rotationWeight = 0;
-  Vec3 hint{0.0f};            // where the middle joint (the elbow) should point, world
-  float hintWeight = 0;       // 0 bends as the pose already bends
+  Vec3 hint{0.0f};       // where the middle joint (the elbow) should point, world
+  float hintWeight = 0;  // 0 bends as the pose already bends
 };
 
 class TwoBoneIk {

@@ -7,9 +7,9 @@
 
 #include "engine/app/input_module.h"
 #include "engine/app/launch_options.h"
+#include "engine/app/pointer_bridge.h"
 #include "engine/app/prefs_module.h"
 #include "engine/app/register_app.h"
-#include "engine/app/pointer_bridge.h"
 #include "engine/app/sdl_event_pump.h"
 #include "engine/app/telemetry.h"
 #include "engine/core/core.h"
@@ -48,7 +48,8 @@ int runApplication(int argc, char** argv, const AppHooks& hooks) {
   }
   if (options.demoDrive) {
     options.headless = true;
-    if (options.scene.empty()) options.scene = hooks.demoScene.empty() ? hooks.defaultScene : hooks.demoScene;
+    if (options.scene.empty())
+      options.scene = hooks.demoScene.empty() ? hooks.defaultScene : hooks.demoScene;
     if (options.inputFile.empty() && !hooks.demoInputFile.empty())
       options.inputFile = "@" + hooks.demoInputFile;  // resolved against the asset root below
     if (options.seconds <= 0) options.seconds = hooks.demoSeconds;
@@ -61,7 +62,8 @@ int runApplication(int argc, char** argv, const AppHooks& hooks) {
 
   std::string root = Resources::locateAssetRoot(args.empty() ? "" : args[0]);
   if (root.empty()) {
-    Log::error("Cannot find the assets folder (looked beside the working folder and the executable)");
+    Log::error(
+        "Cannot find the assets folder (looked beside the working folder and the executable)");
     return 1;
   }
   Resources::setAssetRoot(root);

@@ -13,9 +13,9 @@ struct LaunchOptions;
 
 struct AppHooks {
   std::string title = "Bus Driving Simulator";
-  std::string defaultScene;        // started when --scene is not given
-  std::string demoScene;           // --demo-drive's scene (default: defaultScene)
-  std::string demoInputFile;       // --demo-drive's timeline, relative to the asset root
+  std::string defaultScene;   // started when --scene is not given
+  std::string demoScene;      // --demo-drive's scene (default: defaultScene)
+  std::string demoInputFile;  // --demo-drive's timeline, relative to the asset root
   double demoSeconds = 20;
   // Registers the game's component types (after the engine's own).
   std::function<void()> registerTypes;

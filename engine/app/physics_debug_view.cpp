@@ -26,7 +26,8 @@ void PhysicsDebugView::render(Scene& scene) {
   for (Collider* c : colliders) {
     if (!c->enabled() || dynamic_cast<WheelCollider*>(c)) continue;
     Bounds b = c->bounds();
-    DebugDraw::box(b.center, b.extents, Quat(1, 0, 0, 0), c->isTrigger() ? Color{0.2f, 0.6f, 1, 1} : Color{0.3f, 1, 0.3f, 1});
+    DebugDraw::box(b.center, b.extents, Quat(1, 0, 0, 0),
+                   c->isTrigger() ? Color{0.2f, 0.6f, 1, 1} : Color{0.3f, 1, 0.3f, 1});
   }
   for (WheelCollider* w : wheels) {
     if (!w->isActiveAndEnabled()) continue;

@@ -11,11 +11,17 @@ void PointerBridge::beginFrame(float) {
   EventSystem& events = ui_.eventSystem();
   for (const Touch& t : Input::touches()) {
     switch (t.phase) {
-      case TouchPhase::Began: events.pointerDown(t.fingerId, t.position); break;
+      case TouchPhase::Began:
+        events.pointerDown(t.fingerId, t.position);
+        break;
       case TouchPhase::Moved:
-      case TouchPhase::Stationary: events.pointerMove(t.fingerId, t.position); break;
+      case TouchPhase::Stationary:
+        events.pointerMove(t.fingerId, t.position);
+        break;
       case TouchPhase::Ended:
-      case TouchPhase::Canceled: events.pointerUp(t.fingerId, t.position); break;
+      case TouchPhase::Canceled:
+        events.pointerUp(t.fingerId, t.position);
+        break;
     }
   }
   Vec2 mouse = Input::mousePosition();

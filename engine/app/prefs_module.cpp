@@ -5,11 +5,17 @@
 
 namespace eng {
 
-void PrefsModule::endFrame() { PreferenceStore::instance().tick(Time::realtimeSinceStartup()); }
-void PrefsModule::sceneLoaded(Scene&) { PreferenceStore::instance().onSceneLoad(); }
+void PrefsModule::endFrame() {
+  PreferenceStore::instance().tick(Time::realtimeSinceStartup());
+}
+void PrefsModule::sceneLoaded(Scene&) {
+  PreferenceStore::instance().onSceneLoad();
+}
 void PrefsModule::applicationPaused(bool paused) {
   if (paused) PreferenceStore::instance().onPause();
 }
-void PrefsModule::applicationQuitting() { PreferenceStore::instance().onQuit(); }
+void PrefsModule::applicationQuitting() {
+  PreferenceStore::instance().onQuit();
+}
 
 }  // namespace eng

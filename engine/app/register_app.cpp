@@ -2,23 +2,23 @@
 
 #include <cstdlib>
 
-#include "engine/app/sample_spinner.h"
-#include "engine/core/core.h"
-#include "engine/input/register_input.h"
-#include "engine/app/physics_debug_view.h"
-#include "engine/physics/physics_module.h"
-#include "engine/physics/terrain.h"
-#include "engine/physics/terrain_data.h"
-#include "engine/render/terrain_renderer.h"
-#include "engine/physics/register_physics.h"
 #include "engine/anim/anim_module.h"
 #include "engine/anim/register_anim.h"
+#include "engine/app/physics_debug_view.h"
+#include "engine/app/sample_spinner.h"
 #include "engine/audio/audio_backend_factory.h"
 #include "engine/audio/audio_module.h"
 #include "engine/audio/register_audio.h"
+#include "engine/core/core.h"
+#include "engine/input/register_input.h"
+#include "engine/physics/physics_module.h"
+#include "engine/physics/register_physics.h"
+#include "engine/physics/terrain.h"
+#include "engine/physics/terrain_data.h"
 #include "engine/render/register_render.h"
 #include "engine/render/render_module.h"
 #include "engine/render/renderer.h"
+#include "engine/render/terrain_renderer.h"
 #include "engine/render/window.h"
 #include "engine/ui/register_ui.h"
 #include "engine/ui/ui_module.h"
@@ -97,7 +97,9 @@ void EngineModules::addTo(Engine& engine) {
   if (!(impl_->headless && impl_->window)) engine.addModule(impl_->render.get());
 }
 
-UiModule& EngineModules::ui() { return *impl_->ui; }
+UiModule& EngineModules::ui() {
+  return *impl_->ui;
+}
 
 Vec2 EngineModules::screenSize() const {
   return Vec2(static_cast<float>(impl_->render->screenWidth()),

@@ -14,9 +14,9 @@ void SampleSpinner::start() {
     invokeRepeating(
         [this] {
           char text[160];
-          std::snprintf(text, sizeof text, "Spinner \"%s\": turned %.0f degrees in %.1f s, heading %.0f",
-                        gameObject()->name().c_str(), turned_, Time::time(),
-                        transform().eulerAngles().y);
+          std::snprintf(
+              text, sizeof text, "Spinner \"%s\": turned %.0f degrees in %.1f s, heading %.0f",
+              gameObject()->name().c_str(), turned_, Time::time(), transform().eulerAngles().y);
           Log::info(text);
         },
         reportInterval, reportInterval);

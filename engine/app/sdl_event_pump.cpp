@@ -24,7 +24,8 @@ void SdlEventPump::beginFrame(float) {
     if (EventSystem* ui = EventSystem::current()) {
       if (e.type == SDL_TEXTINPUT) ui->typeText(e.text.text);
       if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_BACKSPACE) ui->typeText("\b");
-      if (e.type == SDL_KEYDOWN && (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER))
+      if (e.type == SDL_KEYDOWN &&
+          (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER))
         ui->typeText("\n");
       if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE) ui->typeText("\x1b");
     }

@@ -7,7 +7,9 @@
 
 namespace eng {
 
-TelemetryWriter::~TelemetryWriter() { close(); }
+TelemetryWriter::~TelemetryWriter() {
+  close();
+}
 
 bool TelemetryWriter::open(const std::string& path) {
   close();

@@ -120,10 +120,8 @@ uint32_t callbackMask() {
   if constexpr (!std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()>)
     m |= kCbLateUpdate;
   if constexpr (!std::is_same_v<decltype(&T::onGui), void (Component::*)()>) m |= kCbOnGui;
-  if constexpr (!std::is_same_v<decltype(&T::onDisable), void (Component::*)()>)
-    m |= kCbOnDisable;
-  if constexpr (!std::is_same_v<decltype(&T::onDestroy), void (Component::*)()>)
-    m |= kCbOnDestroy;
+  if constexpr (!std::is_same_v<decltype(&T::onDisable), void (Component::*)()>) m |= kCbOnDisable;
+  if constexpr (!std::is_same_v<decltype(&T::onDestroy), void (Component::*)()>) m |= kCbOnDestroy;
   if constexpr (!std::is_same_v<decltype(&T::onAnimatorIK), void (Component::*)(int)>)
     m |= kCbOnAnimatorIk;
   if constexpr (!std::is_same_v<decltype(&T::onRender), void (Component::*)()>) m |= kCbOnRender;
@@ -142,15 +140,19 @@ Component* createComponent() {
 }  // namespace eng
 
 // In a component's class body: ENG_COMPONENT(MyType, eng::Component)
-#define ENG_COMPONENT(Type, Base)                                                          \
- public:                                                                                   \
-  static constexpr const char* staticTypeName() { return #Type; }                          \
-  static const ::eng::TypeInfo& staticType() {                                             \
-    static const ::eng::TypeInfo info{#Type, &Base::staticType(),                          \
-                                      &::eng::detail::createComponent<Type>,               \
-                                      ::eng::detail::callbackMask<Type>()};                \
-    return info;                                                                           \
-  }                                                                                        \
-  const ::eng::TypeInfo& type() const override { return staticType(); }                    \
-                                                                                           \
+#define ENG_COMPONENT(Type, Base)                                            \
+ public:                                                                     \
+  static constexpr const char* staticTypeName() {                            \
+    return #Type;                                                            \
+  }                                                                          \
+  static const ::eng::TypeInfo& staticType() {                               \
+    static const ::eng::TypeInfo info{#Type, &Base::staticType(),            \
+                                      &::eng::detail::createComponent<Type>, \
+                                      ::eng::detail::callbackMask<Type>()};  \
+    return info;                                                             \
+  }                                                                          \
+  const ::eng::TypeInfo& type() const override {                             \
+    return staticType();                                                     \
+  }                                                                          \
+                                                                             \
  private:

@@ -51,8 +51,12 @@ void Engine::shutdown() {
   modules_.clear();
 }
 
-Engine& Engine::instance() { return *gEngine; }
-bool Engine::hasInstance() { return gEngine != nullptr; }
+Engine& Engine::instance() {
+  return *gEngine;
+}
+bool Engine::hasInstance() {
+  return gEngine != nullptr;
+}
 
 void Engine::addModule(EngineModule* module) {
   if (module && std::find(modules_.begin(), modules_.end(), module) == modules_.end())
@@ -128,8 +132,8 @@ AsyncOperation* Engine::loadSceneAsync(const std::string& nameOrPath) {
   }
   async_ = std::make_unique<AsyncLoad>();
   async_->path = scenePath(nameOrPath);
-  async_->future = std::async(std::launch::async,
-                              [p = async_->path] { return SceneLoader::parseFile(p); });
+  async_->future =
+      std::async(std::launch::async, [p = async_->path] { return SceneLoader::parseFile(p); });
   asyncOp_ = std::make_unique<AsyncOperation>();
   return asyncOp_.get();
 }
@@ -240,16 +244,20 @@ void Application::quit() {
     gEngine->requestQuit();
   }
 }
-bool Application::isQuitting() { return gQuitting; }
+bool Application::isQuitting() {
+  return gQuitting;
+}
 void Application::openUrl(const std::string& url) {
-  bool allowed = url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0 ||
-                 url.rfind("mailto:", 0) == 0;
+  bool allowed =
+      url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0 || url.rfind("mailto:", 0) == 0;
   if (!allowed) {
     Log::warning("Application: refusing to open \"" + url + "\" (only http, https and mailto)");
     return;
   }
-  if (gOpenUrl) gOpenUrl(url);
-  else Log::info("Application: open URL " + url);
+  if (gOpenUrl)
+    gOpenUrl(url);
+  else
+    Log::info("Application: open URL " + url);
 }
 void Application::setOpenUrlHandler(std::function<void(const std::string&)> handler) {
   gOpenUrl = std::move(handler);

@@ -18,9 +18,9 @@ struct EventBinding {
   Handle<GameObject> target;
   std::string component;  // type name
   std::string operation;
-  OperationArg argument;  // fixed argument
+  OperationArg argument;       // fixed argument
   bool useEventValue = false;  // pass the control's value instead of the fixed argument
-  std::string targetPath;  // as authored, for messages
+  std::string targetPath;      // as authored, for messages
 };
 
 class EventSignal {

@@ -150,8 +150,8 @@ Component* GameObject::addComponent(const TypeInfo& type) {
 Component* GameObject::addComponent(std::string_view typeName) {
   const TypeInfo* t = ComponentRegistry::find(typeName);
   if (!t) {
-    Log::error("GameObject \"" + name_ + "\": unknown component type \"" +
-               std::string(typeName) + "\"");
+    Log::error("GameObject \"" + name_ + "\": unknown component type \"" + std::string(typeName) +
+               "\"");
     return nullptr;
   }
   return addComponent(*t);

@@ -66,7 +66,8 @@ class GameObject : public Object {
   template <class T>
   void getComponents(std::vector<T*>& out) const {
     for (const auto& c : components_)
-      if (!c->isMarkedForDestroy() && c->type().isA(T::staticType())) out.push_back(static_cast<T*>(c.get()));
+      if (!c->isMarkedForDestroy() && c->type().isA(T::staticType()))
+        out.push_back(static_cast<T*>(c.get()));
   }
   // This object, then its parents (active or not).
   template <class T>

@@ -18,17 +18,26 @@ LogLevel gPrintLevel = LogLevel::Info;
 bool gPrintEnabled = true;
 const char* levelName(LogLevel level) {
   switch (level) {
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
+    case LogLevel::Info:
+      return "info";
+    case LogLevel::Warning:
+      return "warning";
+    case LogLevel::Error:
+      return "error";
   }
   return "?";
 }
 }  // namespace
 
-void Log::info(std::string_view message) { write(LogLevel::Info, message); }
-void Log::warning(std::string_view message) { write(LogLevel::Warning, message); }
-void Log::error(std::string_view message) { write(LogLevel::Error, message); }
+void Log::info(std::string_view message) {
+  write(LogLevel::Info, message);
+}
+void Log::warning(std::string_view message) {
+  write(LogLevel::Warning, message);
+}
+void Log::error(std::string_view message) {
+  write(LogLevel::Error, message);
+}
 
 void Log::write(LogLevel level, std::string_view message) {
   // The log may be written from the ad SDK's thread, so it is guarded.
@@ -40,8 +49,12 @@ void Log::write(LogLevel level, std::string_view message) {
   }
 }
 
-void Log::setPrintLevel(LogLevel level) { gPrintLevel = level; }
-void Log::setPrintEnabled(bool enabled) { gPrintEnabled = enabled; }
+void Log::setPrintLevel(LogLevel level) {
+  gPrintLevel = level;
+}
+void Log::setPrintEnabled(bool enabled) {
+  gPrintEnabled = enabled;
+}
 
 LogCapture::LogCapture() {
   std::lock_guard lock(logMutex());
@@ -52,14 +65,17 @@ LogCapture::~LogCapture() {
   auto& c = captures();
   c.erase(std::remove(c.begin(), c.end(), this), c.end());
 }
-bool LogCapture::contains(std::string_view exactMessage) const { return count(exactMessage) > 0; }
+bool LogCapture::contains(std::string_view exactMessage) const {
+  return count(exactMessage) > 0;
+}
 bool LogCapture::containsSubstring(std::string_view part) const {
   return std::any_of(entries_.begin(), entries_.end(),
                      [&](const LogEntry& e) { return e.message.find(part) != std::string::npos; });
 }
 int LogCapture::count(std::string_view exactMessage) const {
-  return static_cast<int>(std::count_if(entries_.begin(), entries_.end(),
-                                        [&](const LogEntry& e) { return e.message == exactMessage; }));
+  return static_cast<int>(std::count_if(entries_.begin(), entries_.end(), [&](const LogEntry& e) {
+    return e.message == exactMessage;
+  }));
 }
 
 }  // namespace eng

@@ -20,8 +20,12 @@ std::vector<uint32_t>& freeSlots() {
 uint32_t gLive = 0;
 }  // namespace
 
-Object::Object() { HandleTable::allocate(this, slot_, generation_); }
-Object::~Object() { HandleTable::release(slot_); }
+Object::Object() {
+  HandleTable::allocate(this, slot_, generation_);
+}
+Object::~Object() {
+  HandleTable::release(slot_);
+}
 
 Object* HandleTable::resolve(uint32_t slot, uint32_t generation) {
   auto& s = slots();
@@ -30,7 +34,9 @@ Object* HandleTable::resolve(uint32_t slot, uint32_t generation) {
   return entry.generation == generation ? entry.object : nullptr;
 }
 
-uint32_t HandleTable::liveCount() { return gLive; }
+uint32_t HandleTable::liveCount() {
+  return gLive;
+}
 
 void HandleTable::allocate(Object* object, uint32_t& slot, uint32_t& generation) {
   auto& s = slots();

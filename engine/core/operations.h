@@ -27,9 +27,24 @@ struct OperationArg {
   Handle<GameObject> object;
 
   static OperationArg none() { return {}; }
-  static OperationArg ofBool(bool v) { OperationArg a; a.kind = Kind::Bool; a.b = v; return a; }
-  static OperationArg ofInt(int v) { OperationArg a; a.kind = Kind::Int; a.i = v; return a; }
-  static OperationArg ofFloat(float v) { OperationArg a; a.kind = Kind::Float; a.f = v; return a; }
+  static OperationArg ofBool(bool v) {
+    OperationArg a;
+    a.kind = Kind::Bool;
+    a.b = v;
+    return a;
+  }
+  static OperationArg ofInt(int v) {
+    OperationArg a;
+    a.kind = Kind::Int;
+    a.i = v;
+    return a;
+  }
+  static OperationArg ofFloat(float v) {
+    OperationArg a;
+    a.kind = Kind::Float;
+    a.f = v;
+    return a;
+  }
   static OperationArg ofString(std::string v) {
     OperationArg a;
     a.kind = Kind::String;
@@ -62,7 +77,8 @@ class OperationList {
   // Member-function registration; `self` is the component.
   template <class C>
   void add(std::string name, C* self, void (C::*m)()) {
-    addRaw(std::move(name), OperationArg::Kind::None, [self, m](const OperationArg&) { (self->*m)(); });
+    addRaw(std::move(name), OperationArg::Kind::None,
+           [self, m](const OperationArg&) { (self->*m)(); });
   }
   template <class C>
   void add(std::string name, C* self, void (C::*m)(bool)) {

@@ -34,7 +34,9 @@ int Random::range(int minInclusive, int maxExclusive) {
   return static_cast<int>(minInclusive + static_cast<int64_t>(r % span));
 }
 
-float Random::value() { return static_cast<float>(nextU32() / 4294967295.0); }
+float Random::value() {
+  return static_cast<float>(nextU32() / 4294967295.0);
+}
 
 float Random::range(float minInclusive, float maxInclusive) {
   return minInclusive + (maxInclusive - minInclusive) * value();

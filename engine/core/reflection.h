@@ -153,8 +153,7 @@ void field(FieldVisitor& v, const char* name, T& value) {
     v.visitEvent(name, value);
   } else if constexpr (detail::IsHandle<T>::value) {
     using Target = typename detail::IsHandle<T>::Target;
-    v.visitReference(name, value, &detail::acceptsObject<Target>,
-                     detail::handleTypeName<Target>());
+    v.visitReference(name, value, &detail::acceptsObject<Target>, detail::handleTypeName<Target>());
   } else if constexpr (detail::IsAssetRef<T>::value) {
     v.visitAsset(name, value, T::kind());
   } else if constexpr (detail::IsVector<T>::value) {

@@ -18,8 +18,12 @@ std::map<std::pair<std::string, std::string>, std::shared_ptr<void>>& cache() {
 }
 }  // namespace
 
-void Resources::setAssetRoot(std::string root) { gRoot = std::move(root); }
-const std::string& Resources::assetRoot() { return gRoot; }
+void Resources::setAssetRoot(std::string root) {
+  gRoot = std::move(root);
+}
+const std::string& Resources::assetRoot() {
+  return gRoot;
+}
 
 std::string Resources::locateAssetRoot(const std::string& executablePath) {
   namespace fs = std::filesystem;
@@ -42,8 +46,9 @@ std::string Resources::locateAssetRoot(const std::string& executablePath) {
 
 std::string Resources::filePath(const std::string& resourcePath, const std::string& extension) {
   std::string p = gRoot + "/" + resourcePath;
-  if (!extension.empty() && (p.size() < extension.size() ||
-                             p.compare(p.size() - extension.size(), extension.size(), extension) != 0))
+  if (!extension.empty() &&
+      (p.size() < extension.size() ||
+       p.compare(p.size() - extension.size(), extension.size(), extension) != 0))
     p += extension;
   return p;
 }
@@ -81,6 +86,8 @@ void Resources::add(const std::string& kind, const std::string& path, std::share
   cache()[std::make_pair(kind, path)] = std::move(data);
 }
 
-void Resources::clearCache() { cache().clear(); }
+void Resources::clearCache() {
+  cache().clear();
+}
 
 }  // namespace eng

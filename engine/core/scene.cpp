@@ -129,7 +129,9 @@ Component* Scene::findObjectOfType(const TypeInfo& type, bool includeInactive) c
 
 // --- Dispatch ---
 
-void Scene::queueStart(Component* c) { pendingStart_.push_back(Handle<Component>(c)); }
+void Scene::queueStart(Component* c) {
+  pendingStart_.push_back(Handle<Component>(c));
+}
 
 void Scene::rebuildDispatch() {
   dirty_ = false;
@@ -183,21 +185,33 @@ void Scene::runStartPass() {
                       pendingStart_.end());
 }
 
-#define ENG_RUN_LIST(list, call)             \
-  do {                                       \
-    if (dirty_) rebuildDispatch();           \
+#define ENG_RUN_LIST(list, call)               \
+  do {                                         \
+    if (dirty_) rebuildDispatch();             \
     for (size_t i = 0; i < list.size(); ++i) { \
-      Component* c = list[i];                \
+      Component* c = list[i];                  \
       if (c->started_ && runnable(c)) c->call; \
-    }                                        \
+    }                                          \
   } while (0)
 
-void Scene::runFixedUpdate() { ENG_RUN_LIST(fixedList_, fixedUpdate()); }
-void Scene::runUpdate() { ENG_RUN_LIST(updateList_, update()); }
-void Scene::runAnimatorIk() { ENG_RUN_LIST(ikList_, onAnimatorIK(0)); }
-void Scene::runLateUpdate() { ENG_RUN_LIST(lateList_, lateUpdate()); }
-void Scene::runRender() { ENG_RUN_LIST(renderList_, onRender()); }
-void Scene::runGui() { ENG_RUN_LIST(guiList_, onGui()); }
+void Scene::runFixedUpdate() {
+  ENG_RUN_LIST(fixedList_, fixedUpdate());
+}
+void Scene::runUpdate() {
+  ENG_RUN_LIST(updateList_, update());
+}
+void Scene::runAnimatorIk() {
+  ENG_RUN_LIST(ikList_, onAnimatorIK(0));
+}
+void Scene::runLateUpdate() {
+  ENG_RUN_LIST(lateList_, lateUpdate());
+}
+void Scene::runRender() {
+  ENG_RUN_LIST(renderList_, onRender());
+}
+void Scene::runGui() {
+  ENG_RUN_LIST(guiList_, onGui());
+}
 #undef ENG_RUN_LIST
 
 void Scene::broadcastQuit() {
@@ -305,11 +319,21 @@ void Scene::runSequences() {
     WaitState& w = e.coroutine.promise().wait;
     bool ready = false;
     switch (w.kind) {
-      case WaitKind::None: ready = true; break;
-      case WaitKind::Seconds: ready = now >= w.dueTime; break;
-      case WaitKind::NextFrame: ready = frame > w.frame; break;
-      case WaitKind::Until: ready = !w.until || w.until(); break;
-      case WaitKind::EndOfFrame: ready = false; break;
+      case WaitKind::None:
+        ready = true;
+        break;
+      case WaitKind::Seconds:
+        ready = now >= w.dueTime;
+        break;
+      case WaitKind::NextFrame:
+        ready = frame > w.frame;
+        break;
+      case WaitKind::Until:
+        ready = !w.until || w.until();
+        break;
+      case WaitKind::EndOfFrame:
+        ready = false;
+        break;
     }
     if (!ready) continue;
     e.lastResumedFrame = frame;
@@ -383,9 +407,9 @@ void Scene::runTimers() {
     }
     fn();
   }
-  timers_.erase(std::remove_if(timers_.begin(), timers_.end(),
-                               [](const Timer& t) { return t.cancelled; }),
-                timers_.end());
+  timers_.erase(
+      std::remove_if(timers_.begin(), timers_.end(), [](const Timer& t) { return t.cancelled; }),
+      timers_.end());
 }
 
 // --- Destruction ---

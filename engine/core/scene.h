@@ -2,11 +2,11 @@
 // A scene owns its game objects and runs their callbacks in a deterministic order: objects in
 // scene order (depth first, parents before children), components in their order on the
 // object. It also holds the running sequences, the timers and the deferred destructions.
-#include <memory>
 #include <functional>
+#include <memory>
 #include <string>
-#include <typeinfo>
 #include <string_view>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 

@@ -23,7 +23,9 @@ struct Template::Data {
   std::string file;
   json root;
 };
-const std::string& Template::path() const { return data_->path; }
+const std::string& Template::path() const {
+  return data_->path;
+}
 
 // Friend of GameObject: builds detached object trees.
 class SceneBuilder {
@@ -90,13 +92,20 @@ namespace {
 
 const char* typeNameOf(const json& v) {
   switch (v.type()) {
-    case json::value_t::null: return "null";
-    case json::value_t::boolean: return "a boolean";
-    case json::value_t::string: return "a string";
-    case json::value_t::array: return "an array";
-    case json::value_t::object: return "an object";
-    case json::value_t::discarded: return "nothing";
-    default: return "a number";
+    case json::value_t::null:
+      return "null";
+    case json::value_t::boolean:
+      return "a boolean";
+    case json::value_t::string:
+      return "a string";
+    case json::value_t::array:
+      return "an array";
+    case json::value_t::object:
+      return "an object";
+    case json::value_t::discarded:
+      return "nothing";
+    default:
+      return "a number";
   }
 }
 
@@ -200,14 +209,18 @@ class JsonReader : public FieldVisitor {
 
   void visitBool(const char* name, bool& v) override {
     if (const json* j = take(name)) {
-      if (j->is_boolean()) v = j->get<bool>();
-      else if (j->is_number_integer()) v = j->get<int64_t>() != 0;
-      else fail(name, *j, "a boolean");
+      if (j->is_boolean())
+        v = j->get<bool>();
+      else if (j->is_number_integer())
+        v = j->get<int64_t>() != 0;
+      else
+        fail(name, *j, "a boolean");
     }
   }
   void visitInt(const char* name, int& v) override {
     if (const json* j = take(name)) {
-      if (j->is_number_integer() && j->get<int64_t>() >= INT32_MIN && j->get<int64_t>() <= INT32_MAX) {
+      if (j->is_number_integer() && j->get<int64_t>() >= INT32_MIN &&
+          j->get<int64_t>() <= INT32_MAX) {
         v = static_cast<int>(j->get<int64_t>());
       } else if (j->is_number_float() && std::isfinite(j->get<double>()) &&
                  j->get<double>() == static_cast<double>(static_cast<int64_t>(j->get<double>())) &&
@@ -230,14 +243,18 @@ class JsonReader : public FieldVisitor {
   }
   void visitDouble(const char* name, double& v) override {
     if (const json* j = take(name)) {
-      if (j->is_number() && std::isfinite(j->get<double>())) v = j->get<double>();
-      else fail(name, *j, "a finite number");
+      if (j->is_number() && std::isfinite(j->get<double>()))
+        v = j->get<double>();
+      else
+        fail(name, *j, "a finite number");
     }
   }
   void visitString(const char* name, std::string& v) override {
     if (const json* j = take(name)) {
-      if (j->is_string()) v = j->get<std::string>();
-      else fail(name, *j, "a string");
+      if (j->is_string())
+        v = j->get<std::string>();
+      else
+        fail(name, *j, "a string");
     }
   }
   template <class V, size_t N>
@@ -267,8 +284,10 @@ class JsonReader : public FieldVisitor {
   void visitRect(const char* name, Rect& v) override {
     if (const json* j = take(name)) {
       float f[4];
-      if (readFloats(*j, f, 4) && allFinite(f, 4)) v = Rect{f[0], f[1], f[2], f[3]};
-      else fail(name, *j, "[x, y, width, height]");
+      if (readFloats(*j, f, 4) && allFinite(f, 4))
+        v = Rect{f[0], f[1], f[2], f[3]};
+      else
+        fail(name, *j, "[x, y, width, height]");
     }
   }
   void visitCurve(const char* name, KeyCurve& v) override {
@@ -314,8 +333,8 @@ class JsonReader : public FieldVisitor {
       fail(name, *j, "a reference \"@path\" or \"@path#Type\"");
       return;
     }
-    b_.refs_.push_back({&v, j->get<std::string>(), accepts, typeName, contextRoot_, objectPath_,
-                        fieldName(name)});
+    b_.refs_.push_back(
+        {&v, j->get<std::string>(), accepts, typeName, contextRoot_, objectPath_, fieldName(name)});
   }
   void visitAsset(const char* name, AssetRefBase& v, const char* kind) override {
     const json* j = take(name);
@@ -361,15 +380,21 @@ class JsonReader : public FieldVisitor {
       binding.targetPath = target->get<std::string>();
       binding.component = comp->get<std::string>();
       binding.operation = op->get<std::string>();
-      if (auto d = e.find("dynamic"); d != e.end() && d->is_boolean()) binding.useEventValue = d->get<bool>();
+      if (auto d = e.find("dynamic"); d != e.end() && d->is_boolean())
+        binding.useEventValue = d->get<bool>();
       if (auto a = e.find("arg"); a != e.end()) {
-        if (a->is_boolean()) binding.argument = OperationArg::ofBool(a->get<bool>());
-        else if (a->is_number_integer()) binding.argument = OperationArg::ofInt(static_cast<int>(a->get<int64_t>()));
-        else if (a->is_number()) binding.argument = OperationArg::ofFloat(a->get<float>());
-        else if (a->is_string() && !a->get<std::string>().empty() && a->get<std::string>()[0] == '@') {
+        if (a->is_boolean())
+          binding.argument = OperationArg::ofBool(a->get<bool>());
+        else if (a->is_number_integer())
+          binding.argument = OperationArg::ofInt(static_cast<int>(a->get<int64_t>()));
+        else if (a->is_number())
+          binding.argument = OperationArg::ofFloat(a->get<float>());
+        else if (a->is_string() && !a->get<std::string>().empty() &&
+                 a->get<std::string>()[0] == '@') {
           binding.argument.kind = OperationArg::Kind::Object;
           binding.argument.s = a->get<std::string>();
-        } else if (a->is_string()) binding.argument = OperationArg::ofString(a->get<std::string>());
+        } else if (a->is_string())
+          binding.argument = OperationArg::ofString(a->get<std::string>());
       }
       v.bindings().push_back(std::move(binding));
     }
@@ -466,8 +491,7 @@ class JsonReader : public FieldVisitor {
     for (auto it = f.node->begin(); it != f.node->end(); ++it) {
       if (f.consumed.count(it.key())) continue;
       if (frames_.size() == 1 && (it.key() == "type" || it.key() == "enabled")) continue;
-      b_.error(objectPath_, f.path.empty() ? it.key() : f.path + "." + it.key(),
-               "unknown field");
+      b_.error(objectPath_, f.path.empty() ? it.key() : f.path + "." + it.key(), "unknown field");
     }
   }
 
@@ -521,40 +545,52 @@ void SceneBuilder::applyComponent(const json& j, GameObject& o, GameObject* cont
     o.components_.push_back(std::move(fresh));
   }
   if (auto e = j.find("enabled"); e != j.end()) {
-    if (e->is_boolean()) c->enabled_ = e->get<bool>();
-    else error(path, typeName + ".enabled", "expected a boolean");
+    if (e->is_boolean())
+      c->enabled_ = e->get<bool>();
+    else
+      error(path, typeName + ".enabled", "expected a boolean");
   }
   readFields(*c, j, contextRoot, path);
 }
 
 void SceneBuilder::applyObjectFields(const json& j, GameObject& o, GameObject* contextRoot,
-                                     const std::string& path, bool isTemplateInstance,
-                                     int depth) {
+                                     const std::string& path, bool isTemplateInstance, int depth) {
   for (auto it = j.begin(); it != j.end(); ++it) {
     const std::string& key = it.key();
     const json& v = it.value();
     if (key == "name" || key == "template") continue;
     if (key == "tag") {
-      if (v.is_string()) o.tag_ = v.get<std::string>();
-      else error(path, "tag", "expected a string");
+      if (v.is_string())
+        o.tag_ = v.get<std::string>();
+      else
+        error(path, "tag", "expected a string");
     } else if (key == "layer") {
       if (v.is_number_integer() && v.get<int64_t>() >= 0 && v.get<int64_t>() <= 31)
         o.layer_ = static_cast<int>(v.get<int64_t>());
-      else error(path, "layer", "expected an integer 0..31");
+      else
+        error(path, "layer", "expected an integer 0..31");
     } else if (key == "active") {
-      if (v.is_boolean()) o.activeSelf_ = v.get<bool>();
-      else error(path, "active", "expected a boolean");
+      if (v.is_boolean())
+        o.activeSelf_ = v.get<bool>();
+      else
+        error(path, "active", "expected a boolean");
     } else if (key == "keepAlive") {
-      if (v.is_boolean()) o.keepAlive_ = v.get<bool>();
-      else error(path, "keepAlive", "expected a boolean");
+      if (v.is_boolean())
+        o.keepAlive_ = v.get<bool>();
+      else
+        error(path, "keepAlive", "expected a boolean");
     } else if (key == "position") {
       float f[3];
-      if (readFloats(v, f, 3) && allFinite(f, 3)) o.transform_.localPosition_ = Vec3(f[0], f[1], f[2]);
-      else error(path, "position", "expected [x, y, z]");
+      if (readFloats(v, f, 3) && allFinite(f, 3))
+        o.transform_.localPosition_ = Vec3(f[0], f[1], f[2]);
+      else
+        error(path, "position", "expected [x, y, z]");
     } else if (key == "rotation") {
       Quat q;
-      if (readQuat(v, q)) o.transform_.localRotation_ = q;
-      else error(path, "rotation", "expected Euler angles [x, y, z] or a quaternion [x, y, z, w]");
+      if (readQuat(v, q))
+        o.transform_.localRotation_ = q;
+      else
+        error(path, "rotation", "expected Euler angles [x, y, z] or a quaternion [x, y, z, w]");
     } else if (key == "scale") {
       float f[3];
       if (v.is_number() && std::isfinite(v.get<double>())) {
@@ -601,8 +637,10 @@ std::unique_ptr<GameObject> SceneBuilder::build(const json& j, GameObject* paren
   }
   std::string name = "GameObject";
   if (auto n = j.find("name"); n != j.end()) {
-    if (n->is_string()) name = n->get<std::string>();
-    else error(parentPath, "name", "expected a string");
+    if (n->is_string())
+      name = n->get<std::string>();
+    else
+      error(parentPath, "name", "expected a string");
   }
   std::string path = parentPath.empty() ? name : parentPath + "/" + name;
 
@@ -654,7 +692,8 @@ GameObject* SceneBuilder::resolvePath(const std::string& ref, GameObject* contex
     size_t colon = componentType.find(':');
     if (colon == std::string::npos) return nullptr;
     uint32_t slot = static_cast<uint32_t>(std::strtoul(componentType.c_str(), nullptr, 10));
-    uint32_t gen = static_cast<uint32_t>(std::strtoul(componentType.c_str() + colon + 1, nullptr, 10));
+    uint32_t gen =
+        static_cast<uint32_t>(std::strtoul(componentType.c_str() + colon + 1, nullptr, 10));
     componentType.clear();
     if (auto it = cloneMap_.find(slot); it != cloneMap_.end()) return it->second;
     return dynamic_cast<GameObject*>(HandleTable::resolve(slot, gen));
@@ -690,9 +729,10 @@ void SceneBuilder::resolve(const std::vector<std::unique_ptr<GameObject>>* scene
       // Live reference (clone): may name a component directly.
       size_t colon = r.path.find(':');
       uint32_t slot = static_cast<uint32_t>(std::strtoul(r.path.c_str() + 2, nullptr, 10));
-      uint32_t gen = colon == std::string::npos
-                         ? 0
-                         : static_cast<uint32_t>(std::strtoul(r.path.c_str() + colon + 1, nullptr, 10));
+      uint32_t gen =
+          colon == std::string::npos
+              ? 0
+              : static_cast<uint32_t>(std::strtoul(r.path.c_str() + colon + 1, nullptr, 10));
       Object* live = HandleTable::resolve(slot, gen);
       if (auto it = cloneMap_.find(slot); it != cloneMap_.end()) {
         result = it->second;
@@ -717,14 +757,14 @@ void SceneBuilder::resolve(const std::vector<std::unique_ptr<GameObject>>* scene
       const TypeInfo* type = ComponentRegistry::find(componentType);
       result = type ? target->getComponent(*type) : nullptr;
       if (!result) {
-        error(r.objectPath, r.field,
-              "reference \"" + r.path + "\": the object has no component \"" + componentType + "\"");
+        error(
+            r.objectPath, r.field,
+            "reference \"" + r.path + "\": the object has no component \"" + componentType + "\"");
         continue;
       }
     }
     if (!r.accepts(result)) {
-      error(r.objectPath, r.field,
-            "reference \"" + r.path + "\" is not a " + r.typeName);
+      error(r.objectPath, r.field, "reference \"" + r.path + "\" is not a " + r.typeName);
       continue;
     }
     r.handle->assign(result);
@@ -733,28 +773,37 @@ void SceneBuilder::resolve(const std::vector<std::unique_ptr<GameObject>>* scene
     std::string componentType;
     GameObject* target = nullptr;
     if (p.binding->targetPath.rfind("@#", 0) == 0) {
-      uint32_t slot = static_cast<uint32_t>(std::strtoul(p.binding->targetPath.c_str() + 2, nullptr, 10));
+      uint32_t slot =
+          static_cast<uint32_t>(std::strtoul(p.binding->targetPath.c_str() + 2, nullptr, 10));
       auto it = cloneMap_.find(slot);
       size_t colon = p.binding->targetPath.find(':');
-      uint32_t gen = colon == std::string::npos ? 0 : static_cast<uint32_t>(std::strtoul(p.binding->targetPath.c_str() + colon + 1, nullptr, 10));
-      target = it != cloneMap_.end() ? it->second : dynamic_cast<GameObject*>(HandleTable::resolve(slot, gen));
+      uint32_t gen = colon == std::string::npos
+                         ? 0
+                         : static_cast<uint32_t>(std::strtoul(
+                               p.binding->targetPath.c_str() + colon + 1, nullptr, 10));
+      target = it != cloneMap_.end() ? it->second
+                                     : dynamic_cast<GameObject*>(HandleTable::resolve(slot, gen));
     } else if (!p.binding->targetPath.empty() && p.binding->targetPath[0] == '@') {
       target = resolvePath(p.binding->targetPath, p.contextRoot, sceneRoots, componentType);
     }
     if (!target) {
-      error(p.objectPath, p.field, "binding target \"" + p.binding->targetPath + "\" names no object");
+      error(p.objectPath, p.field,
+            "binding target \"" + p.binding->targetPath + "\" names no object");
       continue;
     }
     p.binding->target = target;
     if (p.binding->argument.kind == OperationArg::Kind::Object && !p.binding->argument.s.empty()) {
       std::string ct;
       GameObject* argObj = resolvePath(p.binding->argument.s, p.contextRoot, sceneRoots, ct);
-      if (!argObj) error(p.objectPath, p.field, "binding argument \"" + p.binding->argument.s + "\" names no object");
+      if (!argObj)
+        error(p.objectPath, p.field,
+              "binding argument \"" + p.binding->argument.s + "\" names no object");
       p.binding->argument.object = argObj;
       p.binding->argument.s.clear();
     }
     if (!ComponentRegistry::find(p.binding->component))
-      error(p.objectPath, p.field, "binding names unknown component \"" + p.binding->component + "\"");
+      error(p.objectPath, p.field,
+            "binding names unknown component \"" + p.binding->component + "\"");
   }
   refs_.clear();
   bindings_.clear();
@@ -769,13 +818,19 @@ class JsonWriter : public FieldVisitor {
 
   void put(const char* name, json v) {
     json& top = *stack_.back();
-    if (!name || !*name) top = std::move(v);
-    else top[name] = std::move(v);
+    if (!name || !*name)
+      top = std::move(v);
+    else
+      top[name] = std::move(v);
   }
   void visitBool(const char* n, bool& v) override { put(n, v); }
   void visitInt(const char* n, int& v) override { put(n, v); }
-  void visitFloat(const char* n, float& v) override { put(n, std::isfinite(v) ? json(v) : json(0.0)); }
-  void visitDouble(const char* n, double& v) override { put(n, std::isfinite(v) ? json(v) : json(0.0)); }
+  void visitFloat(const char* n, float& v) override {
+    put(n, std::isfinite(v) ? json(v) : json(0.0));
+  }
+  void visitDouble(const char* n, double& v) override {
+    put(n, std::isfinite(v) ? json(v) : json(0.0));
+  }
   void visitString(const char* n, std::string& v) override { put(n, v); }
   void visitVec2(const char* n, Vec2& v) override { put(n, json::array({v.x, v.y})); }
   void visitVec3(const char* n, Vec3& v) override { put(n, json::array({v.x, v.y, v.z})); }
@@ -792,7 +847,8 @@ class JsonWriter : public FieldVisitor {
   }
   std::string refText(const Object* o) const {
     if (!o) return {};
-    if (liveRefs_) return "@#" + std::to_string(o->handleSlot()) + ":" + std::to_string(o->handleGeneration());
+    if (liveRefs_)
+      return "@#" + std::to_string(o->handleSlot()) + ":" + std::to_string(o->handleGeneration());
     if (auto* go = dynamic_cast<const GameObject*>(o)) return "@" + go->path();
     if (auto* c = dynamic_cast<const Component*>(o))
       return "@" + c->gameObject()->path() + "#" + c->type().name;
@@ -814,14 +870,23 @@ class JsonWriter : public FieldVisitor {
       e["operation"] = b.operation;
       if (b.useEventValue) e["dynamic"] = true;
       switch (b.argument.kind) {
-        case OperationArg::Kind::Bool: e["arg"] = b.argument.b; break;
-        case OperationArg::Kind::Int: e["arg"] = b.argument.i; break;
-        case OperationArg::Kind::Float: e["arg"] = b.argument.f; break;
-        case OperationArg::Kind::String: e["arg"] = b.argument.s; break;
+        case OperationArg::Kind::Bool:
+          e["arg"] = b.argument.b;
+          break;
+        case OperationArg::Kind::Int:
+          e["arg"] = b.argument.i;
+          break;
+        case OperationArg::Kind::Float:
+          e["arg"] = b.argument.f;
+          break;
+        case OperationArg::Kind::String:
+          e["arg"] = b.argument.s;
+          break;
         case OperationArg::Kind::Object:
           if (b.argument.object) e["arg"] = refText(b.argument.object.get());
           break;
-        case OperationArg::Kind::None: break;
+        case OperationArg::Kind::None:
+          break;
       }
       a.push_back(e);
     }
@@ -962,7 +1027,9 @@ std::shared_ptr<ParsedSceneFile> SceneLoader::parseFile(const std::string& fileP
   return parsed;
 }
 
-bool SceneLoader::parsedOk(const ParsedSceneFile& parsed) { return parsed.ok; }
+bool SceneLoader::parsedOk(const ParsedSceneFile& parsed) {
+  return parsed.ok;
+}
 
 SceneLoadResult SceneLoader::loadString(Scene& scene, std::string_view text,
                                         const std::string& fileLabel) {
@@ -989,8 +1056,10 @@ SceneLoadResult SceneLoader::build(Scene& scene, const ParsedSceneFile& parsed) 
   if (root.is_object()) {
     for (auto it = root.begin(); it != root.end(); ++it) {
       if (it.key() == "objects") {
-        if (it->is_array()) objects = &*it;
-        else b.error("", "objects", "expected an array");
+        if (it->is_array())
+          objects = &*it;
+        else
+          b.error("", "objects", "expected an array");
       } else if (it.key() == "name") {
         // The scene's name is its file name; this is informational.
       } else if (it.key() == "settings") {
@@ -1005,8 +1074,10 @@ SceneLoadResult SceneLoader::build(Scene& scene, const ParsedSceneFile& parsed) 
             scene.fixedTimestep = si->get<float>();
           } else if (si.key() == "gravity" && si->is_array() && si->size() == 3) {
             float f[3];
-            if (readFloats(*si, f, 3) && allFinite(f, 3)) scene.gravity = Vec3(f[0], f[1], f[2]);
-            else b.error("", "settings.gravity", "expected [x, y, z]");
+            if (readFloats(*si, f, 3) && allFinite(f, 3))
+              scene.gravity = Vec3(f[0], f[1], f[2]);
+            else
+              b.error("", "settings.gravity", "expected [x, y, z]");
           } else {
             b.error("", "settings." + si.key(), "unknown or invalid setting");
           }
@@ -1052,13 +1123,14 @@ std::shared_ptr<Template> SceneLoader::loadTemplate(const std::string& filePath,
 }
 
 void SceneLoader::registerResourceLoaders() {
-  Resources::registerLoader(Template::kAssetKind,
-                            [](const std::string& path, std::string& error) -> std::shared_ptr<void> {
-                              std::string file = Resources::filePath(path, ".json");
-                              auto t = loadTemplate(file, path);
-                              if (!t) error = "cannot read \"" + file + "\"";
-                              return t;
-                            });
+  Resources::registerLoader(
+      Template::kAssetKind,
+      [](const std::string& path, std::string& error) -> std::shared_ptr<void> {
+        std::string file = Resources::filePath(path, ".json");
+        auto t = loadTemplate(file, path);
+        if (!t) error = "cannot read \"" + file + "\"";
+        return t;
+      });
 }
 
 std::string SceneLoader::dump(const GameObject& object) {

@@ -4,7 +4,8 @@
 //
 //   {"name": "Bus", "tag": "Player", "position": [0, 1, 0], "rotation": [0, 90, 0],
 //    "components": [{"type": "KoVehicleController", "maxVelocityKMh": 90,
-//                    "_wheels": {"rightFrontWheel": {"wheelCollider": "@Bus/Wheels/FR#WheelCollider"}}}],
+//                    "_wheels": {"rightFrontWheel": {"wheelCollider":
+//                    "@Bus/Wheels/FR#WheelCollider"}}}],
 //    "children": [{"template": "Templates/Point", "name": "Door"}]}
 //
 // References: "@Root/Child" (an object), "@Root/Child#Type" (a component on it); inside a
@@ -36,8 +37,8 @@ class Template {
 };
 
 struct SceneLoadResult {
-  bool fileRead = false;   // false: missing file or a JSON syntax error (nothing was built)
-  int errorCount = 0;      // faults reported (each one logged)
+  bool fileRead = false;  // false: missing file or a JSON syntax error (nothing was built)
+  int errorCount = 0;     // faults reported (each one logged)
   int objectCount = 0;
 };
 

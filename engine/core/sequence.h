@@ -21,8 +21,8 @@ enum class WaitKind { None, Seconds, NextFrame, EndOfFrame, Until };
 
 struct WaitState {
   WaitKind kind = WaitKind::None;
-  double dueTime = 0;        // for Seconds: scaled game time to resume at
-  long long frame = 0;       // frame in which the wait was set
+  double dueTime = 0;   // for Seconds: scaled game time to resume at
+  long long frame = 0;  // frame in which the wait was set
   std::function<bool()> until;
 };
 

@@ -24,11 +24,15 @@ struct Clock {
 Clock gClock;
 }  // namespace
 
-float Time::deltaTime() { return gClock.inFixed ? gClock.fixedDeltaTime : gClock.deltaTime; }
+float Time::deltaTime() {
+  return gClock.inFixed ? gClock.fixedDeltaTime : gClock.deltaTime;
+}
 float Time::unscaledDeltaTime() {
   return gClock.inFixed ? gClock.fixedDeltaTime : gClock.unscaledDeltaTime;
 }
-float Time::fixedDeltaTime() { return gClock.fixedDeltaTime; }
+float Time::fixedDeltaTime() {
+  return gClock.fixedDeltaTime;
+}
 void Time::setFixedDeltaTime(float seconds) {
   if (!(seconds >= 0.0001f && seconds <= 1.0f)) {
     Log::warning("Time: fixed step " + std::to_string(seconds) +
@@ -37,22 +41,40 @@ void Time::setFixedDeltaTime(float seconds) {
   }
   gClock.fixedDeltaTime = seconds;
 }
-double Time::time() { return gClock.inFixed ? gClock.fixedTime : gClock.time; }
-double Time::fixedTime() { return gClock.fixedTime; }
-double Time::realtimeSinceStartup() { return gClock.realtime; }
-int64_t Time::frameCount() { return gClock.frameCount; }
-float Time::timeScale() { return gClock.timeScale; }
+double Time::time() {
+  return gClock.inFixed ? gClock.fixedTime : gClock.time;
+}
+double Time::fixedTime() {
+  return gClock.fixedTime;
+}
+double Time::realtimeSinceStartup() {
+  return gClock.realtime;
+}
+int64_t Time::frameCount() {
+  return gClock.frameCount;
+}
+float Time::timeScale() {
+  return gClock.timeScale;
+}
 void Time::setTimeScale(float scale) {
   if (!(scale >= 0.0f)) scale = 0.0f;  // also catches NaN
   gClock.timeScale = std::min(scale, 100.0f);
 }
-float Time::maximumDeltaTime() { return gClock.maximumDeltaTime; }
+float Time::maximumDeltaTime() {
+  return gClock.maximumDeltaTime;
+}
 void Time::setMaximumDeltaTime(float seconds) {
   gClock.maximumDeltaTime = std::max(seconds, gClock.fixedDeltaTime);
 }
-bool Time::inFixedTimeStep() { return gClock.inFixed; }
-int Time::targetFrameRate() { return gClock.targetFrameRate; }
-void Time::setTargetFrameRate(int fps) { gClock.targetFrameRate = fps; }
+bool Time::inFixedTimeStep() {
+  return gClock.inFixed;
+}
+int Time::targetFrameRate() {
+  return gClock.targetFrameRate;
+}
+void Time::setTargetFrameRate(int fps) {
+  gClock.targetFrameRate = fps;
+}
 
 void Time::reset() {
   float fixed = gClock.fixedDeltaTime;
@@ -81,6 +103,8 @@ void Time::beginFixedStep() {
   gClock.inFixed = true;
   gClock.fixedTime += gClock.fixedDeltaTime;
 }
-void Time::endFixedStep() { gClock.inFixed = false; }
+void Time::endFixedStep() {
+  gClock.inFixed = false;
+}
 
 }  // namespace eng

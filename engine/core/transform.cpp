@@ -15,8 +15,12 @@ uint64_t gTransformClock = 1;
 Transform* Transform::parent() const {
   return owner_->parent_ ? &owner_->parent_->transform_ : nullptr;
 }
-Transform* Transform::root() { return &owner_->root()->transform_; }
-int Transform::childCount() const { return static_cast<int>(owner_->children_.size()); }
+Transform* Transform::root() {
+  return &owner_->root()->transform_;
+}
+int Transform::childCount() const {
+  return static_cast<int>(owner_->children_.size());
+}
 Transform* Transform::getChild(int index) const {
   GameObject* c = owner_->child(static_cast<size_t>(index));
   return c ? &c->transform_ : nullptr;
@@ -26,7 +30,9 @@ Transform* Transform::find(std::string_view path) const {
   return o ? &o->transform_ : nullptr;
 }
 
-void Transform::touch() { localVersion_ = ++gTransformClock; }
+void Transform::touch() {
+  localVersion_ = ++gTransformClock;
+}
 
 uint64_t Transform::version() const {
   uint64_t v = localVersion_;
@@ -42,8 +48,12 @@ void Transform::setLocalRotation(const Quat& q) {
   localRotation_ = glm::normalize(q);
   touch();
 }
-Vec3 Transform::localEulerAngles() const { return math::toEuler(localRotation_); }
-void Transform::setLocalEulerAngles(const Vec3& degrees) { setLocalRotation(math::fromEuler(degrees)); }
+Vec3 Transform::localEulerAngles() const {
+  return math::toEuler(localRotation_);
+}
+void Transform::setLocalEulerAngles(const Vec3& degrees) {
+  setLocalRotation(math::fromEuler(degrees));
+}
 void Transform::setLocalScale(const Vec3& s) {
   localScale_ = s;
   touch();
@@ -55,7 +65,9 @@ Mat4 Transform::localToWorldMatrix() const {
   const Transform* p = parent();
   return p ? p->localToWorldMatrix() * local : local;
 }
-Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+Mat4 Transform::worldToLocalMatrix() const {
+  return glm::inverse(localToWorldMatrix());
+}
 
 Vec3 Transform::position() const {
   const Transform* p = parent();
@@ -78,19 +90,33 @@ void Transform::setPositionAndRotation(const Vec3& p, const Quat& q) {
   setPosition(p);
   setRotation(q);
 }
-Vec3 Transform::eulerAngles() const { return math::toEuler(rotation()); }
-void Transform::setEulerAngles(const Vec3& degrees) { setRotation(math::fromEuler(degrees)); }
+Vec3 Transform::eulerAngles() const {
+  return math::toEuler(rotation());
+}
+void Transform::setEulerAngles(const Vec3& degrees) {
+  setRotation(math::fromEuler(degrees));
+}
 Vec3 Transform::lossyScale() const {
   Vec3 s = localScale_;
   for (const Transform* p = parent(); p; p = p->parent()) s *= p->localScale_;
   return s;
 }
 
-Vec3 Transform::forward() const { return rotation() * Vec3(0, 0, 1); }
-Vec3 Transform::right() const { return rotation() * Vec3(1, 0, 0); }
-Vec3 Transform::up() const { return rotation() * Vec3(0, 1, 0); }
-void Transform::setForward(const Vec3& d) { setRotation(math::lookRotation(d, Vec3(0, 1, 0))); }
-void Transform::setUp(const Vec3& d) { setRotation(math::fromToRotation(Vec3(0, 1, 0), d)); }
+Vec3 Transform::forward() const {
+  return rotation() * Vec3(0, 0, 1);
+}
+Vec3 Transform::right() const {
+  return rotation() * Vec3(1, 0, 0);
+}
+Vec3 Transform::up() const {
+  return rotation() * Vec3(0, 1, 0);
+}
+void Transform::setForward(const Vec3& d) {
+  setRotation(math::lookRotation(d, Vec3(0, 1, 0)));
+}
+void Transform::setUp(const Vec3& d) {
+  setRotation(math::fromToRotation(Vec3(0, 1, 0), d));
+}
 
 Vec3 Transform::transformPoint(const Vec3& p) const {
   return Vec3(localToWorldMatrix() * Vec4(p, 1.0f));
@@ -98,7 +124,9 @@ Vec3 Transform::transformPoint(const Vec3& p) const {
 Vec3 Transform::inverseTransformPoint(const Vec3& p) const {
   return Vec3(worldToLocalMatrix() * Vec4(p, 1.0f));
 }
-Vec3 Transform::transformDirection(const Vec3& d) const { return rotation() * d; }
+Vec3 Transform::transformDirection(const Vec3& d) const {
+  return rotation() * d;
+}
 Vec3 Transform::inverseTransformDirection(const Vec3& d) const {
   return glm::inverse(rotation()) * d;
 }

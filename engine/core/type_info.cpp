@@ -11,7 +11,9 @@ std::unordered_map<std::string, const TypeInfo*>& registry() {
 }
 }  // namespace
 
-void ComponentRegistry::add(const TypeInfo& type) { registry()[type.name] = &type; }
+void ComponentRegistry::add(const TypeInfo& type) {
+  registry()[type.name] = &type;
+}
 
 const TypeInfo* ComponentRegistry::find(std::string_view name) {
   auto it = registry().find(std::string(name));

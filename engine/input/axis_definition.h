@@ -11,8 +11,8 @@
 namespace eng {
 
 enum class AxisSource {
-  Keys,         // positive / negative keys, ramped by sensitivity and gravity
-  MouseX,       // pointer motion this frame, pixels × sensitivity
+  Keys,    // positive / negative keys, ramped by sensitivity and gravity
+  MouseX,  // pointer motion this frame, pixels × sensitivity
   MouseY,
   ScrollWheel,  // wheel notches this frame × sensitivity
   Gamepad,      // gamepad axis (minus an optional second axis), with dead zone
@@ -25,13 +25,13 @@ struct AxisDefinition {
   KeyCode negativeKey = KeyCode::None;
   KeyCode altPositiveKey = KeyCode::None;
   KeyCode altNegativeKey = KeyCode::None;
-  float gravity = 3;       // units per second back to 0 with no key held
-  float sensitivity = 3;   // units per second towards the target (keys); scale (other sources)
-  float dead = 0.001f;     // magnitudes below this read as 0
-  bool snap = true;        // pressing the opposite direction jumps to 0 first
+  float gravity = 3;      // units per second back to 0 with no key held
+  float sensitivity = 3;  // units per second towards the target (keys); scale (other sources)
+  float dead = 0.001f;    // magnitudes below this read as 0
+  bool snap = true;       // pressing the opposite direction jumps to 0 first
   bool invert = false;
   GamepadAxis gamepadAxis = GamepadAxis::LeftX;
-  bool hasNegativeGamepadAxis = false;     // value = axis − negative axis (trigger pairs)
+  bool hasNegativeGamepadAxis = false;  // value = axis − negative axis (trigger pairs)
   GamepadAxis negativeGamepadAxis = GamepadAxis::LeftTrigger;
 };
 

@@ -118,12 +118,19 @@ void updateAxis(const AxisDefinition& def, AxisRuntime& rt, const InputSample& s
       }
       return;
     }
-    case AxisSource::MouseX: rt.raw = rt.value = sample.mouseDelta.x * def.sensitivity * sign; return;
-    case AxisSource::MouseY: rt.raw = rt.value = sample.mouseDelta.y * def.sensitivity * sign; return;
-    case AxisSource::ScrollWheel: rt.raw = rt.value = sample.scrollDelta * def.sensitivity * sign; return;
+    case AxisSource::MouseX:
+      rt.raw = rt.value = sample.mouseDelta.x * def.sensitivity * sign;
+      return;
+    case AxisSource::MouseY:
+      rt.raw = rt.value = sample.mouseDelta.y * def.sensitivity * sign;
+      return;
+    case AxisSource::ScrollWheel:
+      rt.raw = rt.value = sample.scrollDelta * def.sensitivity * sign;
+      return;
     case AxisSource::Gamepad: {
       float v = sample.gamepad[static_cast<std::size_t>(def.gamepadAxis)];
-      if (def.hasNegativeGamepadAxis) v -= sample.gamepad[static_cast<std::size_t>(def.negativeGamepadAxis)];
+      if (def.hasNegativeGamepadAxis)
+        v -= sample.gamepad[static_cast<std::size_t>(def.negativeGamepadAxis)];
       v = std::clamp(v, -1.0f, 1.0f);
       float magnitude = std::fabs(v);
       // Rescale past the dead zone so the output starts at 0 instead of jumping to `dead`.
@@ -215,9 +222,15 @@ bool buttonStates(std::string_view name, bool& now, bool& before) {
 
 }  // namespace
 
-bool Input::getKey(KeyCode key) { return held(state().held, key); }
-bool Input::getKeyDown(KeyCode key) { return held(state().down, key); }
-bool Input::getKeyUp(KeyCode key) { return held(state().up, key); }
+bool Input::getKey(KeyCode key) {
+  return held(state().held, key);
+}
+bool Input::getKeyDown(KeyCode key) {
+  return held(state().down, key);
+}
+bool Input::getKeyUp(KeyCode key) {
+  return held(state().up, key);
+}
 
 bool Input::getKey(std::string_view keyName) {
   KeyCode code;
@@ -235,7 +248,8 @@ bool Input::getKeyUp(std::string_view keyName) {
 bool Input::anyKey() {
   const InputState& s = state();
   if (s.held.any()) return true;
-  return std::any_of(s.buttons.begin(), s.buttons.end(), [](const NamedButton& b) { return b.now; });
+  return std::any_of(s.buttons.begin(), s.buttons.end(),
+                     [](const NamedButton& b) { return b.now; });
 }
 
 bool Input::anyKeyDown() {
@@ -295,13 +309,25 @@ bool Input::getButtonUp(std::string_view buttonName) {
   return buttonStates(buttonName, now, before) && !now && before;
 }
 
-bool Input::getMouseButton(int button) { return getKey(mouseButtonKey(button)); }
-bool Input::getMouseButtonDown(int button) { return getKeyDown(mouseButtonKey(button)); }
-bool Input::getMouseButtonUp(int button) { return getKeyUp(mouseButtonKey(button)); }
-Vec2 Input::mousePosition() { return state().sample.mousePosition; }
-Vec2 Input::mouseScrollDelta() { return {0, state().sample.scrollDelta}; }
+bool Input::getMouseButton(int button) {
+  return getKey(mouseButtonKey(button));
+}
+bool Input::getMouseButtonDown(int button) {
+  return getKeyDown(mouseButtonKey(button));
+}
+bool Input::getMouseButtonUp(int button) {
+  return getKeyUp(mouseButtonKey(button));
+}
+Vec2 Input::mousePosition() {
+  return state().sample.mousePosition;
+}
+Vec2 Input::mouseScrollDelta() {
+  return {0, state().sample.scrollDelta};
+}
 
-int Input::touchCount() { return state().touchCount; }
+int Input::touchCount() {
+  return state().touchCount;
+}
 
 Touch Input::getTouch(int index) {
   const InputState& s = state();
@@ -317,11 +343,19 @@ std::span<const Touch> Input::touches() {
   return {s.touches.data(), static_cast<std::size_t>(s.touchCount)};
 }
 
-Vec3 Input::acceleration() { return state().sample.acceleration; }
-Vec2 Input::screenSize() { return state().sample.screenSize; }
+Vec3 Input::acceleration() {
+  return state().sample.acceleration;
+}
+Vec2 Input::screenSize() {
+  return state().sample.screenSize;
+}
 
-void Input::setBackend(InputBackend* backend) { state().backend = backend; }
-InputBackend* Input::backend() { return state().backend; }
+void Input::setBackend(InputBackend* backend) {
+  state().backend = backend;
+}
+InputBackend* Input::backend() {
+  return state().backend;
+}
 
 void Input::beginFrame(double gameTime, float unscaledDeltaTime) {
   InputState& s = state();
@@ -342,7 +376,8 @@ void Input::beginFrame(double gameTime, float unscaledDeltaTime) {
     b.now = b.held || b.latch;
     b.latch = false;
   }
-  for (std::size_t i = 0; i < s.table.size(); ++i) updateAxis(s.table[i], s.axes[i], s.sample, s.held, dt);
+  for (std::size_t i = 0; i < s.table.size(); ++i)
+    updateAxis(s.table[i], s.axes[i], s.sample, s.held, dt);
   updateTouches(s);
 }
 
@@ -374,7 +409,8 @@ void Input::setVirtualAxis(std::string_view axisName, float value) {
     return;
   }
   if (!std::isfinite(value)) {
-    reportOnce("Input: virtual axis '" + std::string(axisName) + "' was given a value that is not a number.");
+    reportOnce("Input: virtual axis '" + std::string(axisName) +
+               "' was given a value that is not a number.");
     return;
   }
   VirtualAxis* a = findVirtualAxis(axisName);
@@ -400,7 +436,9 @@ bool Input::virtualAxis(std::string_view axisName, float& value) {
   return true;
 }
 
-bool Input::hasVirtualButton(std::string_view name) { return findButton(name) != nullptr; }
+bool Input::hasVirtualButton(std::string_view name) {
+  return findButton(name) != nullptr;
+}
 
 void Input::setAxisTable(std::vector<AxisDefinition> table) {
   InputState& s = state();
@@ -408,15 +446,20 @@ void Input::setAxisTable(std::vector<AxisDefinition> table) {
   s.axes.assign(s.table.size(), AxisRuntime{});
 }
 
-const std::vector<AxisDefinition>& Input::axisTable() { return state().table; }
+const std::vector<AxisDefinition>& Input::axisTable() {
+  return state().table;
+}
 
 bool Input::hasAxis(std::string_view axisName) {
   const InputState& s = state();
-  return std::any_of(s.table.begin(), s.table.end(), [&](const AxisDefinition& d) { return d.name == axisName; }) ||
+  return std::any_of(s.table.begin(), s.table.end(),
+                     [&](const AxisDefinition& d) { return d.name == axisName; }) ||
          findVirtualAxis(axisName) != nullptr;
 }
 
-void Input::reset() { state() = InputState{}; }
+void Input::reset() {
+  state() = InputState{};
+}
 
 void Input::releaseAll() {
   InputState& s = state();

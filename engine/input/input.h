@@ -51,7 +51,7 @@ class Input {
   static bool getMouseButton(int button);  // 0 left, 1 right, 2 middle
   static bool getMouseButtonDown(int button);
   static bool getMouseButtonUp(int button);
-  static Vec2 mousePosition();  // screen pixels, origin bottom-left, y up
+  static Vec2 mousePosition();     // screen pixels, origin bottom-left, y up
   static Vec2 mouseScrollDelta();  // wheel notches this frame (y up positive)
 
   // --- touches and tilt ---

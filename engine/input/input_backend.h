@@ -19,12 +19,12 @@ inline constexpr int kMaxPointers = 16;
 
 // A finger (or an emulated one) known to the backend at sampling time.
 struct PointerSample {
-  int id = 0;                // small integer, stable while the finger is down
-  Vec2 position{0, 0};       // screen pixels, origin bottom-left, y up
-  bool down = false;         // touching now
+  int id = 0;                     // small integer, stable while the finger is down
+  Vec2 position{0, 0};            // screen pixels, origin bottom-left, y up
+  bool down = false;              // touching now
   bool pressedSinceLast = false;  // touched at some moment since the previous sample (a tap
                                   // that began and ended in between still counts once)
-  bool canceled = false;     // the system took the finger away (focus loss, gesture)
+  bool canceled = false;          // the system took the finger away (focus loss, gesture)
 };
 
 // A named axis value forced by the backend (scripted timelines).
@@ -41,10 +41,10 @@ struct InputSample {
   float scrollDelta = 0;                   // wheel notches since the last sample, up positive
   std::array<PointerSample, kMaxPointers> pointers{};
   int pointerCount = 0;
-  Vec3 acceleration{0, 0, 0};              // device acceleration in g (1 = gravity)
+  Vec3 acceleration{0, 0, 0};                      // device acceleration in g (1 = gravity)
   std::array<float, kGamepadAxisCount> gamepad{};  // sticks -1..1 (up and right positive),
                                                    // triggers 0..1
-  Vec2 screenSize{0, 0};                   // pixels; 0 when unknown
+  Vec2 screenSize{0, 0};                           // pixels; 0 when unknown
   std::span<const AxisOverride> axisOverrides;     // owned by the backend until next sample
 };
 

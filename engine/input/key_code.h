@@ -7,7 +7,8 @@
 
 namespace eng {
 
-// X-macro list: the enumerator is the key's display name.
+// X-macro list: the enumerator is the key's display name. Laid out by hand as a table.
+// clang-format off
 #define ENG_KEY_CODES(X)                                                                     \
   X(None)                                                                                    \
   X(Backspace) X(Delete) X(Tab) X(Clear) X(Return) X(Pause) X(Escape) X(Space)               \
@@ -36,6 +37,7 @@ namespace eng {
   X(JoystickButton8) X(JoystickButton9) X(JoystickButton10) X(JoystickButton11)              \
   X(JoystickButton12) X(JoystickButton13) X(JoystickButton14) X(JoystickButton15)            \
   X(JoystickButton16) X(JoystickButton17) X(JoystickButton18) X(JoystickButton19)
+// clang-format on
 
 enum class KeyCode : int {
 #define ENG_KEY_ENUM(name) name,
@@ -44,7 +46,8 @@ enum class KeyCode : int {
 };
 
 // Number of key codes, None included; key codes index arrays of this size.
-inline constexpr std::size_t kKeyCodeCount = static_cast<std::size_t>(KeyCode::JoystickButton19) + 1;
+inline constexpr std::size_t kKeyCodeCount =
+    static_cast<std::size_t>(KeyCode::JoystickButton19) + 1;
 inline constexpr int kMouseButtonCount = 7;
 inline constexpr int kJoystickButtonCount = 20;
 
@@ -60,6 +63,8 @@ bool keyCodeFromName(std::string_view name, KeyCode& out);
 KeyCode mouseButtonKey(int button);
 KeyCode joystickButtonKey(int button);
 
-inline constexpr std::size_t keyIndex(KeyCode code) { return static_cast<std::size_t>(code); }
+inline constexpr std::size_t keyIndex(KeyCode code) {
+  return static_cast<std::size_t>(code);
+}
 
 }  // namespace eng

@@ -7,7 +7,9 @@
 
 namespace eng {
 
-void OnScreenButton::visit(FieldVisitor& v) { field(v, "keyName", keyName); }
+void OnScreenButton::visit(FieldVisitor& v) {
+  field(v, "keyName", keyName);
+}
 
 void OnScreenButton::operations(OperationList& ops) {
   ops.add("Press", this, &OnScreenButton::press);
@@ -18,10 +20,18 @@ bool OnScreenButton::handles(PointerEventType type) const {
   return type == PointerEventType::PointerDown || type == PointerEventType::PointerUp;
 }
 
-void OnScreenButton::onPointerDown(PointerEventData& e) { pressBy(e.pointerId); }
-void OnScreenButton::onPointerUp(PointerEventData& e) { releaseBy(e.pointerId); }
-void OnScreenButton::press() { pressBy(OnScreenControls::kNoPointer); }
-void OnScreenButton::release() { releaseBy(OnScreenControls::kNoPointer); }
+void OnScreenButton::onPointerDown(PointerEventData& e) {
+  pressBy(e.pointerId);
+}
+void OnScreenButton::onPointerUp(PointerEventData& e) {
+  releaseBy(e.pointerId);
+}
+void OnScreenButton::press() {
+  pressBy(OnScreenControls::kNoPointer);
+}
+void OnScreenButton::release() {
+  releaseBy(OnScreenControls::kNoPointer);
+}
 
 void OnScreenButton::pressBy(int pointerId) {
   if (!isActiveAndEnabled()) return;
@@ -47,6 +57,8 @@ void OnScreenButton::releaseEverything() {
 }
 
 // A hidden button can no longer receive its up event: let go now, or the key stays down.
-void OnScreenButton::onDisable() { releaseEverything(); }
+void OnScreenButton::onDisable() {
+  releaseEverything();
+}
 
 }  // namespace eng

@@ -86,14 +86,28 @@ void OnScreenControls::setAxis(std::string_view axisName, float value) {
   Input::setVirtualAxis(axisName, value);
 }
 
-void OnScreenControls::clearAxis(std::string_view axisName) { Input::clearVirtualAxis(axisName); }
+void OnScreenControls::clearAxis(std::string_view axisName) {
+  Input::clearVirtualAxis(axisName);
+}
 
-bool OnScreenControls::cursorVisible() { return flags().cursorVisible; }
-void OnScreenControls::setCursorVisible(bool visible) { flags().cursorVisible = visible; }
-CursorLockMode OnScreenControls::cursorLockMode() { return flags().lockMode; }
-void OnScreenControls::setCursorLockMode(CursorLockMode mode) { flags().lockMode = mode; }
-ScreenMode OnScreenControls::screenMode() { return flags().screenMode; }
-void OnScreenControls::setScreenMode(ScreenMode mode) { flags().screenMode = mode; }
+bool OnScreenControls::cursorVisible() {
+  return flags().cursorVisible;
+}
+void OnScreenControls::setCursorVisible(bool visible) {
+  flags().cursorVisible = visible;
+}
+CursorLockMode OnScreenControls::cursorLockMode() {
+  return flags().lockMode;
+}
+void OnScreenControls::setCursorLockMode(CursorLockMode mode) {
+  flags().lockMode = mode;
+}
+ScreenMode OnScreenControls::screenMode() {
+  return flags().screenMode;
+}
+void OnScreenControls::setScreenMode(ScreenMode mode) {
+  flags().screenMode = mode;
+}
 
 void OnScreenControls::reset() {
   for (auto& h : holders()) {

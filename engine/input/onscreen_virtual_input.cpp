@@ -49,7 +49,9 @@ void VirtualInput::unregisterAxis(std::string_view name) {
   Input::clearVirtualAxis(name);
 }
 
-bool VirtualInput::axisExists(std::string_view name) { return contains(axes(), name); }
+bool VirtualInput::axisExists(std::string_view name) {
+  return contains(axes(), name);
+}
 
 void VirtualInput::registerButton(std::string_view name) {
   if (name.empty()) {
@@ -69,7 +71,9 @@ void VirtualInput::unregisterButton(std::string_view name) {
   Input::setVirtualKey(name, false);
 }
 
-bool VirtualInput::buttonExists(std::string_view name) { return contains(buttons(), name); }
+bool VirtualInput::buttonExists(std::string_view name) {
+  return contains(buttons(), name);
+}
 
 void VirtualInput::setAxis(std::string_view name, float value) {
   registerAxis(name);

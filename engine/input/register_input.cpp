@@ -5,6 +5,8 @@
 
 namespace eng {
 
-void registerInputTypes() { ComponentRegistry::add<OnScreenButton>(); }
+void registerInputTypes() {
+  ComponentRegistry::add<OnScreenButton>();
+}
 
 }  // namespace eng

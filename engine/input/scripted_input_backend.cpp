@@ -105,7 +105,8 @@ struct ScriptedTimelineParser {
         return false;
       }
       ev.pointer = static_cast<int>(p.get<long long>());
-      std::string phase = e.contains("phase") && e["phase"].is_string() ? e["phase"].get<std::string>() : "";
+      std::string phase =
+          e.contains("phase") && e["phase"].is_string() ? e["phase"].get<std::string>() : "";
       if (phase == "down") {
         ev.phase = PointerPhase::Down;
       } else if (phase == "move") {
@@ -184,7 +185,8 @@ bool ScriptedInputBackend::loadString(std::string_view text, std::string_view so
     if (parser.parse((*list)[i], ev)) events_.push_back(std::move(ev));
   }
   // Equal times keep their file order: a press and a release at one instant stay a tap.
-  std::stable_sort(events_.begin(), events_.end(), [](const Event& a, const Event& b) { return a.t < b.t; });
+  std::stable_sort(events_.begin(), events_.end(),
+                   [](const Event& a, const Event& b) { return a.t < b.t; });
   return true;
 }
 
@@ -237,7 +239,8 @@ void ScriptedInputBackend::apply(const Event& e) {
             pressed_.set(mouse0);
           }
           break;
-        case PointerPhase::Move: break;
+        case PointerPhase::Move:
+          break;
         case PointerPhase::Up:
         case PointerPhase::Cancel:
           if (p.active || p.pressedLatch) {
@@ -250,13 +253,18 @@ void ScriptedInputBackend::apply(const Event& e) {
       }
       return;
     }
-    case Kind::Tilt: tilt_ = e.tilt; return;
-    case Kind::Scroll: scroll_ += e.value; return;
+    case Kind::Tilt:
+      tilt_ = e.tilt;
+      return;
+    case Kind::Scroll:
+      scroll_ += e.value;
+      return;
   }
 }
 
 void ScriptedInputBackend::sample(double gameTime, float, InputSample& out) {
-  while (next_ < events_.size() && events_[next_].t <= gameTime + kTimeTolerance) apply(events_[next_++]);
+  while (next_ < events_.size() && events_[next_].t <= gameTime + kTimeTolerance)
+    apply(events_[next_++]);
   out.keysHeld = keys_;
   out.keysPressed = pressed_;
   pressed_.reset();

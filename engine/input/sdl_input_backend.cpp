@@ -15,35 +15,66 @@ namespace {
 // "Jump" and "Submit" expect).
 KeyCode controllerButtonKey(int button) {
   switch (button) {
-    case SDL_CONTROLLER_BUTTON_A: return KeyCode::JoystickButton0;
-    case SDL_CONTROLLER_BUTTON_B: return KeyCode::JoystickButton1;
-    case SDL_CONTROLLER_BUTTON_X: return KeyCode::JoystickButton2;
-    case SDL_CONTROLLER_BUTTON_Y: return KeyCode::JoystickButton3;
-    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return KeyCode::JoystickButton4;
-    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return KeyCode::JoystickButton5;
-    case SDL_CONTROLLER_BUTTON_BACK: return KeyCode::JoystickButton6;
-    case SDL_CONTROLLER_BUTTON_START: return KeyCode::JoystickButton7;
-    case SDL_CONTROLLER_BUTTON_LEFTSTICK: return KeyCode::JoystickButton8;
-    case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return KeyCode::JoystickButton9;
-    case SDL_CONTROLLER_BUTTON_DPAD_UP: return KeyCode::JoystickButton10;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return KeyCode::JoystickButton11;
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return KeyCode::JoystickButton12;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return KeyCode::JoystickButton13;
-    case SDL_CONTROLLER_BUTTON_GUIDE: return KeyCode::JoystickButton14;
-    default: return KeyCode::None;
+    case SDL_CONTROLLER_BUTTON_A:
+      return KeyCode::JoystickButton0;
+    case SDL_CONTROLLER_BUTTON_B:
+      return KeyCode::JoystickButton1;
+    case SDL_CONTROLLER_BUTTON_X:
+      return KeyCode::JoystickButton2;
+    case SDL_CONTROLLER_BUTTON_Y:
+      return KeyCode::JoystickButton3;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+      return KeyCode::JoystickButton4;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+      return KeyCode::JoystickButton5;
+    case SDL_CONTROLLER_BUTTON_BACK:
+      return KeyCode::JoystickButton6;
+    case SDL_CONTROLLER_BUTTON_START:
+      return KeyCode::JoystickButton7;
+    case SDL_CONTROLLER_BUTTON_LEFTSTICK:
+      return KeyCode::JoystickButton8;
+    case SDL_CONTROLLER_BUTTON_RIGHTSTICK:
+      return KeyCode::JoystickButton9;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+      return KeyCode::JoystickButton10;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+      return KeyCode::JoystickButton11;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+      return KeyCode::JoystickButton12;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+      return KeyCode::JoystickButton13;
+    case SDL_CONTROLLER_BUTTON_GUIDE:
+      return KeyCode::JoystickButton14;
+    default:
+      return KeyCode::None;
   }
 }
 
 bool controllerAxis(int axis, GamepadAxis& out, bool& flip) {
   flip = false;
   switch (axis) {
-    case SDL_CONTROLLER_AXIS_LEFTX: out = GamepadAxis::LeftX; return true;
-    case SDL_CONTROLLER_AXIS_LEFTY: out = GamepadAxis::LeftY; flip = true; return true;
-    case SDL_CONTROLLER_AXIS_RIGHTX: out = GamepadAxis::RightX; return true;
-    case SDL_CONTROLLER_AXIS_RIGHTY: out = GamepadAxis::RightY; flip = true; return true;
-    case SDL_CONTROLLER_AXIS_TRIGGERLEFT: out = GamepadAxis::LeftTrigger; return true;
-    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: out = GamepadAxis::RightTrigger; return true;
-    default: return false;
+    case SDL_CONTROLLER_AXIS_LEFTX:
+      out = GamepadAxis::LeftX;
+      return true;
+    case SDL_CONTROLLER_AXIS_LEFTY:
+      out = GamepadAxis::LeftY;
+      flip = true;
+      return true;
+    case SDL_CONTROLLER_AXIS_RIGHTX:
+      out = GamepadAxis::RightX;
+      return true;
+    case SDL_CONTROLLER_AXIS_RIGHTY:
+      out = GamepadAxis::RightY;
+      flip = true;
+      return true;
+    case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+      out = GamepadAxis::LeftTrigger;
+      return true;
+    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+      out = GamepadAxis::RightTrigger;
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -56,11 +87,13 @@ Vec3 sensorToG(const float* data) {
 }  // namespace
 
 KeyCode SdlInputBackend::keyCodeFromSdl(int32_t sym) {
-  if (sym >= SDLK_a && sym <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (sym - SDLK_a));
+  if (sym >= SDLK_a && sym <= SDLK_z)
+    return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (sym - SDLK_a));
   if (sym >= SDLK_0 && sym <= SDLK_9) {
     return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (sym - SDLK_0));
   }
-  if (sym >= SDLK_F1 && sym <= SDLK_F12) return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (sym - SDLK_F1));
+  if (sym >= SDLK_F1 && sym <= SDLK_F12)
+    return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (sym - SDLK_F1));
   if (sym >= SDLK_F13 && sym <= SDLK_F15) {
     return static_cast<KeyCode>(static_cast<int>(KeyCode::F13) + (sym - SDLK_F13));
   }
@@ -68,81 +101,153 @@ KeyCode SdlInputBackend::keyCodeFromSdl(int32_t sym) {
     return static_cast<KeyCode>(static_cast<int>(KeyCode::Keypad1) + (sym - SDLK_KP_1));
   }
   switch (sym) {
-    case SDLK_BACKSPACE: return KeyCode::Backspace;
-    case SDLK_DELETE: return KeyCode::Delete;
-    case SDLK_TAB: return KeyCode::Tab;
-    case SDLK_CLEAR: return KeyCode::Clear;
-    case SDLK_RETURN: return KeyCode::Return;
-    case SDLK_PAUSE: return KeyCode::Pause;
-    case SDLK_ESCAPE: return KeyCode::Escape;
-    case SDLK_SPACE: return KeyCode::Space;
-    case SDLK_KP_0: return KeyCode::Keypad0;
-    case SDLK_KP_PERIOD: return KeyCode::KeypadPeriod;
-    case SDLK_KP_DIVIDE: return KeyCode::KeypadDivide;
-    case SDLK_KP_MULTIPLY: return KeyCode::KeypadMultiply;
-    case SDLK_KP_MINUS: return KeyCode::KeypadMinus;
-    case SDLK_KP_PLUS: return KeyCode::KeypadPlus;
-    case SDLK_KP_ENTER: return KeyCode::KeypadEnter;
-    case SDLK_KP_EQUALS: return KeyCode::KeypadEquals;
-    case SDLK_UP: return KeyCode::UpArrow;
-    case SDLK_DOWN: return KeyCode::DownArrow;
-    case SDLK_RIGHT: return KeyCode::RightArrow;
-    case SDLK_LEFT: return KeyCode::LeftArrow;
-    case SDLK_INSERT: return KeyCode::Insert;
-    case SDLK_HOME: return KeyCode::Home;
-    case SDLK_END: return KeyCode::End;
-    case SDLK_PAGEUP: return KeyCode::PageUp;
-    case SDLK_PAGEDOWN: return KeyCode::PageDown;
-    case SDLK_EXCLAIM: return KeyCode::Exclaim;
-    case SDLK_QUOTEDBL: return KeyCode::DoubleQuote;
-    case SDLK_HASH: return KeyCode::Hash;
-    case SDLK_DOLLAR: return KeyCode::Dollar;
-    case SDLK_PERCENT: return KeyCode::Percent;
-    case SDLK_AMPERSAND: return KeyCode::Ampersand;
-    case SDLK_QUOTE: return KeyCode::Quote;
-    case SDLK_LEFTPAREN: return KeyCode::LeftParen;
-    case SDLK_RIGHTPAREN: return KeyCode::RightParen;
-    case SDLK_ASTERISK: return KeyCode::Asterisk;
-    case SDLK_PLUS: return KeyCode::Plus;
-    case SDLK_COMMA: return KeyCode::Comma;
-    case SDLK_MINUS: return KeyCode::Minus;
-    case SDLK_PERIOD: return KeyCode::Period;
-    case SDLK_SLASH: return KeyCode::Slash;
-    case SDLK_COLON: return KeyCode::Colon;
-    case SDLK_SEMICOLON: return KeyCode::Semicolon;
-    case SDLK_LESS: return KeyCode::Less;
-    case SDLK_EQUALS: return KeyCode::Equals;
-    case SDLK_GREATER: return KeyCode::Greater;
-    case SDLK_QUESTION: return KeyCode::Question;
-    case SDLK_AT: return KeyCode::At;
-    case SDLK_LEFTBRACKET: return KeyCode::LeftBracket;
-    case SDLK_BACKSLASH: return KeyCode::Backslash;
-    case SDLK_RIGHTBRACKET: return KeyCode::RightBracket;
-    case SDLK_CARET: return KeyCode::Caret;
-    case SDLK_UNDERSCORE: return KeyCode::Underscore;
-    case SDLK_BACKQUOTE: return KeyCode::BackQuote;
-    case SDLK_NUMLOCKCLEAR: return KeyCode::Numlock;
-    case SDLK_CAPSLOCK: return KeyCode::CapsLock;
-    case SDLK_SCROLLLOCK: return KeyCode::ScrollLock;
-    case SDLK_RSHIFT: return KeyCode::RightShift;
-    case SDLK_LSHIFT: return KeyCode::LeftShift;
-    case SDLK_RCTRL: return KeyCode::RightControl;
-    case SDLK_LCTRL: return KeyCode::LeftControl;
-    case SDLK_RALT: return KeyCode::RightAlt;
-    case SDLK_LALT: return KeyCode::LeftAlt;
-    case SDLK_RGUI: return KeyCode::RightWindows;
-    case SDLK_LGUI: return KeyCode::LeftWindows;
-    case SDLK_MODE: return KeyCode::AltGr;
-    case SDLK_HELP: return KeyCode::Help;
-    case SDLK_PRINTSCREEN: return KeyCode::Print;
-    case SDLK_SYSREQ: return KeyCode::SysReq;
+    case SDLK_BACKSPACE:
+      return KeyCode::Backspace;
+    case SDLK_DELETE:
+      return KeyCode::Delete;
+    case SDLK_TAB:
+      return KeyCode::Tab;
+    case SDLK_CLEAR:
+      return KeyCode::Clear;
+    case SDLK_RETURN:
+      return KeyCode::Return;
+    case SDLK_PAUSE:
+      return KeyCode::Pause;
+    case SDLK_ESCAPE:
+      return KeyCode::Escape;
+    case SDLK_SPACE:
+      return KeyCode::Space;
+    case SDLK_KP_0:
+      return KeyCode::Keypad0;
+    case SDLK_KP_PERIOD:
+      return KeyCode::KeypadPeriod;
+    case SDLK_KP_DIVIDE:
+      return KeyCode::KeypadDivide;
+    case SDLK_KP_MULTIPLY:
+      return KeyCode::KeypadMultiply;
+    case SDLK_KP_MINUS:
+      return KeyCode::KeypadMinus;
+    case SDLK_KP_PLUS:
+      return KeyCode::KeypadPlus;
+    case SDLK_KP_ENTER:
+      return KeyCode::KeypadEnter;
+    case SDLK_KP_EQUALS:
+      return KeyCode::KeypadEquals;
+    case SDLK_UP:
+      return KeyCode::UpArrow;
+    case SDLK_DOWN:
+      return KeyCode::DownArrow;
+    case SDLK_RIGHT:
+      return KeyCode::RightArrow;
+    case SDLK_LEFT:
+      return KeyCode::LeftArrow;
+    case SDLK_INSERT:
+      return KeyCode::Insert;
+    case SDLK_HOME:
+      return KeyCode::Home;
+    case SDLK_END:
+      return KeyCode::End;
+    case SDLK_PAGEUP:
+      return KeyCode::PageUp;
+    case SDLK_PAGEDOWN:
+      return KeyCode::PageDown;
+    case SDLK_EXCLAIM:
+      return KeyCode::Exclaim;
+    case SDLK_QUOTEDBL:
+      return KeyCode::DoubleQuote;
+    case SDLK_HASH:
+      return KeyCode::Hash;
+    case SDLK_DOLLAR:
+      return KeyCode::Dollar;
+    case SDLK_PERCENT:
+      return KeyCode::Percent;
+    case SDLK_AMPERSAND:
+      return KeyCode::Ampersand;
+    case SDLK_QUOTE:
+      return KeyCode::Quote;
+    case SDLK_LEFTPAREN:
+      return KeyCode::LeftParen;
+    case SDLK_RIGHTPAREN:
+      return KeyCode::RightParen;
+    case SDLK_ASTERISK:
+      return KeyCode::Asterisk;
+    case SDLK_PLUS:
+      return KeyCode::Plus;
+    case SDLK_COMMA:
+      return KeyCode::Comma;
+    case SDLK_MINUS:
+      return KeyCode::Minus;
+    case SDLK_PERIOD:
+      return KeyCode::Period;
+    case SDLK_SLASH:
+      return KeyCode::Slash;
+    case SDLK_COLON:
+      return KeyCode::Colon;
+    case SDLK_SEMICOLON:
+      return KeyCode::Semicolon;
+    case SDLK_LESS:
+      return KeyCode::Less;
+    case SDLK_EQUALS:
+      return KeyCode::Equals;
+    case SDLK_GREATER:
+      return KeyCode::Greater;
+    case SDLK_QUESTION:
+      return KeyCode::Question;
+    case SDLK_AT:
+      return KeyCode::At;
+    case SDLK_LEFTBRACKET:
+      return KeyCode::LeftBracket;
+    case SDLK_BACKSLASH:
+      return KeyCode::Backslash;
+    case SDLK_RIGHTBRACKET:
+      return KeyCode::RightBracket;
+    case SDLK_CARET:
+      return KeyCode::Caret;
+    case SDLK_UNDERSCORE:
+      return KeyCode::Underscore;
+    case SDLK_BACKQUOTE:
+      return KeyCode::BackQuote;
+    case SDLK_NUMLOCKCLEAR:
+      return KeyCode::Numlock;
+    case SDLK_CAPSLOCK:
+      return KeyCode::CapsLock;
+    case SDLK_SCROLLLOCK:
+      return KeyCode::ScrollLock;
+    case SDLK_RSHIFT:
+      return KeyCode::RightShift;
+    case SDLK_LSHIFT:
+      return KeyCode::LeftShift;
+    case SDLK_RCTRL:
+      return KeyCode::RightControl;
+    case SDLK_LCTRL:
+      return KeyCode::LeftControl;
+    case SDLK_RALT:
+      return KeyCode::RightAlt;
+    case SDLK_LALT:
+      return KeyCode::LeftAlt;
+    case SDLK_RGUI:
+      return KeyCode::RightWindows;
+    case SDLK_LGUI:
+      return KeyCode::LeftWindows;
+    case SDLK_MODE:
+      return KeyCode::AltGr;
+    case SDLK_HELP:
+      return KeyCode::Help;
+    case SDLK_PRINTSCREEN:
+      return KeyCode::Print;
+    case SDLK_SYSREQ:
+      return KeyCode::SysReq;
     case SDLK_MENU:
-    case SDLK_APPLICATION: return KeyCode::Menu;
-    default: return KeyCode::None;
+    case SDLK_APPLICATION:
+      return KeyCode::Menu;
+    default:
+      return KeyCode::None;
   }
 }
 
-SdlInputBackend::SdlInputBackend() { fingers_.reserve(kMaxPointers); }
+SdlInputBackend::SdlInputBackend() {
+  fingers_.reserve(kMaxPointers);
+}
 
 SdlInputBackend::~SdlInputBackend() {
   for (auto* c : controllers_) SDL_GameControllerClose(c);
@@ -177,7 +282,8 @@ void SdlInputBackend::openDevices() {
       if (SDL_SensorGetDeviceType(i) != SDL_SENSOR_ACCEL) continue;
       sensor_ = SDL_SensorOpen(i);
       if (sensor_) {
-        Log::info(std::string("Input: using accelerometer '") + (SDL_SensorGetName(sensor_) ? SDL_SensorGetName(sensor_) : "?") + "'.");
+        Log::info(std::string("Input: using accelerometer '") +
+                  (SDL_SensorGetName(sensor_) ? SDL_SensorGetName(sensor_) : "?") + "'.");
         break;
       }
     }
@@ -281,18 +387,29 @@ void SdlInputBackend::adoptWindow(uint32_t windowId) {
 void SdlInputBackend::handleEvent(const SDL_Event& e) {
   switch (e.type) {
     case SDL_KEYDOWN:
-    case SDL_KEYUP: adoptWindow(e.key.windowID); break;
-    case SDL_MOUSEMOTION: adoptWindow(e.motion.windowID); break;
+    case SDL_KEYUP:
+      adoptWindow(e.key.windowID);
+      break;
+    case SDL_MOUSEMOTION:
+      adoptWindow(e.motion.windowID);
+      break;
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: adoptWindow(e.button.windowID); break;
-    case SDL_WINDOWEVENT: adoptWindow(e.window.windowID); break;
-    default: break;
+    case SDL_MOUSEBUTTONUP:
+      adoptWindow(e.button.windowID);
+      break;
+    case SDL_WINDOWEVENT:
+      adoptWindow(e.window.windowID);
+      break;
+    default:
+      break;
   }
   switch (e.type) {
     case SDL_KEYDOWN:
       if (!e.key.repeat) press(keyCodeFromSdl(e.key.keysym.sym));
       return;
-    case SDL_KEYUP: release(keyCodeFromSdl(e.key.keysym.sym)); return;
+    case SDL_KEYUP:
+      release(keyCodeFromSdl(e.key.keysym.sym));
+      return;
     case SDL_MOUSEMOTION: {
       Vec2 p = toScreen(e.motion.x, e.motion.y);
       mouseDelta_ += Vec2{float(e.motion.xrel), -float(e.motion.yrel)} * pixelScale_;
@@ -306,12 +423,23 @@ void SdlInputBackend::handleEvent(const SDL_Event& e) {
       // SDL numbers left, middle, right from 1; key codes are left, right, middle from 0.
       int button = -1;
       switch (e.button.button) {
-        case SDL_BUTTON_LEFT: button = 0; break;
-        case SDL_BUTTON_RIGHT: button = 1; break;
-        case SDL_BUTTON_MIDDLE: button = 2; break;
-        case SDL_BUTTON_X1: button = 3; break;
-        case SDL_BUTTON_X2: button = 4; break;
-        default: break;
+        case SDL_BUTTON_LEFT:
+          button = 0;
+          break;
+        case SDL_BUTTON_RIGHT:
+          button = 1;
+          break;
+        case SDL_BUTTON_MIDDLE:
+          button = 2;
+          break;
+        case SDL_BUTTON_X1:
+          button = 3;
+          break;
+        case SDL_BUTTON_X2:
+          button = 4;
+          break;
+        default:
+          break;
       }
       mouse_ = toScreen(e.button.x, e.button.y);
       if (down) {
@@ -376,10 +504,18 @@ void SdlInputBackend::handleEvent(const SDL_Event& e) {
       }
       return;
     }
-    case SDL_CONTROLLERDEVICEADDED: openController(e.cdevice.which); return;
-    case SDL_CONTROLLERDEVICEREMOVED: closeController(e.cdevice.which); return;
-    case SDL_CONTROLLERBUTTONDOWN: press(controllerButtonKey(e.cbutton.button)); return;
-    case SDL_CONTROLLERBUTTONUP: release(controllerButtonKey(e.cbutton.button)); return;
+    case SDL_CONTROLLERDEVICEADDED:
+      openController(e.cdevice.which);
+      return;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      closeController(e.cdevice.which);
+      return;
+    case SDL_CONTROLLERBUTTONDOWN:
+      press(controllerButtonKey(e.cbutton.button));
+      return;
+    case SDL_CONTROLLERBUTTONUP:
+      release(controllerButtonKey(e.cbutton.button));
+      return;
     case SDL_CONTROLLERAXISMOTION: {
       GamepadAxis axis;
       bool flip;
@@ -389,14 +525,17 @@ void SdlInputBackend::handleEvent(const SDL_Event& e) {
       return;
     }
     case SDL_CONTROLLERSENSORUPDATE:
-      if (e.csensor.sensor == SDL_SENSOR_ACCEL && !sensor_) sensorAcceleration_ = sensorToG(e.csensor.data);
+      if (e.csensor.sensor == SDL_SENSOR_ACCEL && !sensor_)
+        sensorAcceleration_ = sensorToG(e.csensor.data);
       return;
     case SDL_SENSORUPDATE:
-      if (sensor_ && e.sensor.which == SDL_SensorGetInstanceID(sensor_)) sensorAcceleration_ = sensorToG(e.sensor.data);
+      if (sensor_ && e.sensor.which == SDL_SensorGetInstanceID(sensor_))
+        sensorAcceleration_ = sensorToG(e.sensor.data);
       return;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) releaseEverything();
-      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) {
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+          e.window.event == SDL_WINDOWEVENT_RESIZED) {
         if (window_) {
           updateSizes();
         } else {
@@ -404,7 +543,8 @@ void SdlInputBackend::handleEvent(const SDL_Event& e) {
         }
       }
       return;
-    default: return;
+    default:
+      return;
   }
 }
 
@@ -418,12 +558,15 @@ void SdlInputBackend::applyDisplayFlags() {
     appliedCursorVisible_ = visible;
   }
   if (lock != appliedLockMode_) {
-    SDL_SetRelativeMouseMode(lock == static_cast<int>(CursorLockMode::Locked) ? SDL_TRUE : SDL_FALSE);
-    SDL_SetWindowGrab(window_, lock != static_cast<int>(CursorLockMode::None) ? SDL_TRUE : SDL_FALSE);
+    SDL_SetRelativeMouseMode(lock == static_cast<int>(CursorLockMode::Locked) ? SDL_TRUE
+                                                                              : SDL_FALSE);
+    SDL_SetWindowGrab(window_,
+                      lock != static_cast<int>(CursorLockMode::None) ? SDL_TRUE : SDL_FALSE);
     appliedLockMode_ = lock;
   }
   if (mode != appliedScreenMode_) {
-    Uint32 flags = mode == static_cast<int>(ScreenMode::FullScreen) ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
+    Uint32 flags =
+        mode == static_cast<int>(ScreenMode::FullScreen) ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
     if (SDL_SetWindowFullscreen(window_, flags) != 0) {
       Log::warning(std::string("Input: cannot change the screen mode: ") + SDL_GetError());
     }
@@ -437,7 +580,8 @@ void SdlInputBackend::sample(double, float, InputSample& out) {
     devicesOpened_ = true;
     // With a window up, SDL runs: bring in controllers and sensors without the app's help.
     // Without one (tests, headless) there is no device to open.
-    if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR) == 0) {
+    if (SDL_WasInit(SDL_INIT_VIDEO) &&
+        SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR) == 0) {
       openDevices();
     }
   }

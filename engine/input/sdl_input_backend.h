@@ -82,13 +82,13 @@ class SdlInputBackend : public InputBackend {
   void adoptWindow(uint32_t windowId);
 
   SDL_Window* window_ = nullptr;
-  int windowWidth_ = 0, windowHeight_ = 0;   // window coordinates
-  float pixelScale_ = 1;                      // drawable pixels per window coordinate
+  int windowWidth_ = 0, windowHeight_ = 0;  // window coordinates
+  float pixelScale_ = 1;                    // drawable pixels per window coordinate
   std::bitset<kKeyCodeCount> keys_, pressed_;
   Vec2 mouse_{0, 0}, mouseDelta_{0, 0};
   float scroll_ = 0;
   bool mouseEmulatesTouch_ = true;
-  Finger mouseTouch_{};                       // the mouse's emulated finger
+  Finger mouseTouch_{};  // the mouse's emulated finger
   std::vector<Finger> fingers_;
   std::vector<_SDL_GameController*> controllers_;
   std::array<float, kGamepadAxisCount> gamepad_{};

@@ -8,9 +8,9 @@ namespace eng {
 enum class TouchPhase : int { Began = 0, Moved = 1, Stationary = 2, Ended = 3, Canceled = 4 };
 
 struct Touch {
-  int fingerId = 0;             // stable for the life of the touch; small integers from 0
-  Vec2 position{0, 0};          // screen pixels, origin bottom-left, y up
-  Vec2 deltaPosition{0, 0};     // pixels moved since the previous frame
+  int fingerId = 0;          // stable for the life of the touch; small integers from 0
+  Vec2 position{0, 0};       // screen pixels, origin bottom-left, y up
+  Vec2 deltaPosition{0, 0};  // pixels moved since the previous frame
   TouchPhase phase = TouchPhase::Began;
 };
 

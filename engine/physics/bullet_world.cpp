@@ -41,7 +41,8 @@ bool contactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, 
   };
   PhysicsCollider* c0 = resolve(w0);
   PhysicsCollider* c1 = resolve(w1);
-  float f0 = kDefaultFriction, f1 = kDefaultFriction, b0 = kDefaultBounciness, b1 = kDefaultBounciness;
+  float f0 = kDefaultFriction, f1 = kDefaultFriction, b0 = kDefaultBounciness,
+        b1 = kDefaultBounciness;
   if (c0 && c0->material()) {
     f0 = c0->material()->dynamicFriction;
     b0 = c0->material()->bounciness;
@@ -61,7 +62,8 @@ bool EngineDispatcher::needsCollision(const btCollisionObject* a, const btCollis
   return owner_->pairAllowed(a, b) && owner_->pairNeedsUpdate(a, b);
 }
 
-bool EngineFilterCallback::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const {
+bool EngineFilterCallback::needBroadphaseCollision(btBroadphaseProxy* a,
+                                                   btBroadphaseProxy* b) const {
   return owner_->pairAllowed(static_cast<const btCollisionObject*>(a->m_clientObject),
                              static_cast<const btCollisionObject*>(b->m_clientObject));
 }
@@ -80,7 +82,8 @@ namespace {
 
 // First hit of a continuous sweep: solid, allowed by our filter, approached (not left).
 struct CcdSweep : btCollisionWorld::ClosestConvexResultCallback {
-  CcdSweep(const PhysicsWorld* owner, const btCollisionObject* me, const btVector3& from, const btVector3& to)
+  CcdSweep(const PhysicsWorld* owner, const btCollisionObject* me, const btVector3& from,
+           const btVector3& to)
       : ClosestConvexResultCallback(from, to), owner(owner), me(me), motion(to - from) {}
   const PhysicsWorld* owner;
   const btCollisionObject* me;
@@ -88,12 +91,15 @@ struct CcdSweep : btCollisionWorld::ClosestConvexResultCallback {
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     auto* other = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    return other != me && other->hasContactResponse() && EngineDynamicsWorld::pairAllowed(owner, me, other);
+    return other != me && other->hasContactResponse() &&
+           EngineDynamicsWorld::pairAllowed(owner, me, other);
   }
-  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r,
+                           bool normalInWorldSpace) override {
     if (r.m_hitCollisionObject == me || !r.m_hitCollisionObject->hasContactResponse()) return 1;
-    btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
-                                     : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    btVector3 n = normalInWorldSpace
+                      ? r.m_hitNormalLocal
+                      : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
     if (n.dot(motion) >= 0) return 1;  // moving away from it
     return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
   }
@@ -101,7 +107,8 @@ struct CcdSweep : btCollisionWorld::ClosestConvexResultCallback {
 
 }  // namespace
 
-bool EngineDynamicsWorld::pairAllowed(const PhysicsWorld* owner, const btCollisionObject* a, const btCollisionObject* b) {
+bool EngineDynamicsWorld::pairAllowed(const PhysicsWorld* owner, const btCollisionObject* a,
+                                      const btCollisionObject* b) {
   return owner->pairAllowed(a, b);
 }
 
@@ -112,7 +119,9 @@ void EngineDynamicsWorld::integrateTransforms(btScalar timeStep) {
   clamped_.resize(0);
   for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
     btRigidBody* body = m_nonStaticRigidBodies[i];
-    if (!body->isActive() || body->isStaticOrKinematicObject() || body->getCollisionShape()->isConvex()) continue;
+    if (!body->isActive() || body->isStaticOrKinematicObject() ||
+        body->getCollisionShape()->isConvex())
+      continue;
     btScalar threshold = body->getCcdSquareMotionThreshold();
     if (threshold <= 0) continue;
     btTransform predicted;
@@ -136,7 +145,9 @@ void EngineDynamicsWorld::integrateTransforms(btScalar timeStep) {
 }
 
 BulletWorld::BulletWorld(PhysicsWorld* owner)
-    : dispatcher(&config, owner), world(&dispatcher, &broadphase, &solver, &config, owner), filter(owner) {
+    : dispatcher(&config, owner),
+      world(&dispatcher, &broadphase, &solver, &config, owner),
+      filter(owner) {
   world.getPairCache()->setOverlapFilterCallback(&filter);
   // Static colliders are re-bounded only when they move (see PhysicsCollider::setPose).
   world.setForceUpdateAllAabbs(false);

@@ -14,7 +14,8 @@ class PhysicsCollider;
 enum ObjectTag : int { kTagNone = 0, kTagBody = 1, kTagCollider = 2 };
 
 inline PhysicsBody* bodyOf(const btCollisionObject* o) {
-  return o && o->getUserIndex() == kTagBody ? static_cast<PhysicsBody*>(o->getUserPointer()) : nullptr;
+  return o && o->getUserIndex() == kTagBody ? static_cast<PhysicsBody*>(o->getUserPointer())
+                                            : nullptr;
 }
 inline PhysicsCollider* colliderOf(const btCollisionObject* o) {
   return o && o->getUserIndex() == kTagCollider ? static_cast<PhysicsCollider*>(o->getUserPointer())
@@ -52,7 +53,8 @@ class EngineDynamicsWorld : public btDiscreteDynamicsWorld {
   void integrateTransforms(btScalar timeStep) override;
 
  public:
-  static bool pairAllowed(const PhysicsWorld* owner, const btCollisionObject* a, const btCollisionObject* b);
+  static bool pairAllowed(const PhysicsWorld* owner, const btCollisionObject* a,
+                          const btCollisionObject* b);
 
  private:
   struct Clamped {

@@ -16,7 +16,9 @@ void CapsuleCollider::visit(FieldVisitor& v) {
 bool CapsuleCollider::describeShape(Vec3 scale, ShapeDesc& shape, Vec3& offset) const {
   int axis = direction >= 0 && direction <= 2 ? direction : 1;
   Vec3 s = glm::abs(scale);
-  float across = axis == 0 ? std::max(s.y, s.z) : axis == 1 ? std::max(s.x, s.z) : std::max(s.x, s.y);
+  float across = axis == 0   ? std::max(s.y, s.z)
+                 : axis == 1 ? std::max(s.x, s.z)
+                             : std::max(s.x, s.y);
   shape = ShapeDesc::capsule(radius * across, height * s[axis], axis);
   offset = center * scale;
   return true;

@@ -27,9 +27,13 @@ void Collider::setIsTrigger(bool trigger) {
   if (PhysicsModule* m = PhysicsModule::current()) m->deliverPendingEvents();
 }
 
-Rigidbody* Collider::attachedRigidbody() const { return body_.get(); }
+Rigidbody* Collider::attachedRigidbody() const {
+  return body_.get();
+}
 
-Bounds Collider::bounds() const { return collider_ ? collider_->bounds() : Bounds{}; }
+Bounds Collider::bounds() const {
+  return collider_ ? collider_->bounds() : Bounds{};
+}
 
 Rigidbody* Collider::findBody() const {
   for (GameObject* o = gameObject(); o; o = o->parent()) {
@@ -40,7 +44,8 @@ Rigidbody* Collider::findBody() const {
 }
 
 bool Collider::samePose(const RigidPose& a, const RigidPose& b) {
-  return glm::length(a.position - b.position) < 1e-5f && std::fabs(glm::dot(a.rotation, b.rotation)) > 1.0f - 1e-9f;
+  return glm::length(a.position - b.position) < 1e-5f &&
+         std::fabs(glm::dot(a.rotation, b.rotation)) > 1.0f - 1e-9f;
 }
 
 RigidPose Collider::framePose(const Rigidbody* body, Vec3 center) const {
@@ -72,7 +77,9 @@ void Collider::build() {
   if (!describeShape(scale_, shape_, center_)) return;  // retried at each step
   body_.assign(findBody());
   pose_ = framePose(body_.get(), center_);
-  RigidPose world = body_ ? RigidPose{body_->transform().position(), body_->transform().rotation()} * pose_ : pose_;
+  RigidPose world =
+      body_ ? RigidPose{body_->transform().position(), body_->transform().rotation()} * pose_
+            : pose_;
   collider_ = std::make_unique<PhysicsCollider>(m->world(), shape_, world, gameObject()->path());
   collider_->setUserData(PhysicsModule::keyOf(this));
   collider_->setTrigger(isTrigger_);
@@ -92,7 +99,9 @@ void Collider::onDisable() {
   body_.reset();
 }
 
-void Collider::onDestroy() { collider_.reset(); }
+void Collider::onDestroy() {
+  collider_.reset();
+}
 
 void Collider::rebindBody() {
   if (!collider_) return;
@@ -111,7 +120,8 @@ void Collider::syncToPhysics() {
   }
   // The body went away underneath (its component destroyed) or another appeared above.
   Rigidbody* b = body_.get();
-  if (b ? collider_->attachedBody() != b->body() : collider_->attachedBody() != nullptr) rebindBody();
+  if (b ? collider_->attachedBody() != b->body() : collider_->attachedBody() != nullptr)
+    rebindBody();
 
   const Transform& t = transform();
   uint64_t version = t.version();
@@ -140,7 +150,8 @@ void Collider::syncToPhysics() {
     layer_ = gameObject()->layer();
     collider_->setLayer(layer_);
   }
-  if (collider_->material().get() != sharedMaterial.get()) collider_->setMaterial(sharedMaterial.shared());
+  if (collider_->material().get() != sharedMaterial.get())
+    collider_->setMaterial(sharedMaterial.shared());
 }
 
 }  // namespace eng

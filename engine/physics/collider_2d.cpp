@@ -16,7 +16,9 @@ namespace {
 constexpr float kDeg = 57.2957795f;
 }
 
-Rigidbody2D* Collider2D::attachedRigidbody() const { return body_.get(); }
+Rigidbody2D* Collider2D::attachedRigidbody() const {
+  return body_.get();
+}
 
 void Collider2D::visit(FieldVisitor& v) {
   field(v, "isTrigger", isTrigger);
@@ -65,7 +67,8 @@ void Collider2D::build() {
     float bodyAngle = target->GetAngle();
     float c = std::cos(-bodyAngle), s = std::sin(-bodyAngle);
     local = Vec2(c * rel.x - s * rel.y, s * rel.x + c * rel.y);
-    angle = (body->gameObject() == gameObject()) ? 0.0f : transform().eulerAngles().z / kDeg - bodyAngle;
+    angle = (body->gameObject() == gameObject()) ? 0.0f
+                                                 : transform().eulerAngles().z / kDeg - bodyAngle;
   } else {
     b2BodyDef def;
     def.type = b2_staticBody;

@@ -13,10 +13,12 @@ namespace eng {
 
 namespace {
 
-constexpr float kMinSize = 0.001f;  // m; smaller sizes are raised to this
+constexpr float kMinSize = 0.001f;     // m; smaller sizes are raised to this
 constexpr float kHullMargin = 0.005f;  // m; Bullet adds a hull's margin outside its points
 
-bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool finite(Vec3 v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 }  // namespace
 
@@ -63,7 +65,8 @@ ShapeDesc ShapeDesc::heightField(std::shared_ptr<const TerrainData> terrain) {
 
 ColliderShape::~ColliderShape() = default;
 
-std::unique_ptr<ColliderShape> ColliderShape::build(const ShapeDesc& desc, const std::string& owner) {
+std::unique_ptr<ColliderShape> ColliderShape::build(const ShapeDesc& desc,
+                                                    const std::string& owner) {
   std::unique_ptr<ColliderShape> s(new ColliderShape());
   s->kind_ = desc.kind;
   auto fail = [&](const std::string& why) {
@@ -76,8 +79,9 @@ std::unique_ptr<ColliderShape> ColliderShape::build(const ShapeDesc& desc, const
   auto sized = [&](float v, const char* what) {
     if (!std::isfinite(v)) return -1.0f;
     if (v < kMinSize) {
-      if (v < 0) Log::warning("Physics: collider '" + owner + "': negative " + what + " used as " +
-                              std::to_string(kMinSize));
+      if (v < 0)
+        Log::warning("Physics: collider '" + owner + "': negative " + what + " used as " +
+                     std::to_string(kMinSize));
       return kMinSize;
     }
     return v;
@@ -105,9 +109,15 @@ std::unique_ptr<ColliderShape> ColliderShape::build(const ShapeDesc& desc, const
       if (r < 0 || h < 0) return fail("capsule size is not finite");
       float cylinder = std::max(0.0f, h - 2.0f * r);  // Bullet takes the straight part only
       switch (desc.axis) {
-        case 0: s->shape_ = std::make_unique<btCapsuleShapeX>(r, cylinder); break;
-        case 2: s->shape_ = std::make_unique<btCapsuleShapeZ>(r, cylinder); break;
-        default: s->shape_ = std::make_unique<btCapsuleShape>(r, cylinder); break;
+        case 0:
+          s->shape_ = std::make_unique<btCapsuleShapeX>(r, cylinder);
+          break;
+        case 2:
+          s->shape_ = std::make_unique<btCapsuleShapeZ>(r, cylinder);
+          break;
+        default:
+          s->shape_ = std::make_unique<btCapsuleShape>(r, cylinder);
+          break;
       }
       s->volume_ = 3.14159265f * r * r * cylinder + 4.18879f * r * r * r;
       break;
@@ -155,7 +165,8 @@ std::unique_ptr<ColliderShape> ColliderShape::build(const ShapeDesc& desc, const
       hull->recalcLocalAabb();
       Vec3 e = hi - lo;
       // Hull volume approximated by half its box: good enough to share mass between colliders.
-      s->volume_ = 0.5f * std::max(e.x, kMinSize) * std::max(e.y, kMinSize) * std::max(e.z, kMinSize);
+      s->volume_ =
+          0.5f * std::max(e.x, kMinSize) * std::max(e.y, kMinSize) * std::max(e.z, kMinSize);
       s->shape_ = std::move(hull);
       break;
     }
@@ -173,7 +184,8 @@ std::unique_ptr<ColliderShape> ColliderShape::build(const ShapeDesc& desc, const
       }
       if (hi - lo < kMinSize) hi = lo + kMinSize;  // a flat field still needs a height range
       // Quads split along their (x, z) -> (x + 1, z + 1) diagonal, as the terrain is drawn.
-      auto field = std::make_unique<btHeightfieldTerrainShape>(n, n, s->heights_.data(), lo, hi, 1, true);
+      auto field =
+          std::make_unique<btHeightfieldTerrainShape>(n, n, s->heights_.data(), lo, hi, 1, true);
       field->setLocalScaling(btVector3(size.x / float(n - 1), 1.0f, size.z / float(n - 1)));
       // Bullet centres the field on its bounding box; our origin is the terrain corner at height 0.
       s->offset_.setOrigin(btVector3(size.x * 0.5f, (lo + hi) * 0.5f, size.z * 0.5f));

@@ -1,11 +1,11 @@
 #pragma once
 // The Bullet shape built from a ShapeDesc, with the data Bullet keeps pointers into.
 // Internal to engine/physics.
+#include <btBulletDynamicsCommon.h>
+
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <btBulletDynamicsCommon.h>
 
 #include "engine/physics/shape_desc.h"
 

@@ -21,8 +21,8 @@ struct ContactPoint {
 };
 
 struct Collision {
-  Collider* collider = nullptr;    // the other collider
-  Rigidbody* rigidbody = nullptr;  // its body (null for a static collider)
+  Collider* collider = nullptr;      // the other collider
+  Rigidbody* rigidbody = nullptr;    // its body (null for a static collider)
   GameObject* gameObject = nullptr;  // the other side's body object, or its collider's object
   Transform* transform = nullptr;
   // The other body's velocity minus this body's (m/s), before the step's contact impulses.
@@ -30,7 +30,9 @@ struct Collision {
   std::vector<ContactPoint> contacts;  // empty on exit
 
   int contactCount() const { return int(contacts.size()); }
-  ContactPoint getContact(int i) const { return i >= 0 && i < contactCount() ? contacts[size_t(i)] : ContactPoint{}; }
+  ContactPoint getContact(int i) const {
+    return i >= 0 && i < contactCount() ? contacts[size_t(i)] : ContactPoint{};
+  }
 };
 
 }  // namespace eng

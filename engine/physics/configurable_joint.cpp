@@ -62,7 +62,8 @@ void ConfigurableJoint::rebuild() {
   PhysicsBody* otherBody = other ? other->body() : nullptr;
   Vec3 worldAnchor = own->body()->pose().transformPoint(anchor);
   Vec3 target = connectedAnchor;
-  if (autoConfigureConnectedAnchor) target = otherBody ? otherBody->pose().inverseTransformPoint(worldAnchor) : worldAnchor;
+  if (autoConfigureConnectedAnchor)
+    target = otherBody ? otherBody->pose().inverseTransformPoint(worldAnchor) : worldAnchor;
   joint_ = std::make_unique<PhysicsJoint>(m->world(), *own->body(), anchor, otherBody, target);
   const int linear[3] = {xMotion, yMotion, zMotion};
   const int angular[3] = {angularXMotion, angularYMotion, angularZMotion};
@@ -75,8 +76,9 @@ void ConfigurableJoint::rebuild() {
 
 void ConfigurableJoint::beforeStep(float dt) {
   Rigidbody* own = getComponent<Rigidbody>();
-  bool changed = builtBody_.get() != own || builtConnected_.get() != connectedBody.get() || builtAnchor_ != anchor ||
-                 builtAuto_ != autoConfigureConnectedAnchor || (!autoConfigureConnectedAnchor && builtConnectedAnchor_ != connectedAnchor) ||
+  bool changed = builtBody_.get() != own || builtConnected_.get() != connectedBody.get() ||
+                 builtAnchor_ != anchor || builtAuto_ != autoConfigureConnectedAnchor ||
+                 (!autoConfigureConnectedAnchor && builtConnectedAnchor_ != connectedAnchor) ||
                  (joint_ && (joint_->body() != (own ? own->body() : nullptr)));
   if (changed) rebuild();
   if (!joint_) return;

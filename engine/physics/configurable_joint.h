@@ -22,14 +22,14 @@ class ConfigurableJoint : public Component {
 
  public:
   Handle<Rigidbody> connectedBody;
-  Vec3 anchor{0, 0, 0};           // this object's frame
+  Vec3 anchor{0, 0, 0};  // this object's frame
   bool autoConfigureConnectedAnchor = true;
   Vec3 connectedAnchor{0, 0, 0};  // the connected body's frame (world without one)
   int xMotion = 2, yMotion = 2, zMotion = 2;
   int angularXMotion = 2, angularYMotion = 2, angularZMotion = 2;
   JointDrive xDrive, yDrive, zDrive;
   JointDrive angularXDrive, angularYZDrive, slerpDrive;  // kept for content; angles are not driven
-  int rotationDriveMode = 0;  // 0 X and YZ, 1 slerp
+  int rotationDriveMode = 0;                             // 0 X and YZ, 1 slerp
   Vec3 targetPosition{0, 0, 0};
   float connectedMassScale = 1.0f;  // kept for content; Bullet solves joints with the true masses
   bool enableCollision = false;

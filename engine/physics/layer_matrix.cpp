@@ -6,7 +6,9 @@
 
 namespace eng {
 
-LayerMatrix::LayerMatrix() { masks_.fill(kAllLayers); }
+LayerMatrix::LayerMatrix() {
+  masks_.fill(kAllLayers);
+}
 
 void LayerMatrix::setIgnoreCollision(int layerA, int layerB, bool ignore) {
   if (!isValidLayer(layerA) || !isValidLayer(layerB)) {

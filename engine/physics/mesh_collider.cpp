@@ -12,8 +12,10 @@ std::shared_ptr<MeshData> primitiveMesh(const std::string& name, Vec3 size) {
   auto m = std::make_shared<MeshData>();
   Vec3 h = size * 0.5f;
   if (name == "box") {
-    for (int i = 0; i < 8; ++i) m->vertices.push_back({i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z});
-    const uint32_t faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    for (int i = 0; i < 8; ++i)
+      m->vertices.push_back({i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z});
+    const uint32_t faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                                  {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
     for (auto& f : faces) m->indices.insert(m->indices.end(), {f[0], f[1], f[2], f[0], f[2], f[3]});
   } else if (name == "plane" || name == "quad") {
     // A plane lies in x-z; a quad faces -z in x-y.
@@ -31,7 +33,9 @@ std::shared_ptr<MeshData> primitiveMesh(const std::string& name, Vec3 size) {
 
 }  // namespace
 
-void MeshCollider::setMesh(std::shared_ptr<const MeshData> mesh) { mesh_ = std::move(mesh); }
+void MeshCollider::setMesh(std::shared_ptr<const MeshData> mesh) {
+  mesh_ = std::move(mesh);
+}
 
 void MeshCollider::visit(FieldVisitor& v) {
   Collider::visit(v);
@@ -48,8 +52,8 @@ bool MeshCollider::describeShape(Vec3 scale, ShapeDesc& shape, Vec3& offset) con
       builtSize_ = size;
       primitiveMesh_ = primitiveMesh(primitive, size);
       if (!primitiveMesh_)
-        Log::warning("Physics: mesh collider on '" + gameObject()->path() + "': unknown primitive \"" + primitive +
-                     "\" (box, plane, quad)");
+        Log::warning("Physics: mesh collider on '" + gameObject()->path() +
+                     "': unknown primitive \"" + primitive + "\" (box, plane, quad)");
     }
     mesh = primitiveMesh_;
   }

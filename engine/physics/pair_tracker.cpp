@@ -10,7 +10,9 @@ bool lessPair(const PairInfo& x, const PairInfo& y) {
   if (x.a.key() != y.a.key()) return x.a.key() < y.a.key();
   return x.b.key() < y.b.key();
 }
-bool samePair(const PairInfo& x, const PairInfo& y) { return x.a == y.a && x.b == y.b; }
+bool samePair(const PairInfo& x, const PairInfo& y) {
+  return x.a == y.a && x.b == y.b;
+}
 
 PhysicsEvent makeEvent(PhysicsEventType type, const PairInfo& p) {
   PhysicsEvent e;
@@ -39,7 +41,8 @@ void PairTracker::add(const PairInfo& info, const ContactPointData* point) {
 }
 
 void PairTracker::finish(std::vector<PhysicsEvent>& events, std::vector<ContactPointData>& points) {
-  std::sort(raw_.begin(), raw_.end(), [](const Raw& x, const Raw& y) { return lessPair(x.info, y.info); });
+  std::sort(raw_.begin(), raw_.end(),
+            [](const Raw& x, const Raw& y) { return lessPair(x.info, y.info); });
   current_.clear();
   for (size_t i = 0; i < raw_.size();) {
     Current c;
@@ -59,8 +62,10 @@ void PairTracker::finish(std::vector<PhysicsEvent>& events, std::vector<ContactP
 
   size_t p = 0, c = 0;
   while (p < previous_.size() || c < current_.size()) {
-    bool takePrev = c == current_.size() || (p < previous_.size() && lessPair(previous_[p], current_[c].info));
-    bool takeCur = p == previous_.size() || (c < current_.size() && lessPair(current_[c].info, previous_[p]));
+    bool takePrev =
+        c == current_.size() || (p < previous_.size() && lessPair(previous_[p], current_[c].info));
+    bool takeCur =
+        p == previous_.size() || (c < current_.size() && lessPair(current_[c].info, previous_[p]));
     if (takePrev) {
       events.push_back(makeEvent(PhysicsEventType::Exit, previous_[p++]));
     } else if (takeCur || !samePair(previous_[p], current_[c].info)) {

@@ -10,7 +10,9 @@
 
 namespace eng {
 
-GameObject* RaycastHit::gameObject() const { return transform ? transform->gameObject() : nullptr; }
+GameObject* RaycastHit::gameObject() const {
+  return transform ? transform->gameObject() : nullptr;
+}
 
 namespace {
 
@@ -39,12 +41,15 @@ bool convert(const PhysicsRaycastHit& in, RaycastHit& out) {
   out.normal = in.normal;
   out.distance = in.distance;
   out.collider = c;
-  out.rigidbody = in.body ? dynamic_cast<Rigidbody*>(PhysicsModule::componentOf(in.body->userData())) : nullptr;
+  out.rigidbody =
+      in.body ? dynamic_cast<Rigidbody*>(PhysicsModule::componentOf(in.body->userData())) : nullptr;
   out.transform = out.rigidbody ? &out.rigidbody->transform() : &c->transform();
   return true;
 }
 
-float reach(float maxDistance) { return maxDistance > 1e6f ? 1e6f : maxDistance; }
+float reach(float maxDistance) {
+  return maxDistance > 1e6f ? 1e6f : maxDistance;
+}
 
 }  // namespace
 
@@ -70,27 +75,30 @@ bool Physics::getIgnoreLayerCollision(int a, int b) {
   return m && m->world().getIgnoreLayerCollision(a, b);
 }
 
-bool Physics::raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, int layerMask,
-                      QueryTriggerInteraction q) {
+bool Physics::raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance,
+                      int layerMask, QueryTriggerInteraction q) {
   PhysicsWorld* w = worldOrReport();
   if (!w) return false;
   PhysicsRaycastHit h;
-  return w->raycast(origin, direction, reach(maxDistance), &h, filterOf(layerMask, q)) && convert(h, hit);
+  return w->raycast(origin, direction, reach(maxDistance), &h, filterOf(layerMask, q)) &&
+         convert(h, hit);
 }
 
-bool Physics::raycast(Vec3 origin, Vec3 direction, float maxDistance, int layerMask, QueryTriggerInteraction q) {
+bool Physics::raycast(Vec3 origin, Vec3 direction, float maxDistance, int layerMask,
+                      QueryTriggerInteraction q) {
   RaycastHit hit;
   return raycast(origin, direction, hit, maxDistance, layerMask, q);
 }
 
-bool Physics::linecast(Vec3 start, Vec3 end, RaycastHit& hit, int layerMask, QueryTriggerInteraction q) {
+bool Physics::linecast(Vec3 start, Vec3 end, RaycastHit& hit, int layerMask,
+                       QueryTriggerInteraction q) {
   float length = glm::length(end - start);
   if (!(length > 0)) return false;
   return raycast(start, end - start, hit, length, layerMask, q);
 }
 
-int Physics::raycastAll(Vec3 origin, Vec3 direction, std::vector<RaycastHit>& out, float maxDistance, int layerMask,
-                        QueryTriggerInteraction q) {
+int Physics::raycastAll(Vec3 origin, Vec3 direction, std::vector<RaycastHit>& out,
+                        float maxDistance, int layerMask, QueryTriggerInteraction q) {
   out.clear();
   PhysicsWorld* w = worldOrReport();
   if (!w) return 0;
@@ -103,12 +111,13 @@ int Physics::raycastAll(Vec3 origin, Vec3 direction, std::vector<RaycastHit>& ou
   return int(out.size());
 }
 
-bool Physics::sphereCast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit, float maxDistance, int layerMask,
-                         QueryTriggerInteraction q) {
+bool Physics::sphereCast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit,
+                         float maxDistance, int layerMask, QueryTriggerInteraction q) {
   PhysicsWorld* w = worldOrReport();
   if (!w) return false;
   PhysicsRaycastHit h;
-  return w->sphereCast(origin, radius, direction, reach(maxDistance), &h, filterOf(layerMask, q)) && convert(h, hit);
+  return w->sphereCast(origin, radius, direction, reach(maxDistance), &h, filterOf(layerMask, q)) &&
+         convert(h, hit);
 }
 
 namespace {
@@ -132,8 +141,8 @@ int Physics::overlapSphere(Vec3 center, float radius, std::vector<Collider*>& ou
   return convertAll(found, out);
 }
 
-int Physics::overlapBox(Vec3 center, Vec3 halfExtents, Quat rotation, std::vector<Collider*>& out, int layerMask,
-                        QueryTriggerInteraction q) {
+int Physics::overlapBox(Vec3 center, Vec3 halfExtents, Quat rotation, std::vector<Collider*>& out,
+                        int layerMask, QueryTriggerInteraction q) {
   out.clear();
   PhysicsWorld* w = worldOrReport();
   if (!w) return 0;

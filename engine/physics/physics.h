@@ -33,17 +33,19 @@ class Physics {
   static bool linecast(Vec3 start, Vec3 end, RaycastHit& hit, int layerMask = kDefaultRaycastLayers,
                        QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
   // Every collider along the ray once, nearest first. Returns the count.
-  static int raycastAll(Vec3 origin, Vec3 direction, std::vector<RaycastHit>& out, float maxDistance = INFINITY,
-                        int layerMask = kDefaultRaycastLayers,
+  static int raycastAll(Vec3 origin, Vec3 direction, std::vector<RaycastHit>& out,
+                        float maxDistance = INFINITY, int layerMask = kDefaultRaycastLayers,
                         QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
   // Colliders the sphere starts in are not reported.
-  static bool sphereCast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit, float maxDistance = INFINITY,
-                         int layerMask = kDefaultRaycastLayers,
+  static bool sphereCast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit,
+                         float maxDistance = INFINITY, int layerMask = kDefaultRaycastLayers,
                          QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
-  static int overlapSphere(Vec3 center, float radius, std::vector<Collider*>& out, int layerMask = kAllLayers,
+  static int overlapSphere(Vec3 center, float radius, std::vector<Collider*>& out,
+                           int layerMask = kAllLayers,
                            QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
   static int overlapBox(Vec3 center, Vec3 halfExtents, Quat rotation, std::vector<Collider*>& out,
-                        int layerMask = kAllLayers, QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
+                        int layerMask = kAllLayers,
+                        QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
   static bool checkSphere(Vec3 center, float radius, int layerMask = kAllLayers,
                           QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
 };

@@ -28,12 +28,14 @@ class ContactRecorder2D : public b2ContactListener {
     b2Fixture* fa = c->GetFixtureA();
     b2Fixture* fb = c->GetFixtureB();
     if (!fa->IsSensor() && !fb->IsSensor()) return;
-    events.push_back({enter, uint64_t(fa->GetUserData().pointer), uint64_t(fb->GetUserData().pointer)});
+    events.push_back(
+        {enter, uint64_t(fa->GetUserData().pointer), uint64_t(fb->GetUserData().pointer)});
   }
 };
 
 Physics2DWorld::Physics2DWorld()
-    : world_(std::make_unique<b2World>(b2Vec2(0, -9.81f))), recorder_(std::make_unique<ContactRecorder2D>()) {
+    : world_(std::make_unique<b2World>(b2Vec2(0, -9.81f))),
+      recorder_(std::make_unique<ContactRecorder2D>()) {
   world_->SetContactListener(recorder_.get());
 }
 
@@ -45,9 +47,12 @@ Physics2DWorld::~Physics2DWorld() {
 void Physics2DWorld::add(Rigidbody2D* b) {
   if (std::find(bodies_.begin(), bodies_.end(), b) == bodies_.end()) bodies_.push_back(b);
 }
-void Physics2DWorld::remove(Rigidbody2D* b) { bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), b), bodies_.end()); }
+void Physics2DWorld::remove(Rigidbody2D* b) {
+  bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), b), bodies_.end());
+}
 void Physics2DWorld::add(Collider2D* c) {
-  if (std::find(colliders_.begin(), colliders_.end(), c) == colliders_.end()) colliders_.push_back(c);
+  if (std::find(colliders_.begin(), colliders_.end(), c) == colliders_.end())
+    colliders_.push_back(c);
 }
 void Physics2DWorld::remove(Collider2D* c) {
   colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), c), colliders_.end());
@@ -80,8 +85,10 @@ void Physics2DWorld::deliverEvents() {
       for (size_t i = 0; i < target->componentCount(); ++i) {
         Component* c = target->componentAt(i);
         if (!c->isActiveAndEnabled()) continue;
-        if (e.enter) c->onTriggerEnter2D(other);
-        else c->onTriggerExit2D(other);
+        if (e.enter)
+          c->onTriggerEnter2D(other);
+        else
+          c->onTriggerExit2D(other);
       }
     }
   }

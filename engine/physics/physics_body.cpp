@@ -16,12 +16,17 @@ namespace eng {
 
 namespace {
 
-bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool finite(Vec3 v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 bool finitePose(const RigidPose& p) {
   return finite(p.position) && std::isfinite(p.rotation.x) && std::isfinite(p.rotation.y) &&
-         std::isfinite(p.rotation.z) && std::isfinite(p.rotation.w) && glm::length(p.rotation) > 1e-6f;
+         std::isfinite(p.rotation.z) && std::isfinite(p.rotation.w) &&
+         glm::length(p.rotation) > 1e-6f;
 }
-bool nonZero(Vec3 v) { return v.x != 0.0f || v.y != 0.0f || v.z != 0.0f; }
+bool nonZero(Vec3 v) {
+  return v.x != 0.0f || v.y != 0.0f || v.z != 0.0f;
+}
 
 // Bodies whose velocities stay below these for two seconds go to sleep (m/s, rad/s).
 constexpr float kSleepLinear = 0.05f;
@@ -32,10 +37,12 @@ constexpr float kPlaceholderRadius = 0.01f;  // m
 
 PhysicsBody::PhysicsBody(PhysicsWorld& world, const RigidPose& pose, std::string name)
     : world_(&world), name_(std::move(name)) {
-  RigidPose start = finitePose(pose) ? RigidPose{pose.position, glm::normalize(pose.rotation)} : RigidPose{};
+  RigidPose start =
+      finitePose(pose) ? RigidPose{pose.position, glm::normalize(pose.rotation)} : RigidPose{};
   compound_ = std::make_unique<btCompoundShape>(true, 0);
   placeholder_ = std::make_unique<btSphereShape>(kPlaceholderRadius);
-  btRigidBody::btRigidBodyConstructionInfo info(mass_, nullptr, compound_.get(), bt::toBt(inertia_));
+  btRigidBody::btRigidBodyConstructionInfo info(mass_, nullptr, compound_.get(),
+                                                bt::toBt(inertia_));
   rb_ = std::make_unique<btRigidBody>(info);
   rb_->setUserIndex(kTagBody);
   rb_->setUserPointer(this);
@@ -118,16 +125,17 @@ void PhysicsBody::computeMassProperties() {
     const btMatrix3x3& r = frames[i].getBasis();
     btMatrix3x3 own = r.scaled(local) * r.transpose();
     btVector3 d = frames[i].getOrigin() - bt::toBt(com);
-    btMatrix3x3 shift(d.dot(d) - d.x() * d.x(), -d.x() * d.y(), -d.x() * d.z(),
-                      -d.y() * d.x(), d.dot(d) - d.y() * d.y(), -d.y() * d.z(),
-                      -d.z() * d.x(), -d.z() * d.y(), d.dot(d) - d.z() * d.z());
+    btMatrix3x3 shift(d.dot(d) - d.x() * d.x(), -d.x() * d.y(), -d.x() * d.z(), -d.y() * d.x(),
+                      d.dot(d) - d.y() * d.y(), -d.y() * d.z(), -d.z() * d.x(), -d.z() * d.y(),
+                      d.dot(d) - d.z() * d.z());
     for (int row = 0; row < 3; ++row) tensor[row] += own[row] + shift[row] * m;
   }
   btMatrix3x3 axes;
   axes.setIdentity();
   tensor.diagonalize(axes, 1e-6f, 32);
   float floor = 1e-6f * mass_;
-  inertia_ = Vec3(std::max(tensor[0][0], floor), std::max(tensor[1][1], floor), std::max(tensor[2][2], floor));
+  inertia_ = Vec3(std::max(tensor[0][0], floor), std::max(tensor[1][1], floor),
+                  std::max(tensor[2][2], floor));
   btQuaternion q;
   axes.getRotation(q);
   comFrame_ = {com, glm::normalize(bt::fromBt(q))};
@@ -144,8 +152,10 @@ void PhysicsBody::applyMassToBullet() {
   }
   rb_->setCollisionFlags(flags);
   auto keep = [this](int flag) { return (constraints_ & flag) ? 0.0f : 1.0f; };
-  rb_->setLinearFactor(btVector3(keep(FreezePositionX), keep(FreezePositionY), keep(FreezePositionZ)));
-  rb_->setAngularFactor(btVector3(keep(FreezeRotationX), keep(FreezeRotationY), keep(FreezeRotationZ)));
+  rb_->setLinearFactor(
+      btVector3(keep(FreezePositionX), keep(FreezePositionY), keep(FreezePositionZ)));
+  rb_->setAngularFactor(
+      btVector3(keep(FreezeRotationX), keep(FreezeRotationY), keep(FreezeRotationZ)));
   rb_->updateInertiaTensor();
 }
 
@@ -188,7 +198,8 @@ void PhysicsBody::rebuild() {
     }
   computeMassProperties();
 
-  while (compound_->getNumChildShapes() > 0) compound_->removeChildShapeByIndex(compound_->getNumChildShapes() - 1);
+  while (compound_->getNumChildShapes() > 0)
+    compound_->removeChildShapeByIndex(compound_->getNumChildShapes() - 1);
   btTransform toCom = bt::toBt(comFrame_.inverse());
   for (PhysicsCollider* c : children_)
     compound_->addChildShape(toCom * bt::toBt(c->pose_) * c->shape_->offset(), c->shape_->shape());
@@ -207,8 +218,10 @@ void PhysicsBody::rebuild() {
   applyGravityToBullet();
   if (!enabled_) return;
   bw.addRigidBody(rb_.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
-  if (kinematic_ || (vehicle_ && vehicle_->wheelCount() > 0)) rb_->forceActivationState(DISABLE_DEACTIVATION);
-  else rb_->forceActivationState(ACTIVE_TAG);
+  if (kinematic_ || (vehicle_ && vehicle_->wheelCount() > 0))
+    rb_->forceActivationState(DISABLE_DEACTIVATION);
+  else
+    rb_->forceActivationState(ACTIVE_TAG);
   rb_->activate(true);
   movedStep_ = world_->stepIndex_ + 1;
   if (vehicle_) vehicle_->massPropertiesChanged();
@@ -219,7 +232,8 @@ void PhysicsBody::rebuild() {
 
 void PhysicsBody::setMass(float kg) {
   if (!std::isfinite(kg) || kg <= 0.0f) {
-    Log::warning("Physics: body '" + name_ + "': mass must be positive; keeping " + std::to_string(mass_) + " kg");
+    Log::warning("Physics: body '" + name_ + "': mass must be positive; keeping " +
+                 std::to_string(mass_) + " kg");
     return;
   }
   if (kg == mass_) return;
@@ -235,7 +249,8 @@ void PhysicsBody::setCenterOfMass(Vec3 local) {
     Log::warning("Physics: body '" + name_ + "': centre of mass must be finite; ignored");
     return;
   }
-  if (!autoCenterOfMass_ && customCenterOfMass_ == local) return;  // game code may write it every step
+  if (!autoCenterOfMass_ && customCenterOfMass_ == local)
+    return;  // game code may write it every step
   autoCenterOfMass_ = false;
   customCenterOfMass_ = local;
   rebuild();
@@ -246,7 +261,9 @@ void PhysicsBody::resetCenterOfMass() {
   rebuild();
 }
 
-Vec3 PhysicsBody::worldCenterOfMass() const { return bt::fromBt(rb_->getCenterOfMassPosition()); }
+Vec3 PhysicsBody::worldCenterOfMass() const {
+  return bt::fromBt(rb_->getCenterOfMassPosition());
+}
 
 // --- settings ---
 
@@ -274,7 +291,8 @@ void PhysicsBody::setAngularDrag(float perSecond) {
 
 void PhysicsBody::setMaxAngularVelocity(float radPerSecond) {
   if (std::isnan(radPerSecond) || radPerSecond < 0.0f) {
-    Log::warning("Physics: body '" + name_ + "': maximum angular velocity must be zero or more; ignored");
+    Log::warning("Physics: body '" + name_ +
+                 "': maximum angular velocity must be zero or more; ignored");
     return;
   }
   maxAngularVelocity_ = radPerSecond;
@@ -282,7 +300,8 @@ void PhysicsBody::setMaxAngularVelocity(float radPerSecond) {
 
 void PhysicsBody::setMaxDepenetrationVelocity(float metresPerSecond) {
   if (std::isnan(metresPerSecond) || metresPerSecond < 0.0f) {
-    Log::warning("Physics: body '" + name_ + "': maximum depenetration velocity must be zero or more; ignored");
+    Log::warning("Physics: body '" + name_ +
+                 "': maximum depenetration velocity must be zero or more; ignored");
     return;
   }
   maxDepenetrationVelocity_ = metresPerSecond;
@@ -310,7 +329,9 @@ void PhysicsBody::setKinematic(bool kinematic) {
 
 // --- pose and velocities ---
 
-RigidPose PhysicsBody::pose() const { return bt::fromBt(rb_->getCenterOfMassTransform()) * comFrame_.inverse(); }
+RigidPose PhysicsBody::pose() const {
+  return bt::fromBt(rb_->getCenterOfMassTransform()) * comFrame_.inverse();
+}
 
 void PhysicsBody::setPose(const RigidPose& p) {
   if (!finitePose(p)) {
@@ -366,7 +387,9 @@ RigidPose PhysicsBody::renderPose() const {
   return currentPose_;
 }
 
-Vec3 PhysicsBody::velocity() const { return bt::fromBt(rb_->getLinearVelocity()); }
+Vec3 PhysicsBody::velocity() const {
+  return bt::fromBt(rb_->getLinearVelocity());
+}
 
 void PhysicsBody::setVelocity(Vec3 v) {
   if (!finite(v)) {
@@ -378,7 +401,9 @@ void PhysicsBody::setVelocity(Vec3 v) {
   if (nonZero(v)) wakeUp();
 }
 
-Vec3 PhysicsBody::angularVelocity() const { return bt::fromBt(rb_->getAngularVelocity()); }
+Vec3 PhysicsBody::angularVelocity() const {
+  return bt::fromBt(rb_->getAngularVelocity());
+}
 
 void PhysicsBody::setAngularVelocity(Vec3 w) {
   if (!finite(w)) {
@@ -413,10 +438,18 @@ void PhysicsBody::addForce(Vec3 f, ForceMode mode) {
   }
   if (kinematic_ || !nonZero(f)) return;
   switch (mode) {
-    case ForceMode::Force: force_ += f; break;
-    case ForceMode::Acceleration: force_ += f * mass_; break;
-    case ForceMode::Impulse: impulse_ += f; break;
-    case ForceMode::VelocityChange: impulse_ += f * mass_; break;
+    case ForceMode::Force:
+      force_ += f;
+      break;
+    case ForceMode::Acceleration:
+      force_ += f * mass_;
+      break;
+    case ForceMode::Impulse:
+      impulse_ += f;
+      break;
+    case ForceMode::VelocityChange:
+      impulse_ += f * mass_;
+      break;
   }
   wakeUp();
 }
@@ -428,7 +461,8 @@ void PhysicsBody::addForceAtPosition(Vec3 f, Vec3 p, ForceMode mode) {
   }
   if (kinematic_ || !nonZero(f)) return;
   Vec3 arm = p - worldCenterOfMass();
-  Vec3 scaled = (mode == ForceMode::Acceleration || mode == ForceMode::VelocityChange) ? f * mass_ : f;
+  Vec3 scaled =
+      (mode == ForceMode::Acceleration || mode == ForceMode::VelocityChange) ? f * mass_ : f;
   if (mode == ForceMode::Force || mode == ForceMode::Acceleration) {
     force_ += scaled;
     torque_ += glm::cross(arm, scaled);
@@ -446,10 +480,18 @@ void PhysicsBody::addTorque(Vec3 t, ForceMode mode) {
   }
   if (kinematic_ || !nonZero(t)) return;
   switch (mode) {
-    case ForceMode::Force: torque_ += t; break;
-    case ForceMode::Acceleration: torque_ += worldInertiaTimes(*rb_, inertia_, t); break;
-    case ForceMode::Impulse: angularImpulse_ += t; break;
-    case ForceMode::VelocityChange: angularImpulse_ += worldInertiaTimes(*rb_, inertia_, t); break;
+    case ForceMode::Force:
+      torque_ += t;
+      break;
+    case ForceMode::Acceleration:
+      torque_ += worldInertiaTimes(*rb_, inertia_, t);
+      break;
+    case ForceMode::Impulse:
+      angularImpulse_ += t;
+      break;
+    case ForceMode::VelocityChange:
+      angularImpulse_ += worldInertiaTimes(*rb_, inertia_, t);
+      break;
   }
   wakeUp();
 }
@@ -470,14 +512,17 @@ void PhysicsBody::setEnabled(bool enabled) {
 
 // --- sleep ---
 
-bool PhysicsBody::isSleeping() const { return rb_->getActivationState() == ISLAND_SLEEPING; }
+bool PhysicsBody::isSleeping() const {
+  return rb_->getActivationState() == ISLAND_SLEEPING;
+}
 
 void PhysicsBody::wakeUp() {
   if (!kinematic_) rb_->activate(true);
 }
 
 void PhysicsBody::sleep() {
-  if (kinematic_ || (vehicle_ && vehicle_->wheelCount() > 0)) return;  // wheel solvers keep bodies awake
+  if (kinematic_ || (vehicle_ && vehicle_->wheelCount() > 0))
+    return;  // wheel solvers keep bodies awake
   rb_->setActivationState(ISLAND_SLEEPING);
 }
 
@@ -500,14 +545,16 @@ void PhysicsBody::beginStep(float) {
 void PhysicsBody::applyDrag(float dt) {
   if (kinematic_ || !enabled_ || !rb_->isActive()) return;
   if (drag_ > 0.0f) rb_->setLinearVelocity(rb_->getLinearVelocity() * (1.0f / (1.0f + drag_ * dt)));
-  if (angularDrag_ > 0.0f) rb_->setAngularVelocity(rb_->getAngularVelocity() * (1.0f / (1.0f + angularDrag_ * dt)));
+  if (angularDrag_ > 0.0f)
+    rb_->setAngularVelocity(rb_->getAngularVelocity() * (1.0f / (1.0f + angularDrag_ * dt)));
 }
 
 void PhysicsBody::clampAngularVelocity() {
   if (kinematic_) return;
   btVector3 w = rb_->getAngularVelocity();
   float len = w.length();
-  if (len > maxAngularVelocity_ && len > 0.0f) rb_->setAngularVelocity(w * (maxAngularVelocity_ / len));
+  if (len > maxAngularVelocity_ && len > 0.0f)
+    rb_->setAngularVelocity(w * (maxAngularVelocity_ / len));
 }
 
 void PhysicsBody::recordPreSolveVelocity() {

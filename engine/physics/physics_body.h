@@ -52,7 +52,7 @@ class PhysicsBody {
   // --- motion settings ---
   void setUseGravity(bool use);
   bool useGravity() const { return useGravity_; }
-  void setDrag(float perSecond);         // >= 0
+  void setDrag(float perSecond);  // >= 0
   float drag() const { return drag_; }
   void setAngularDrag(float perSecond);  // >= 0
   float angularDrag() const { return angularDrag_; }
@@ -158,7 +158,7 @@ class PhysicsBody {
   float mass_ = 1.0f;
   bool autoCenterOfMass_ = true;
   Vec3 customCenterOfMass_{0, 0, 0};  // object frame, used while autoCenterOfMass_ is off
-  RigidPose comFrame_;  // centre of mass and principal axes in the object frame
+  RigidPose comFrame_;                // centre of mass and principal axes in the object frame
   Vec3 inertia_{0.1f, 0.1f, 0.1f};
   bool useGravity_ = true;
   float drag_ = 0.0f;

@@ -16,14 +16,16 @@ namespace eng {
 namespace {
 
 bool finitePose(const RigidPose& p) {
-  return std::isfinite(p.position.x) && std::isfinite(p.position.y) && std::isfinite(p.position.z) &&
-         std::isfinite(p.rotation.x) && std::isfinite(p.rotation.y) && std::isfinite(p.rotation.z) &&
+  return std::isfinite(p.position.x) && std::isfinite(p.position.y) &&
+         std::isfinite(p.position.z) && std::isfinite(p.rotation.x) &&
+         std::isfinite(p.rotation.y) && std::isfinite(p.rotation.z) &&
          std::isfinite(p.rotation.w) && glm::length(p.rotation) > 1e-6f;
 }
 
 }  // namespace
 
-PhysicsCollider::PhysicsCollider(PhysicsWorld& world, const ShapeDesc& shape, const RigidPose& pose, std::string name)
+PhysicsCollider::PhysicsCollider(PhysicsWorld& world, const ShapeDesc& shape, const RigidPose& pose,
+                                 std::string name)
     : world_(&world), name_(std::move(name)), desc_(shape) {
   id_ = world.registerCollider(this);
   pose_ = finitePose(pose) ? RigidPose{pose.position, glm::normalize(pose.rotation)} : RigidPose{};
@@ -45,7 +47,9 @@ void PhysicsCollider::worldDestroyed() {
   body_ = nullptr;
 }
 
-bool PhysicsCollider::hasValidShape() const { return shape_ && shape_->valid(); }
+bool PhysicsCollider::hasValidShape() const {
+  return shape_ && shape_->valid();
+}
 
 PhysicsCollider::Placement PhysicsCollider::wantedPlacement() const {
   if (!enabled_ || !hasValidShape()) return Placement::None;
@@ -73,7 +77,8 @@ void PhysicsCollider::place() {
   movedStep_ = world_->stepIndex_ + 1;
   if (want == Placement::Compound) {
     if (shape_->concave() && !body_->isKinematic())
-      Log::warning("Physics: collider '" + name_ + "' is a mesh on a moving body; use a convex hull");
+      Log::warning("Physics: collider '" + name_ +
+                   "' is a mesh on a moving body; use a convex hull");
     placement_ = Placement::Compound;
     body_->rebuild();
   } else if (want == Placement::Standalone) {
@@ -83,7 +88,8 @@ void PhysicsCollider::place() {
       object_->setUserPointer(this);
     }
     object_->setCollisionShape(shape_->shape());
-    int flags = btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+    int flags =
+        btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
     if (trigger_) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     object_->setCollisionFlags(flags);
     updateStandaloneTransform();
@@ -121,8 +127,10 @@ void PhysicsCollider::setEnabled(bool enabled) {
   if (enabled == enabled_) return;
   enabled_ = enabled;
   if (!world_) return;
-  if (!enabled) leaveWorld(true);
-  else place();
+  if (!enabled)
+    leaveWorld(true);
+  else
+    place();
 }
 
 void PhysicsCollider::setTrigger(bool trigger) {
@@ -134,7 +142,8 @@ void PhysicsCollider::setTrigger(bool trigger) {
 
 void PhysicsCollider::setLayer(int layer) {
   if (!LayerMatrix::isValidLayer(layer)) {
-    Log::warning("Physics: collider '" + name_ + "': layer " + std::to_string(layer) + " is not 0 to 31");
+    Log::warning("Physics: collider '" + name_ + "': layer " + std::to_string(layer) +
+                 " is not 0 to 31");
     return;
   }
   if (layer == layer_) return;
@@ -152,11 +161,15 @@ void PhysicsCollider::setPose(const RigidPose& pose) {
     return;
   }
   pose_ = {pose.position, glm::normalize(pose.rotation)};
-  if (placement_ == Placement::Standalone) updateStandaloneTransform();
-  else if (placement_ == Placement::Compound && body_) body_->rebuild();
+  if (placement_ == Placement::Standalone)
+    updateStandaloneTransform();
+  else if (placement_ == Placement::Compound && body_)
+    body_->rebuild();
 }
 
-RigidPose PhysicsCollider::worldPose() const { return body_ ? body_->pose() * pose_ : pose_; }
+RigidPose PhysicsCollider::worldPose() const {
+  return body_ ? body_->pose() * pose_ : pose_;
+}
 
 void PhysicsCollider::attach(PhysicsBody* body) {
   if (body == body_ || !world_) return;
@@ -205,4 +218,3 @@ Bounds PhysicsCollider::bounds() const {
 }
 
 }  // namespace eng
-

@@ -18,9 +18,13 @@ void JointDrive::visit(FieldVisitor& v) {
   field(v, "maximumForce", maximumForce);
 }
 
-PhysicsJoint::PhysicsJoint(PhysicsWorld& world, PhysicsBody& body, Vec3 anchor, PhysicsBody* connected,
-                           Vec3 connectedAnchor)
-    : world_(&world), body_(&body), connected_(connected), anchor_(anchor), connectedAnchor_(connectedAnchor) {
+PhysicsJoint::PhysicsJoint(PhysicsWorld& world, PhysicsBody& body, Vec3 anchor,
+                           PhysicsBody* connected, Vec3 connectedAnchor)
+    : world_(&world),
+      body_(&body),
+      connected_(connected),
+      anchor_(anchor),
+      connectedAnchor_(connectedAnchor) {
   body_->joints_.push_back(this);
   if (connected_) connected_->joints_.push_back(this);
   build();
@@ -29,7 +33,8 @@ PhysicsJoint::PhysicsJoint(PhysicsWorld& world, PhysicsBody& body, Vec3 anchor, 
 PhysicsJoint::~PhysicsJoint() {
   release();
   for (PhysicsBody* b : {body_, connected_})
-    if (b) b->joints_.erase(std::remove(b->joints_.begin(), b->joints_.end(), this), b->joints_.end());
+    if (b)
+      b->joints_.erase(std::remove(b->joints_.begin(), b->joints_.end(), this), b->joints_.end());
 }
 
 void PhysicsJoint::bodyGone(PhysicsBody* b) {
@@ -39,7 +44,8 @@ void PhysicsJoint::bodyGone(PhysicsBody* b) {
 }
 
 void PhysicsJoint::release() {
-  if (constraint_ && world_ && world_->bullet_) world_->bullet_->world.removeConstraint(constraint_.get());
+  if (constraint_ && world_ && world_->bullet_)
+    world_->bullet_->world.removeConstraint(constraint_.get());
   constraint_.reset();
 }
 
@@ -49,15 +55,17 @@ void PhysicsJoint::build() {
   // Bullet frames are relative to the centres of mass; the joint frame has the body's axes.
   btTransform inA = bt::toBt(body_->comFrame_.inverse() * RigidPose{anchor_, Quat(1, 0, 0, 0)});
   if (connected_) {
-    btTransform inB = bt::toBt(connected_->comFrame_.inverse() * RigidPose{connectedAnchor_, Quat(1, 0, 0, 0)});
+    btTransform inB =
+        bt::toBt(connected_->comFrame_.inverse() * RigidPose{connectedAnchor_, Quat(1, 0, 0, 0)});
     // Keep the current relative orientation as the joint's rest orientation.
     Quat rel = glm::inverse(connected_->pose().rotation) * body_->pose().rotation;
     inB.setBasis(inB.getBasis() * bt::toBt(RigidPose{Vec3(0), rel}).getBasis());
-    constraint_ = std::make_unique<btGeneric6DofSpring2Constraint>(*body_->rb_, *connected_->rb_, inA, inB);
+    constraint_ =
+        std::make_unique<btGeneric6DofSpring2Constraint>(*body_->rb_, *connected_->rb_, inA, inB);
   } else {
     btTransform world(bt::toBt(body_->pose().rotation), bt::toBt(connectedAnchor_));
-    constraint_ = std::make_unique<btGeneric6DofSpring2Constraint>(*body_->rb_, btTypedConstraint::getFixedBody(), inA,
-                                                                   world);
+    constraint_ = std::make_unique<btGeneric6DofSpring2Constraint>(
+        *body_->rb_, btTypedConstraint::getFixedBody(), inA, world);
   }
   btVector3 lo, hi;
   for (int i = 0; i < 3; ++i) {
@@ -96,7 +104,9 @@ void PhysicsJoint::setAngularMotion(int axis, JointMotion m) {
 void PhysicsJoint::setLinearDrive(int axis, const JointDrive& d) {
   if (axis >= 0 && axis <= 2) drives_[axis] = d;
 }
-void PhysicsJoint::setTargetPosition(Vec3 t) { target_ = t; }
+void PhysicsJoint::setTargetPosition(Vec3 t) {
+  target_ = t;
+}
 void PhysicsJoint::setCollideConnected(bool collide) {
   if (collide == collide_) return;
   collide_ = collide;
@@ -110,7 +120,8 @@ float inverseMassAlong(const btRigidBody& rb, Vec3 point, Vec3 axis) {
   if (rb.getInvMass() == 0) return 0;
   Vec3 arm = glm::cross(point - bt::fromBt(rb.getCenterOfMassPosition()), axis);
   btVector3 turn = rb.getInvInertiaTensorWorld() * bt::toBt(arm) * rb.getAngularFactor();
-  return rb.getInvMass() * glm::dot(axis, axis * bt::fromBt(rb.getLinearFactor())) + glm::dot(arm, bt::fromBt(turn));
+  return rb.getInvMass() * glm::dot(axis, axis * bt::fromBt(rb.getLinearFactor())) +
+         glm::dot(arm, bt::fromBt(turn));
 }
 
 }  // namespace
@@ -125,11 +136,13 @@ void PhysicsJoint::applyDrives(float dt) {
   Vec3 force(0);
   for (int i = 0; i < 3; ++i) {
     const JointDrive& d = drives_[i];
-    if (linear_[i] != JointMotion::Free || (d.positionSpring <= 0 && d.positionDamper <= 0)) continue;
+    if (linear_[i] != JointMotion::Free || (d.positionSpring <= 0 && d.positionDamper <= 0))
+      continue;
     Vec3 axis = a.rotation * Vec3(i == 0, i == 1, i == 2);
     float offset = glm::dot(pa - pb, axis) - target_[i];
     float speed = glm::dot(va - vb, axis);
-    float w = inverseMassAlong(*body_->rb_, pa, axis) + (connected_ ? inverseMassAlong(*connected_->rb_, pb, axis) : 0.0f);
+    float w = inverseMassAlong(*body_->rb_, pa, axis) +
+              (connected_ ? inverseMassAlong(*connected_->rb_, pb, axis) : 0.0f);
     float gain = d.positionSpring * dt + d.positionDamper;
     float f = -(d.positionSpring * offset + gain * speed) / (1.0f + gain * dt * w);
     force += axis * std::clamp(f, -d.maximumForce, d.maximumForce);

@@ -18,16 +18,17 @@ class FieldVisitor;
 enum class JointMotion { Locked = 0, Limited = 1, Free = 2 };
 
 struct JointDrive {
-  float positionSpring = 0;          // N/m (N·m/rad for angular axes)
-  float positionDamper = 0;          // N·s/m
+  float positionSpring = 0;           // N/m (N·m/rad for angular axes)
+  float positionDamper = 0;           // N·s/m
   float maximumForce = 3.402823e38f;  // N (N·m)
-  void visit(FieldVisitor& v);  // "positionSpring", "positionDamper", "maximumForce"
+  void visit(FieldVisitor& v);        // "positionSpring", "positionDamper", "maximumForce"
 };
 
 class PhysicsJoint {
  public:
   // `connected` null: the joint holds `body` to the world, `connectedAnchor` in world space.
-  PhysicsJoint(PhysicsWorld& world, PhysicsBody& body, Vec3 anchor, PhysicsBody* connected, Vec3 connectedAnchor);
+  PhysicsJoint(PhysicsWorld& world, PhysicsBody& body, Vec3 anchor, PhysicsBody* connected,
+               Vec3 connectedAnchor);
   ~PhysicsJoint();
   PhysicsJoint(const PhysicsJoint&) = delete;
   PhysicsJoint& operator=(const PhysicsJoint&) = delete;
@@ -35,7 +36,8 @@ class PhysicsJoint {
   PhysicsBody* body() const { return body_; }
   PhysicsBody* connectedBody() const { return connected_; }
   void setAnchors(Vec3 anchor, Vec3 connectedAnchor);
-  void setLinearMotion(int axis, JointMotion motion);   // axis 0 = x, 1 = y, 2 = z of the joint frame
+  void setLinearMotion(int axis,
+                       JointMotion motion);  // axis 0 = x, 1 = y, 2 = z of the joint frame
   void setAngularMotion(int axis, JointMotion motion);
   void setLinearDrive(int axis, const JointDrive& drive);
   void setTargetPosition(Vec3 target);  // of the drives, in the joint frame

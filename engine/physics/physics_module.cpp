@@ -30,7 +30,9 @@ PhysicsModule::~PhysicsModule() {
   if (gCurrent == this) gCurrent = nullptr;
 }
 
-PhysicsModule* PhysicsModule::current() { return gCurrent; }
+PhysicsModule* PhysicsModule::current() {
+  return gCurrent;
+}
 
 void PhysicsModule::reportMissing(const char* who) {
   if (gMissingReported) return;
@@ -44,10 +46,13 @@ uint64_t PhysicsModule::keyOf(const Component* c) {
 
 Component* PhysicsModule::componentOf(uint64_t key) {
   if (key == 0) return nullptr;
-  return dynamic_cast<Component*>(HandleTable::resolve(uint32_t(key >> 32), uint32_t(key & 0xffffffffu)));
+  return dynamic_cast<Component*>(
+      HandleTable::resolve(uint32_t(key >> 32), uint32_t(key & 0xffffffffu)));
 }
 
-void PhysicsModule::sceneLoaded(Scene& scene) { world_->setGravity(scene.gravity); }
+void PhysicsModule::sceneLoaded(Scene& scene) {
+  world_->setGravity(scene.gravity);
+}
 
 void PhysicsModule::add(Rigidbody* b) {
   if (std::find(bodies_.begin(), bodies_.end(), b) == bodies_.end()) bodies_.push_back(b);
@@ -58,7 +63,8 @@ void PhysicsModule::remove(Rigidbody* b) {
   if (it != bodies_.end()) bodies_.erase(it);
 }
 void PhysicsModule::add(Collider* c) {
-  if (std::find(colliders_.begin(), colliders_.end(), c) == colliders_.end()) colliders_.push_back(c);
+  if (std::find(colliders_.begin(), colliders_.end(), c) == colliders_.end())
+    colliders_.push_back(c);
 }
 void PhysicsModule::remove(Collider* c) {
   auto it = std::find(colliders_.begin(), colliders_.end(), c);
@@ -79,7 +85,8 @@ void PhysicsModule::physicsStep(Scene&, float dt) {
   ++stepsThisFrame_;
   if (!bodiesSorted_) {
     // Parents write their poses before their children, so a child body is not dragged.
-    std::stable_sort(bodies_.begin(), bodies_.end(), [](Rigidbody* a, Rigidbody* b) { return a->depth() < b->depth(); });
+    std::stable_sort(bodies_.begin(), bodies_.end(),
+                     [](Rigidbody* a, Rigidbody* b) { return a->depth() < b->depth(); });
     bodiesSorted_ = true;
   }
   for (Rigidbody* b : bodies_) b->syncToPhysics();
@@ -140,7 +147,8 @@ void PhysicsModule::deliverOne(const PhysicsEvent& e, bool aSide) {
   Rigidbody* selfBody = self->attachedRigidbody();
   // Triggers tell their own object; the other side of a pair tells the object that owns its
   // body (a compound's root), or its own object without a body.
-  GameObject* target = (e.trigger && self->isTrigger()) || !selfBody ? self->gameObject() : selfBody->gameObject();
+  GameObject* target =
+      (e.trigger && self->isTrigger()) || !selfBody ? self->gameObject() : selfBody->gameObject();
   if (!target || !target->activeInHierarchy()) return;
 
   if (e.trigger) {
@@ -148,9 +156,15 @@ void PhysicsModule::deliverOne(const PhysicsEvent& e, bool aSide) {
       Component* c = target->componentAt(i);
       if (!c->isActiveAndEnabled()) continue;
       switch (e.type) {
-        case PhysicsEventType::Enter: c->onTriggerEnter(other); break;
-        case PhysicsEventType::Stay: c->onTriggerStay(other); break;
-        case PhysicsEventType::Exit: c->onTriggerExit(other); break;
+        case PhysicsEventType::Enter:
+          c->onTriggerEnter(other);
+          break;
+        case PhysicsEventType::Stay:
+          c->onTriggerStay(other);
+          break;
+        case PhysicsEventType::Exit:
+          c->onTriggerExit(other);
+          break;
       }
     }
     return;
@@ -170,16 +184,23 @@ void PhysicsModule::deliverOne(const PhysicsEvent& e, bool aSide) {
   if (e.type != PhysicsEventType::Exit)
     for (uint32_t k = 0; k < e.pointCount && e.firstPoint + k < points.size(); ++k) {
       const ContactPointData& p = points[e.firstPoint + k];
-      col.contacts.push_back(ContactPoint{p.point, aSide ? p.normal : -p.normal, self, other, p.separation});
+      col.contacts.push_back(
+          ContactPoint{p.point, aSide ? p.normal : -p.normal, self, other, p.separation});
     }
   ++depth_;
   for (size_t i = 0; i < target->componentCount(); ++i) {
     Component* c = target->componentAt(i);
     if (!c->isActiveAndEnabled()) continue;
     switch (e.type) {
-      case PhysicsEventType::Enter: c->onCollisionEnter(col); break;
-      case PhysicsEventType::Stay: c->onCollisionStay(col); break;
-      case PhysicsEventType::Exit: c->onCollisionExit(col); break;
+      case PhysicsEventType::Enter:
+        c->onCollisionEnter(col);
+        break;
+      case PhysicsEventType::Stay:
+        c->onCollisionStay(col);
+        break;
+      case PhysicsEventType::Exit:
+        c->onCollisionExit(col);
+        break;
     }
   }
   --depth_;

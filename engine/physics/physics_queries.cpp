@@ -1,9 +1,9 @@
 // Scene queries of PhysicsWorld: rays, lines, sphere sweeps and overlap tests, filtered per
 // collider (layers, triggers, an ignored body), also inside compound bodies.
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
 #include <algorithm>
 #include <cmath>
-
-#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include "engine/physics/bullet_convert.h"
 #include "engine/physics/bullet_world.h"
@@ -16,7 +16,9 @@ namespace eng {
 
 namespace {
 
-bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool finite(Vec3 v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 // Per-collider acceptance shared by every query.
 struct Acceptor {
@@ -130,9 +132,11 @@ bool rayCapsule(Vec3 o, Vec3 d, float r, float half, int axis, float maxT, float
   return true;
 }
 
-Analytic analyticRay(const PhysicsCollider& c, Vec3 from, Vec3 dir, float maxT, float& t, Vec3& normal) {
+Analytic analyticRay(const PhysicsCollider& c, Vec3 from, Vec3 dir, float maxT, float& t,
+                     Vec3& normal) {
   ShapeKind kind = c.shapeDesc().kind;
-  if (kind != ShapeKind::Box && kind != ShapeKind::Sphere && kind != ShapeKind::Capsule) return Analytic::NotPrimitive;
+  if (kind != ShapeKind::Box && kind != ShapeKind::Sphere && kind != ShapeKind::Capsule)
+    return Analytic::NotPrimitive;
   if (!c.hasValidShape()) return Analytic::Miss;
   const ShapeDesc& s = c.shapeDesc();
   RigidPose frame = c.worldPose();
@@ -140,12 +144,14 @@ Analytic analyticRay(const PhysicsCollider& c, Vec3 from, Vec3 dir, float maxT, 
   Vec3 n;
   bool hit = false;
   constexpr float kMin = 0.001f;  // as the shape builder raises tiny sizes
-  if (kind == ShapeKind::Box) hit = rayBox(o, d, glm::max(s.halfExtents, Vec3(kMin)), maxT, t, n);
-  else if (kind == ShapeKind::Sphere) hit = raySphere(o, d, std::max(s.radius, kMin), maxT, t, n);
+  if (kind == ShapeKind::Box)
+    hit = rayBox(o, d, glm::max(s.halfExtents, Vec3(kMin)), maxT, t, n);
+  else if (kind == ShapeKind::Sphere)
+    hit = raySphere(o, d, std::max(s.radius, kMin), maxT, t, n);
   else {
     float r = std::max(s.radius, kMin);
-    hit = rayCapsule(o, d, r, std::max(0.0f, std::max(s.height, kMin) * 0.5f - r), s.axis >= 0 && s.axis <= 2 ? s.axis : 1,
-                     maxT, t, n);
+    hit = rayCapsule(o, d, r, std::max(0.0f, std::max(s.height, kMin) * 0.5f - r),
+                     s.axis >= 0 && s.axis <= 2 ? s.axis : 1, maxT, t, n);
   }
   if (!hit) return Analytic::Miss;
   normal = frame.rotation * n;
@@ -173,7 +179,8 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
   PhysicsRaycastHit best;
   bool found = false;
 
-  RayCallback(const PhysicsWorld* w, const Acceptor& a, btVector3 f, btVector3 t, float len, bool everything)
+  RayCallback(const PhysicsWorld* w, const Acceptor& a, btVector3 f, btVector3 t, float len,
+              bool everything)
       : world(w), accept(a), from(f), to(t), length(len), all(everything) {
     // For hulls: Bullet's default ray-versus-convex test is off by millimetres, the GJK one
     // much less. Primitives do not go through Bullet at all (see primitive()).
@@ -184,7 +191,8 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     if (!accept.object(o)) return false;
-    auto* self = const_cast<RayCallback*>(this);  // Bullet's filter hook is const; the callback is not
+    auto* self =
+        const_cast<RayCallback*>(this);  // Bullet's filter hook is const; the callback is not
     if (PhysicsCollider* c = colliderOf(o)) return self->primitive(c) == Analytic::NotPrimitive;
     bool other = false;
     if (PhysicsBody* b = bodyOf(o))
@@ -213,7 +221,8 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     return accept.object(static_cast<const btCollisionObject*>(proxy->m_clientObject));
   }
-  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override;
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r,
+                           bool normalInWorldSpace) override;
 };
 
 struct OverlapCallback : btCollisionWorld::ContactResultCallback {
@@ -248,14 +257,17 @@ class QueryAccess {
     return w->resolveCollider(o, child);
   }
   static btDiscreteDynamicsWorld& bullet(const PhysicsWorld* w) { return w->bullet_->world; }
-  static bool triggers(const PhysicsWorld* w, QueryTriggerInteraction q) { return w->triggersIncluded(q); }
+  static bool triggers(const PhysicsWorld* w, QueryTriggerInteraction q) {
+    return w->triggersIncluded(q);
+  }
 };
 
 namespace {
 
 Analytic RayCallback::primitive(PhysicsCollider* c) {
   ShapeKind kind = c->shapeDesc().kind;
-  if (kind != ShapeKind::Box && kind != ShapeKind::Sphere && kind != ShapeKind::Capsule) return Analytic::NotPrimitive;
+  if (kind != ShapeKind::Box && kind != ShapeKind::Sphere && kind != ShapeKind::Capsule)
+    return Analytic::NotPrimitive;
   if (!accept.collider(c)) return Analytic::Miss;
   float t;
   Vec3 n;
@@ -283,27 +295,32 @@ void RayCallback::record(const PhysicsRaycastHit& hit, float fraction) {
   out->push_back(hit);
 }
 
-btScalar RayCallback::addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) {
-  PhysicsCollider* c = QueryAccess::resolve(world, r.m_collisionObject,
-                                            bodyOf(r.m_collisionObject) ? childIndexOf(r.m_localShapeInfo) : -1);
+btScalar RayCallback::addSingleResult(btCollisionWorld::LocalRayResult& r,
+                                      bool normalInWorldSpace) {
+  PhysicsCollider* c =
+      QueryAccess::resolve(world, r.m_collisionObject,
+                           bodyOf(r.m_collisionObject) ? childIndexOf(r.m_localShapeInfo) : -1);
   if (!accept.collider(c)) return m_closestHitFraction;
   ShapeKind kind = c->shapeDesc().kind;
   if (kind == ShapeKind::Box || kind == ShapeKind::Sphere || kind == ShapeKind::Capsule)
     return m_closestHitFraction;  // already intersected exactly
-  btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
-                                   : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+  btVector3 n = normalInWorldSpace
+                    ? r.m_hitNormalLocal
+                    : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
   btVector3 p;
   p.setInterpolate3(from, to, r.m_hitFraction);
   record(makeHit(c, bt::fromBt(p), bt::fromBt(n), r.m_hitFraction * length), r.m_hitFraction);
   return all ? m_closestHitFraction : r.m_hitFraction;
 }
 
-btScalar SweepCallback::addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) {
+btScalar SweepCallback::addSingleResult(btCollisionWorld::LocalConvexResult& r,
+                                        bool normalInWorldSpace) {
   const btCollisionObject* o = r.m_hitCollisionObject;
   PhysicsCollider* c = resolve(world, o, bodyOf(o) ? childIndexOf(r.m_localShapeInfo) : -1);
   if (!accept.collider(c)) return m_closestHitFraction;
   if (std::find(skip->begin(), skip->end(), c) != skip->end()) return m_closestHitFraction;
-  btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal : o->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+  btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                   : o->getWorldTransform().getBasis() * r.m_hitNormalLocal;
   best = makeHit(c, bt::fromBt(r.m_hitPointLocal), bt::fromBt(n), r.m_hitFraction * length);
   found = true;
   m_closestHitFraction = r.m_hitFraction;
@@ -318,34 +335,40 @@ bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, Physi
   if (!finite(origin) || !finite(direction) || len < 1e-12f || !(maxDistance > 0.0f)) return false;
   float dist = std::min(maxDistance, 1e6f);
   btVector3 from = bt::toBt(origin), to = bt::toBt(origin + direction / len * dist);
-  RayCallback cb(this, Acceptor{this, filter, triggersIncluded(filter.triggers)}, from, to, dist, false);
+  RayCallback cb(this, Acceptor{this, filter, triggersIncluded(filter.triggers)}, from, to, dist,
+                 false);
   bullet_->world.rayTest(from, to, cb);
   if (cb.found && hit) *hit = cb.best;
   return cb.found;
 }
 
-int PhysicsWorld::raycastAll(Vec3 origin, Vec3 direction, float maxDistance, std::vector<PhysicsRaycastHit>& out,
-                             const QueryFilter& filter) const {
+int PhysicsWorld::raycastAll(Vec3 origin, Vec3 direction, float maxDistance,
+                             std::vector<PhysicsRaycastHit>& out, const QueryFilter& filter) const {
   out.clear();
   float len = glm::length(direction);
   if (!finite(origin) || !finite(direction) || len < 1e-12f || !(maxDistance > 0.0f)) return 0;
   float dist = std::min(maxDistance, 1e6f);
   btVector3 from = bt::toBt(origin), to = bt::toBt(origin + direction / len * dist);
-  RayCallback cb(this, Acceptor{this, filter, triggersIncluded(filter.triggers)}, from, to, dist, true);
+  RayCallback cb(this, Acceptor{this, filter, triggersIncluded(filter.triggers)}, from, to, dist,
+                 true);
   cb.out = &out;
   bullet_->world.rayTest(from, to, cb);
-  std::sort(out.begin(), out.end(), [](const PhysicsRaycastHit& a, const PhysicsRaycastHit& b) { return a.distance < b.distance; });
+  std::sort(out.begin(), out.end(), [](const PhysicsRaycastHit& a, const PhysicsRaycastHit& b) {
+    return a.distance < b.distance;
+  });
   return int(out.size());
 }
 
-bool PhysicsWorld::linecast(Vec3 start, Vec3 end, PhysicsRaycastHit* hit, const QueryFilter& filter) const {
+bool PhysicsWorld::linecast(Vec3 start, Vec3 end, PhysicsRaycastHit* hit,
+                            const QueryFilter& filter) const {
   return raycast(start, end - start, glm::length(end - start), hit, filter);
 }
 
-bool PhysicsWorld::sphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance, PhysicsRaycastHit* hit,
-                              const QueryFilter& filter) const {
+bool PhysicsWorld::sphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance,
+                              PhysicsRaycastHit* hit, const QueryFilter& filter) const {
   float len = glm::length(direction);
-  if (!finite(origin) || !finite(direction) || len < 1e-12f || !(maxDistance > 0.0f) || !(radius > 0.0f))
+  if (!finite(origin) || !finite(direction) || len < 1e-12f || !(maxDistance > 0.0f) ||
+      !(radius > 0.0f))
     return false;
   float dist = std::min(maxDistance, 1e6f);
   // Colliders the sphere starts in are not hits (a character's own capsule, for instance).
@@ -390,16 +413,19 @@ int PhysicsWorld::overlapSphere(Vec3 center, float radius, std::vector<PhysicsCo
   out.clear();
   if (!finite(center) || !(radius > 0.0f) || !std::isfinite(radius)) return 0;
   btSphereShape sphere(radius);
-  return overlapWith(this, sphere, btTransform(btQuaternion::getIdentity(), bt::toBt(center)), out, filter, false);
+  return overlapWith(this, sphere, btTransform(btQuaternion::getIdentity(), bt::toBt(center)), out,
+                     filter, false);
 }
 
-int PhysicsWorld::overlapBox(Vec3 center, Vec3 halfExtents, Quat rotation, std::vector<PhysicsCollider*>& out,
-                             const QueryFilter& filter) const {
+int PhysicsWorld::overlapBox(Vec3 center, Vec3 halfExtents, Quat rotation,
+                             std::vector<PhysicsCollider*>& out, const QueryFilter& filter) const {
   out.clear();
-  if (!finite(center) || !finite(halfExtents) || halfExtents.x <= 0 || halfExtents.y <= 0 || halfExtents.z <= 0)
+  if (!finite(center) || !finite(halfExtents) || halfExtents.x <= 0 || halfExtents.y <= 0 ||
+      halfExtents.z <= 0)
     return 0;
   btBoxShape box(bt::toBt(halfExtents));
-  return overlapWith(this, box, btTransform(bt::toBt(glm::normalize(rotation)), bt::toBt(center)), out, filter, false);
+  return overlapWith(this, box, btTransform(bt::toBt(glm::normalize(rotation)), bt::toBt(center)),
+                     out, filter, false);
 }
 
 bool PhysicsWorld::checkSphere(Vec3 center, float radius, const QueryFilter& filter) const {
@@ -407,7 +433,8 @@ bool PhysicsWorld::checkSphere(Vec3 center, float radius, const QueryFilter& fil
   out.clear();
   if (!finite(center) || !(radius > 0.0f) || !std::isfinite(radius)) return false;
   btSphereShape sphere(radius);
-  return overlapWith(this, sphere, btTransform(btQuaternion::getIdentity(), bt::toBt(center)), out, filter, true) > 0;
+  return overlapWith(this, sphere, btTransform(btQuaternion::getIdentity(), bt::toBt(center)), out,
+                     filter, true) > 0;
 }
 
 }  // namespace eng

@@ -67,7 +67,12 @@ enum class RigidbodyInterpolation {
   Extrapolate,  // the last step's pose moved on by the body's velocity
 };
 
-enum class CollisionDetectionMode { Discrete, Continuous, ContinuousDynamic, ContinuousSpeculative };
+enum class CollisionDetectionMode {
+  Discrete,
+  Continuous,
+  ContinuousDynamic,
+  ContinuousSpeculative
+};
 
 // Bit flags freezing motion along or about world axes (combined as int).
 enum RigidbodyConstraints : int {

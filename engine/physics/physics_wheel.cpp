@@ -16,12 +16,21 @@ namespace eng {
 namespace {
 
 enum WarnBit : uint32_t {
-  kWarnRadius = 1, kWarnMass = 2, kWarnDamping = 4, kWarnTravel = 8, kWarnSpring = 16, kWarnForward = 32,
-  kWarnSideways = 64, kWarnMotor = 128, kWarnBrake = 256, kWarnSteer = 512, kWarnAppPoint = 1024,
+  kWarnRadius = 1,
+  kWarnMass = 2,
+  kWarnDamping = 4,
+  kWarnTravel = 8,
+  kWarnSpring = 16,
+  kWarnForward = 32,
+  kWarnSideways = 64,
+  kWarnMotor = 128,
+  kWarnBrake = 256,
+  kWarnSteer = 512,
+  kWarnAppPoint = 1024,
 };
 
-constexpr float kMinRadius = 0.01f;  // m
-constexpr float kMinMass = 0.01f;    // kg
+constexpr float kMinRadius = 0.01f;   // m
+constexpr float kMinMass = 0.01f;     // kg
 constexpr float kMaxTravel = 100.0f;  // m
 
 }  // namespace
@@ -32,7 +41,8 @@ void JointSpring::visit(FieldVisitor& v) {
   field(v, "targetPosition", targetPosition);
 }
 
-PhysicsWheel::PhysicsWheel(PhysicsWorld& world, std::string name) : world_(&world), name_(std::move(name)) {
+PhysicsWheel::PhysicsWheel(PhysicsWorld& world, std::string name)
+    : world_(&world), name_(std::move(name)) {
   extension_ = previousExtension_ = suspensionDistance_;
 }
 
@@ -61,8 +71,9 @@ void PhysicsWheel::attach(PhysicsBody* body) {
 }
 
 void PhysicsWheel::setLocalPose(const RigidPose& pose) {
-  bool ok = std::isfinite(pose.position.x) && std::isfinite(pose.position.y) && std::isfinite(pose.position.z) &&
-            std::isfinite(pose.rotation.w) && glm::length(pose.rotation) > 1e-6f;
+  bool ok = std::isfinite(pose.position.x) && std::isfinite(pose.position.y) &&
+            std::isfinite(pose.position.z) && std::isfinite(pose.rotation.w) &&
+            glm::length(pose.rotation) > 1e-6f;
   if (!ok) {
     Log::warning("Physics: wheel '" + name_ + "': pose is not finite; ignored");
     return;
@@ -82,7 +93,8 @@ void PhysicsWheel::setEnabled(bool enabled) {
 
 void PhysicsWheel::setLayer(int layer) {
   if (!LayerMatrix::isValidLayer(layer)) {
-    Log::warning("Physics: wheel '" + name_ + "': layer " + std::to_string(layer) + " is not 0 to 31");
+    Log::warning("Physics: wheel '" + name_ + "': layer " + std::to_string(layer) +
+                 " is not 0 to 31");
     return;
   }
   layer_ = layer;
@@ -90,10 +102,10 @@ void PhysicsWheel::setLayer(int layer) {
 
 // Reports a bad setting once per kind (game code may write it every frame) and returns the
 // usable value.
-#define WHEEL_WARN_ONCE(bit, text)                                        \
-  do {                                                                    \
+#define WHEEL_WARN_ONCE(bit, text)                                                     \
+  do {                                                                                 \
     if (!(warned_ & (bit))) Log::warning("Physics: wheel '" + name_ + "': " + (text)); \
-    warned_ |= (bit);                                                     \
+    warned_ |= (bit);                                                                  \
   } while (0)
 
 void PhysicsWheel::setRadius(float m) {
@@ -138,11 +150,14 @@ void PhysicsWheel::setForceAppPointDistance(float m) {
 
 void PhysicsWheel::setSuspensionSpring(const JointSpring& s) {
   JointSpring v = s;
-  auto fix = [](float x, float lo, float hi, float old) { return std::isfinite(x) ? std::clamp(x, lo, hi) : old; };
+  auto fix = [](float x, float lo, float hi, float old) {
+    return std::isfinite(x) ? std::clamp(x, lo, hi) : old;
+  };
   v.spring = fix(s.spring, 0.0f, 1e12f, spring_.spring);
   v.damper = fix(s.damper, 0.0f, 1e12f, spring_.damper);
   v.targetPosition = fix(s.targetPosition, 0.0f, 1.0f, spring_.targetPosition);
-  if (!(v == s)) WHEEL_WARN_ONCE(kWarnSpring, "spring and damper must be zero or more and the target 0 to 1");
+  if (!(v == s))
+    WHEEL_WARN_ONCE(kWarnSpring, "spring and damper must be zero or more and the target 0 to 1");
   spring_ = v;
 }
 
@@ -196,11 +211,14 @@ void PhysicsWheel::configureVehicleSubsteps(float speedThreshold, int stepsBelow
   pendingAbove_ = stepsAbove;
 }
 
-float PhysicsWheel::rpm() const { return omega_ * 60.0f / 6.28318531f; }
+float PhysicsWheel::rpm() const {
+  return omega_ * 60.0f / 6.28318531f;
+}
 
 bool PhysicsWheel::getGroundHit(WheelGroundHit& hit) const {
   hit = hit_;
-  if (grounded_ && hit_.collider && world_ && !world_->collider(hit_.colliderId)) hit.collider = nullptr;
+  if (grounded_ && hit_.collider && world_ && !world_->collider(hit_.colliderId))
+    hit.collider = nullptr;
   return grounded_;
 }
 

@@ -121,7 +121,7 @@ class PhysicsWheel {
   void configureVehicleSubsteps(float speedThreshold, int stepsBelow, int stepsAbove);
 
   // --- state ---
-  float rpm() const;  // signed, positive rolling forward
+  float rpm() const;                                // signed, positive rolling forward
   float angularVelocity() const { return omega_; }  // rad/s, signed
   bool isGrounded() const { return grounded_; }
   // Copies the contact of the last step; false and a zeroed hit when airborne.
@@ -139,7 +139,11 @@ class PhysicsWheel {
 
  private:
   friend class WheelVehicle;
-  void worldDestroyed() { world_ = nullptr; body_ = nullptr; vehicle_ = nullptr; }
+  void worldDestroyed() {
+    world_ = nullptr;
+    body_ = nullptr;
+    vehicle_ = nullptr;
+  }
   void clearHit();
   float inertia() const { return 0.5f * mass_ * radius_ * radius_; }
 
@@ -169,10 +173,10 @@ class PhysicsWheel {
   uint32_t warned_ = 0;  // settings already reported as invalid (one bit each)
 
   // State.
-  float omega_ = 0;       // rad/s
-  float spin_ = 0;        // degrees, [0, 360)
+  float omega_ = 0;         // rad/s
+  float spin_ = 0;          // degrees, [0, 360)
   float previousSpin_ = 0;  // degrees, unwrapped relative to spin_
-  float extension_ = 0;   // m
+  float extension_ = 0;     // m
   float previousExtension_ = 0;
   bool grounded_ = false;
   WheelGroundHit hit_;

@@ -20,7 +20,8 @@ constexpr float kContactOffset = 0.01f;  // m
 
 }  // namespace
 
-PhysicsWorld::PhysicsWorld() : bullet_(std::make_unique<BulletWorld>(this)), pairs_(std::make_unique<PairTracker>()) {
+PhysicsWorld::PhysicsWorld()
+    : bullet_(std::make_unique<BulletWorld>(this)), pairs_(std::make_unique<PairTracker>()) {
   bullet_->world.setGravity(bt::toBt(gravity_));
   slots_.push_back({});  // slot 0 is never used, so a zero id is always invalid
 }
@@ -57,7 +58,8 @@ void PhysicsWorld::refilterAll() {
   // filter again.
   for (PhysicsBody* b : bodies_) b->rebuild();
   for (Slot& s : slots_)
-    if (s.collider && s.collider->placement_ == PhysicsCollider::Placement::Standalone) s.collider->place();
+    if (s.collider && s.collider->placement_ == PhysicsCollider::Placement::Standalone)
+      s.collider->place();
 }
 
 void PhysicsWorld::setInterpolationAlpha(float alpha) {
@@ -70,7 +72,8 @@ void PhysicsWorld::step(float dt) {
     return;
   }
   if (!std::isfinite(dt) || dt <= 0.0f || dt > 1.0f) {
-    Log::warning("Physics: step length " + std::to_string(dt) + " s is outside (0, 1]; step skipped");
+    Log::warning("Physics: step length " + std::to_string(dt) +
+                 " s is outside (0, 1]; step skipped");
     return;
   }
   stepping_ = true;
@@ -136,7 +139,9 @@ void PhysicsWorld::unregisterBody(PhysicsBody* b) {
   bodies_.pop_back();
 }
 
-void PhysicsWorld::registerVehicle(WheelVehicle* v) { vehicles_.push_back(v); }
+void PhysicsWorld::registerVehicle(WheelVehicle* v) {
+  vehicles_.push_back(v);
+}
 
 void PhysicsWorld::unregisterVehicle(WheelVehicle* v) {
   for (size_t i = 0; i < vehicles_.size(); ++i)
@@ -146,13 +151,17 @@ void PhysicsWorld::unregisterVehicle(WheelVehicle* v) {
     }
 }
 
-void PhysicsWorld::endPairsOf(ColliderId id) { pairs_->removeCollider(id, pending_); }
-
-bool PhysicsWorld::triggersIncluded(QueryTriggerInteraction q) const {
-  return q == QueryTriggerInteraction::Collide || (q == QueryTriggerInteraction::UseGlobal && queriesHitTriggers_);
+void PhysicsWorld::endPairsOf(ColliderId id) {
+  pairs_->removeCollider(id, pending_);
 }
 
-PhysicsCollider* PhysicsWorld::resolveCollider(const btCollisionObject* object, int childIndex) const {
+bool PhysicsWorld::triggersIncluded(QueryTriggerInteraction q) const {
+  return q == QueryTriggerInteraction::Collide ||
+         (q == QueryTriggerInteraction::UseGlobal && queriesHitTriggers_);
+}
+
+PhysicsCollider* PhysicsWorld::resolveCollider(const btCollisionObject* object,
+                                               int childIndex) const {
   if (PhysicsCollider* c = colliderOf(object)) return c;
   if (PhysicsBody* b = bodyOf(object)) return b->childCollider(childIndex);
   return nullptr;
@@ -203,7 +212,8 @@ bool PhysicsWorld::pairNeedsUpdate(const btCollisionObject* a, const btCollision
   // Refresh a pair only when one side can have moved; otherwise its last contact points stay
   // valid, which also keeps sleeping and resting pairs reporting stay.
   auto live = [this](const btCollisionObject* o) {
-    if (PhysicsBody* body = bodyOf(o)) return body->isKinematic() || o->isActive() || body->movedStep_ >= stepIndex_;
+    if (PhysicsBody* body = bodyOf(o))
+      return body->isKinematic() || o->isActive() || body->movedStep_ >= stepIndex_;
     if (PhysicsCollider* c = colliderOf(o)) return c->movedStep_ >= stepIndex_;
     return true;
   };

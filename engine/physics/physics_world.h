@@ -12,8 +12,8 @@
 
 #include "engine/physics/layer_matrix.h"
 #include "engine/physics/physics_events.h"
-#include "engine/physics/physics_types.h"
 #include "engine/physics/physics_raycast_hit.h"
+#include "engine/physics/physics_types.h"
 
 class btCollisionObject;
 
@@ -44,7 +44,9 @@ class PhysicsWorld {
   void setGravity(Vec3 metresPerSecondSquared);
   Vec3 gravity() const { return gravity_; }
   void setIgnoreLayerCollision(int layerA, int layerB, bool ignore);
-  bool getIgnoreLayerCollision(int layerA, int layerB) const { return !layers_.collides(layerA, layerB); }
+  bool getIgnoreLayerCollision(int layerA, int layerB) const {
+    return !layers_.collides(layerA, layerB);
+  }
   const LayerMatrix& layers() const { return layers_; }
   // Whether queries with QueryTriggerInteraction::UseGlobal report triggers (default true).
   void setQueriesHitTriggers(bool hit) { queriesHitTriggers_ = hit; }
@@ -76,13 +78,13 @@ class PhysicsWorld {
   bool raycast(Vec3 origin, Vec3 direction, float maxDistance, PhysicsRaycastHit* hit,
                const QueryFilter& filter = {}) const;
   // Every collider along the ray once (its nearest hit), sorted by distance. Returns the count.
-  int raycastAll(Vec3 origin, Vec3 direction, float maxDistance, std::vector<PhysicsRaycastHit>& out,
-                 const QueryFilter& filter = {}) const;
+  int raycastAll(Vec3 origin, Vec3 direction, float maxDistance,
+                 std::vector<PhysicsRaycastHit>& out, const QueryFilter& filter = {}) const;
   // First hit between two points, trigger or not (as the filter allows).
   bool linecast(Vec3 start, Vec3 end, PhysicsRaycastHit* hit, const QueryFilter& filter = {}) const;
   // Sweeps a sphere; colliders the sphere starts inside are not reported.
-  bool sphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance, PhysicsRaycastHit* hit,
-                  const QueryFilter& filter = {}) const;
+  bool sphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance,
+                  PhysicsRaycastHit* hit, const QueryFilter& filter = {}) const;
   // Colliders overlapping the volume, each once. Default mask: every layer.
   int overlapSphere(Vec3 center, float radius, std::vector<PhysicsCollider*>& out,
                     const QueryFilter& filter = allLayers()) const;
@@ -90,7 +92,9 @@ class PhysicsWorld {
                  const QueryFilter& filter = allLayers()) const;
   bool checkSphere(Vec3 center, float radius, const QueryFilter& filter = allLayers()) const;
 
-  static QueryFilter allLayers() { return QueryFilter{kAllLayers, QueryTriggerInteraction::UseGlobal, nullptr}; }
+  static QueryFilter allLayers() {
+    return QueryFilter{kAllLayers, QueryTriggerInteraction::UseGlobal, nullptr};
+  }
 
  private:
   friend class PhysicsBody;

@@ -1,9 +1,8 @@
 #include "engine/physics/register_physics.h"
 
 #include <fstream>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "engine/core/resources.h"
 #include "engine/core/type_info.h"

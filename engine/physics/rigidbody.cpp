@@ -81,14 +81,18 @@ void Rigidbody::onDestroy() {
   // Colliders that stay (on objects that live on) become static or join a body above.
   std::vector<Collider*> parts;
   for (int i = 0; i < body_->colliderCount(); ++i)
-    if (auto* c = dynamic_cast<Collider*>(PhysicsModule::componentOf(body_->collider(i)->userData()))) parts.push_back(c);
+    if (auto* c =
+            dynamic_cast<Collider*>(PhysicsModule::componentOf(body_->collider(i)->userData())))
+      parts.push_back(c);
   body_.reset();
   for (Collider* c : parts) c->rebindBody();
 }
 
 // --- settings ---
 
-float Rigidbody::mass() const { return body_ ? body_->mass() : mass_; }
+float Rigidbody::mass() const {
+  return body_ ? body_->mass() : mass_;
+}
 void Rigidbody::setMass(float kg) {
   if (body_) {
     body_->setMass(kg);
@@ -97,21 +101,31 @@ void Rigidbody::setMass(float kg) {
     mass_ = kg;
   }
 }
-Vec3 Rigidbody::centerOfMass() const { return body_ ? body_->centerOfMass() : Vec3(0); }
+Vec3 Rigidbody::centerOfMass() const {
+  return body_ ? body_->centerOfMass() : Vec3(0);
+}
 void Rigidbody::setCenterOfMass(Vec3 local) {
   if (body_) body_->setCenterOfMass(local);
 }
 void Rigidbody::resetCenterOfMass() {
   if (body_) body_->resetCenterOfMass();
 }
-Vec3 Rigidbody::worldCenterOfMass() const { return body_ ? body_->worldCenterOfMass() : transform().position(); }
-Vec3 Rigidbody::inertiaTensor() const { return body_ ? body_->inertiaTensor() : Vec3(0); }
+Vec3 Rigidbody::worldCenterOfMass() const {
+  return body_ ? body_->worldCenterOfMass() : transform().position();
+}
+Vec3 Rigidbody::inertiaTensor() const {
+  return body_ ? body_->inertiaTensor() : Vec3(0);
+}
 
-Vec3 Rigidbody::velocity() const { return body_ ? body_->velocity() : Vec3(0); }
+Vec3 Rigidbody::velocity() const {
+  return body_ ? body_->velocity() : Vec3(0);
+}
 void Rigidbody::setVelocity(Vec3 v) {
   if (body_) body_->setVelocity(v);
 }
-Vec3 Rigidbody::angularVelocity() const { return body_ ? body_->angularVelocity() : Vec3(0); }
+Vec3 Rigidbody::angularVelocity() const {
+  return body_ ? body_->angularVelocity() : Vec3(0);
+}
 void Rigidbody::setAngularVelocity(Vec3 w) {
   if (body_) body_->setAngularVelocity(w);
 }
@@ -167,7 +181,9 @@ void Rigidbody::setConstraints(int flags) {
   constraints_ = flags;
   if (body_) body_->setConstraints(flags);
 }
-bool Rigidbody::isSleeping() const { return body_ && body_->isSleeping(); }
+bool Rigidbody::isSleeping() const {
+  return body_ && body_->isSleeping();
+}
 void Rigidbody::wakeUp() {
   if (body_) body_->wakeUp();
 }
@@ -192,12 +208,18 @@ void Rigidbody::addTorque(Vec3 t, ForceMode m) {
 void Rigidbody::addRelativeTorque(Vec3 t, ForceMode m) {
   if (body_) body_->addTorque(body_->pose().rotation * t, m);
 }
-Vec3 Rigidbody::getPointVelocity(Vec3 p) const { return body_ ? body_->pointVelocity(p) : Vec3(0); }
+Vec3 Rigidbody::getPointVelocity(Vec3 p) const {
+  return body_ ? body_->pointVelocity(p) : Vec3(0);
+}
 
 // --- pose ---
 
-Vec3 Rigidbody::position() const { return body_ ? body_->pose().position : transform().position(); }
-Quat Rigidbody::rotation() const { return body_ ? body_->pose().rotation : transform().rotation(); }
+Vec3 Rigidbody::position() const {
+  return body_ ? body_->pose().position : transform().position();
+}
+Quat Rigidbody::rotation() const {
+  return body_ ? body_->pose().rotation : transform().rotation();
+}
 
 void Rigidbody::setPosition(Vec3 p) {
   if (!body_) return;
@@ -215,14 +237,18 @@ void Rigidbody::setRotation(Quat q) {
 
 void Rigidbody::movePosition(Vec3 p) {
   if (!body_) return;
-  if (isKinematic_) body_->movePose({p, body_->pose().rotation});
-  else setPosition(p);
+  if (isKinematic_)
+    body_->movePose({p, body_->pose().rotation});
+  else
+    setPosition(p);
 }
 
 void Rigidbody::moveRotation(Quat q) {
   if (!body_) return;
-  if (isKinematic_) body_->movePose({body_->pose().position, q});
-  else setRotation(q);
+  if (isKinematic_)
+    body_->movePose({body_->pose().position, q});
+  else
+    setRotation(q);
 }
 
 void Rigidbody::syncToPhysics() {
@@ -243,6 +269,8 @@ void Rigidbody::writePose(bool interpolated) {
   if (interpolated) seenVersion_ = transform().version();
 }
 
-void Rigidbody::recordTransform() { seenVersion_ = transform().version(); }
+void Rigidbody::recordTransform() {
+  seenVersion_ = transform().version();
+}
 
 }  // namespace eng

@@ -48,7 +48,9 @@ class Rigidbody : public Component {
   void setIsKinematic(bool kinematic);
   RigidbodyInterpolation interpolation() const { return RigidbodyInterpolation(interpolation_); }
   void setInterpolation(RigidbodyInterpolation mode);
-  CollisionDetectionMode collisionDetectionMode() const { return CollisionDetectionMode(detection_); }
+  CollisionDetectionMode collisionDetectionMode() const {
+    return CollisionDetectionMode(detection_);
+  }
   void setCollisionDetectionMode(CollisionDetectionMode mode);
   int constraints() const { return constraints_; }
   void setConstraints(int flags);

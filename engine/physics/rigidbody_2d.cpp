@@ -108,14 +108,17 @@ void Rigidbody2D::afterStep() {
   if ((constraints & FreezePosition2D) != FreezePosition2D) {
     Vec3 p = t.position();
     b2Vec2 q = body_->GetPosition();
-    t.setPosition(Vec3((constraints & FreezePositionX2D) ? p.x : q.x, (constraints & FreezePositionY2D) ? p.y : q.y, p.z));
+    t.setPosition(Vec3((constraints & FreezePositionX2D) ? p.x : q.x,
+                       (constraints & FreezePositionY2D) ? p.y : q.y, p.z));
   }
   Vec3 e = t.localEulerAngles();
   t.setLocalEulerAngles(Vec3(e.x, e.y, wrap360(body_->GetAngle() * kDeg)));
   seenVersion_ = t.version();
 }
 
-float Rigidbody2D::angularVelocity() const { return body_ ? body_->GetAngularVelocity() * kDeg : 0.0f; }
+float Rigidbody2D::angularVelocity() const {
+  return body_ ? body_->GetAngularVelocity() * kDeg : 0.0f;
+}
 void Rigidbody2D::setAngularVelocity(float d) {
   if (body_ && std::isfinite(d)) body_->SetAngularVelocity(d / kDeg);
 }
@@ -129,14 +132,20 @@ void Rigidbody2D::setVelocity(Vec2 v) {
 }
 void Rigidbody2D::addTorque(float torque, ForceMode2D mode) {
   if (!body_ || !std::isfinite(torque)) return;
-  if (mode == ForceMode2D::Force) body_->ApplyTorque(torque, true);
-  else body_->ApplyAngularImpulse(torque, true);
+  if (mode == ForceMode2D::Force)
+    body_->ApplyTorque(torque, true);
+  else
+    body_->ApplyAngularImpulse(torque, true);
 }
 void Rigidbody2D::addForce(Vec2 f, ForceMode2D mode) {
   if (!body_ || !std::isfinite(f.x) || !std::isfinite(f.y)) return;
-  if (mode == ForceMode2D::Force) body_->ApplyForceToCenter(b2Vec2(f.x, f.y), true);
-  else body_->ApplyLinearImpulseToCenter(b2Vec2(f.x, f.y), true);
+  if (mode == ForceMode2D::Force)
+    body_->ApplyForceToCenter(b2Vec2(f.x, f.y), true);
+  else
+    body_->ApplyLinearImpulseToCenter(b2Vec2(f.x, f.y), true);
 }
-float Rigidbody2D::rotation() const { return body_ ? body_->GetAngle() * kDeg : transform().localEulerAngles().z; }
+float Rigidbody2D::rotation() const {
+  return body_ ? body_->GetAngle() * kDeg : transform().localEulerAngles().z;
+}
 
 }  // namespace eng

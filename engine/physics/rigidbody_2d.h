@@ -13,7 +13,12 @@ namespace eng {
 
 enum class ForceMode2D { Force = 0, Impulse = 1 };
 enum RigidbodyConstraints2D : int {
-  FreezeNone2D = 0, FreezePositionX2D = 1, FreezePositionY2D = 2, FreezeRotation2D = 4, FreezePosition2D = 3, FreezeAll2D = 7,
+  FreezeNone2D = 0,
+  FreezePositionX2D = 1,
+  FreezePositionY2D = 2,
+  FreezeRotation2D = 4,
+  FreezePosition2D = 3,
+  FreezeAll2D = 7,
 };
 
 class Rigidbody2D : public Component {
@@ -24,8 +29,8 @@ class Rigidbody2D : public Component {
   float drag = 0.0f;          // 1/s
   float angularDrag = 0.05f;  // 1/s
   float gravityScale = 1.0f;
-  float inertia = 0.0f;       // kg·m²; 0: from the colliders
-  int constraints = 0;        // RigidbodyConstraints2D
+  float inertia = 0.0f;  // kg·m²; 0: from the colliders
+  int constraints = 0;   // RigidbodyConstraints2D
   bool isKinematic = false;
 
   float angularVelocity() const;  // deg/s

@@ -15,7 +15,7 @@ namespace eng {
 class TerrainData;
 
 struct MeshData {
-  std::vector<Vec3> vertices;    // m
+  std::vector<Vec3> vertices;     // m
   std::vector<uint32_t> indices;  // three per triangle
 };
 
@@ -23,20 +23,20 @@ enum class ShapeKind { Box, Sphere, Capsule, TriangleMesh, ConvexHull, HeightFie
 
 struct ShapeDesc {
   ShapeKind kind = ShapeKind::Box;
-  Vec3 halfExtents{0.5f, 0.5f, 0.5f};  // m, box
-  float radius = 0.5f;                 // m, sphere and capsule
-  float height = 2.0f;                 // m, capsule, including the caps
-  int axis = 1;                        // capsule axis
-  std::shared_ptr<const MeshData> mesh;        // triangle mesh and convex hull
+  Vec3 halfExtents{0.5f, 0.5f, 0.5f};    // m, box
+  float radius = 0.5f;                   // m, sphere and capsule
+  float height = 2.0f;                   // m, capsule, including the caps
+  int axis = 1;                          // capsule axis
+  std::shared_ptr<const MeshData> mesh;  // triangle mesh and convex hull
   Vec3 meshScale{1, 1, 1};
   std::shared_ptr<const TerrainData> terrain;  // height field
   uint64_t terrainRevision = 0;                // the terrain data's revision when described
 
   // Same geometry (meshes and terrains by identity).
   bool sameAs(const ShapeDesc& o) const {
-    return kind == o.kind && halfExtents == o.halfExtents && radius == o.radius && height == o.height &&
-           axis == o.axis && mesh == o.mesh && meshScale == o.meshScale && terrain == o.terrain &&
-           terrainRevision == o.terrainRevision;
+    return kind == o.kind && halfExtents == o.halfExtents && radius == o.radius &&
+           height == o.height && axis == o.axis && mesh == o.mesh && meshScale == o.meshScale &&
+           terrain == o.terrain && terrainRevision == o.terrainRevision;
   }
 
   static ShapeDesc box(Vec3 halfExtents);

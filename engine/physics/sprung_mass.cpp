@@ -10,7 +10,8 @@ namespace {
 // Solves the 3x3 system a x = b by Cramer's rule; false when singular.
 bool solve3(const double a[3][3], const double b[3], double x[3]) {
   auto det3 = [](const double m[3][3]) {
-    return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+    return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+           m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
            m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
   };
   double d = det3(a);
@@ -29,7 +30,8 @@ bool solve3(const double a[3][3], const double b[3], double x[3]) {
 
 }  // namespace
 
-void computeSprungMasses(const std::vector<Vec2>& positions, float totalMass, std::vector<float>& out) {
+void computeSprungMasses(const std::vector<Vec2>& positions, float totalMass,
+                         std::vector<float>& out) {
   size_t n = positions.size();
   out.assign(n, 0.0f);
   if (n == 0) return;
@@ -50,7 +52,8 @@ void computeSprungMasses(const std::vector<Vec2>& positions, float totalMass, st
   double rhs[3] = {totalMass - equal * double(n), -equal * sx, -equal * sy};
   double lambda[3];
   if (solve3(aat, rhs, lambda)) {
-    for (size_t i = 0; i < n; ++i) w[i] = equal + lambda[0] + lambda[1] * positions[i].x + lambda[2] * positions[i].y;
+    for (size_t i = 0; i < n; ++i)
+      w[i] = equal + lambda[0] + lambda[1] * positions[i].x + lambda[2] * positions[i].y;
   } else if (n >= 2) {
     // Wheels on one line: balance along that line only.
     double dx = 0, dy = 0;
@@ -73,7 +76,8 @@ void computeSprungMasses(const std::vector<Vec2>& positions, float totalMass, st
         double r0 = 0, r1 = -equal * s;  // sum already matches; moment along the line must vanish
         double l0 = (ss * r0 - s * r1) / det;
         double l1 = (double(n) * r1 - s * r0) / det;
-        for (size_t i = 0; i < n; ++i) w[i] = equal + l0 + l1 * (positions[i].x * dx + positions[i].y * dy);
+        for (size_t i = 0; i < n; ++i)
+          w[i] = equal + l0 + l1 * (positions[i].x * dx + positions[i].y * dy);
       }
     }
   }

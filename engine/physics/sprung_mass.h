@@ -11,6 +11,7 @@ namespace eng {
 // (x = right, y = forward). Among the balancing shares the one closest to equal shares is
 // taken; shares never go negative (a wheel behind the centre of mass of a body standing on
 // its front wheels gets none). Fewer than three usable wheels balance what they can.
-void computeSprungMasses(const std::vector<Vec2>& positions, float totalMass, std::vector<float>& out);
+void computeSprungMasses(const std::vector<Vec2>& positions, float totalMass,
+                         std::vector<float>& out);
 
 }  // namespace eng

@@ -32,8 +32,8 @@ float TerrainData::heightSample(int x, int z) const {
 }
 
 void TerrainData::setSize(Vec3 size) {
-  bool ok = std::isfinite(size.x) && std::isfinite(size.y) && std::isfinite(size.z) &&
-            size.x > 0 && size.y > 0 && size.z > 0;
+  bool ok = std::isfinite(size.x) && std::isfinite(size.y) && std::isfinite(size.z) && size.x > 0 &&
+            size.y > 0 && size.z > 0;
   if (!ok) {
     Log::warning("Terrain: size must be positive and finite; keeping the old size");
     return;
@@ -45,8 +45,10 @@ void TerrainData::setSize(Vec3 size) {
 bool TerrainData::setAlphamaps(int width, int height, int layers, std::vector<float> weights) {
   if (width < 1 || height < 1 || layers < 1 ||
       weights.size() != size_t(width) * size_t(height) * size_t(layers)) {
-    Log::warning("Terrain: alpha map needs width, height, layers >= 1 and width*height*layers "
-                 "weights (got " + std::to_string(weights.size()) + ")");
+    Log::warning(
+        "Terrain: alpha map needs width, height, layers >= 1 and width*height*layers "
+        "weights (got " +
+        std::to_string(weights.size()) + ")");
     return false;
   }
   alphaWidth_ = width;

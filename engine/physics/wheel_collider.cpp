@@ -53,7 +53,9 @@ void WheelCollider::onDisable() {
   if (PhysicsModule* m = PhysicsModule::current()) m->remove(this);
 }
 
-void WheelCollider::onDestroy() { wheel_.reset(); }
+void WheelCollider::onDestroy() {
+  wheel_.reset();
+}
 
 void WheelCollider::rebindBody() {
   if (!wheel_) return;
@@ -82,9 +84,15 @@ void WheelCollider::syncToPhysics() {
   wheel_->setSteerAngle(steerAngle);
 }
 
-float WheelCollider::rpm() const { return wheel_ ? wheel_->rpm() : 0.0f; }
-bool WheelCollider::isGrounded() const { return wheel_ && wheel_->isGrounded(); }
-float WheelCollider::sprungMass() const { return wheel_ ? wheel_->sprungMass() : 0.0f; }
+float WheelCollider::rpm() const {
+  return wheel_ ? wheel_->rpm() : 0.0f;
+}
+bool WheelCollider::isGrounded() const {
+  return wheel_ && wheel_->isGrounded();
+}
+float WheelCollider::sprungMass() const {
+  return wheel_ ? wheel_->sprungMass() : 0.0f;
+}
 
 bool WheelCollider::getGroundHit(WheelHit& hit) const {
   hit = WheelHit{};
@@ -98,7 +106,8 @@ bool WheelCollider::getGroundHit(WheelHit& hit) const {
   hit.force = h.force;
   hit.forwardSlip = h.forwardSlip;
   hit.sidewaysSlip = h.sidewaysSlip;
-  if (h.collider) hit.collider = dynamic_cast<Collider*>(PhysicsModule::componentOf(h.collider->userData()));
+  if (h.collider)
+    hit.collider = dynamic_cast<Collider*>(PhysicsModule::componentOf(h.collider->userData()));
   return grounded;
 }
 
@@ -111,7 +120,8 @@ void WheelCollider::getWorldPose(Vec3& position, Quat& rotation) const {
   wheel_->getWorldPose(position, rotation);
 }
 
-void WheelCollider::configureVehicleSubsteps(float speedThreshold, int stepsBelowThreshold, int stepsAboveThreshold) {
+void WheelCollider::configureVehicleSubsteps(float speedThreshold, int stepsBelowThreshold,
+                                             int stepsAboveThreshold) {
   if (wheel_) {
     wheel_->configureVehicleSubsteps(speedThreshold, stepsBelowThreshold, stepsAboveThreshold);
     return;

@@ -47,7 +47,8 @@ class WheelCollider : public Collider {
   float sprungMass() const;
   bool getGroundHit(WheelHit& hit) const;  // false and a zeroed hit when airborne
   void getWorldPose(Vec3& position, Quat& rotation) const;
-  void configureVehicleSubsteps(float speedThreshold, int stepsBelowThreshold, int stepsAboveThreshold);
+  void configureVehicleSubsteps(float speedThreshold, int stepsBelowThreshold,
+                                int stepsAboveThreshold);
 
   void visit(FieldVisitor& v) override;
   void onEnable() override;

@@ -35,14 +35,17 @@ struct Mat3 {
   Vec3 operator*(Vec3 v) const { return {glm::dot(r0, v), glm::dot(r1, v), glm::dot(r2, v)}; }
 };
 
-Mat3 fromBt(const btMatrix3x3& m) { return {bt::fromBt(m.getRow(0)), bt::fromBt(m.getRow(1)), bt::fromBt(m.getRow(2))}; }
+Mat3 fromBt(const btMatrix3x3& m) {
+  return {bt::fromBt(m.getRow(0)), bt::fromBt(m.getRow(1)), bt::fromBt(m.getRow(2))};
+}
 
 // Coefficient (with stiffness) at a slip given in units of the extremum slip (>= 0).
 float curveAt(const WheelVehicleCurve& c, float normalised) {
   if (normalised <= 1.0f) return c.stiffness * c.extremumValue * normalised * (2.0f - normalised);
   float w = (normalised - 1.0f) * c.extremumSlip * c.invFalling;
   if (c.invFalling == 0.0f || w >= 1.0f) return c.stiffness * c.asymptoteValue;
-  return c.stiffness * (c.extremumValue + (c.asymptoteValue - c.extremumValue) * w * w * (3.0f - 2.0f * w));
+  return c.stiffness *
+         (c.extremumValue + (c.asymptoteValue - c.extremumValue) * w * w * (3.0f - 2.0f * w));
 }
 
 WheelVehicleCurve curveOf(const WheelFrictionCurve& c) {
@@ -59,16 +62,17 @@ WheelVehicleCurve curveOf(const WheelFrictionCurve& c) {
 }
 
 struct TireInput {
-  float load;        // N
-  float slipF;       // m/s
-  float slipS;       // m/s
-  float patchSpeed2; // (m/s)² of the contact patch over the ground
-  float stopF;       // force along forward that would cancel slipF within the sub-step, N
-  float stopS;       // force along sideways that would cancel slipS within the sub-step, N
+  float load;         // N
+  float slipF;        // m/s
+  float slipS;        // m/s
+  float patchSpeed2;  // (m/s)² of the contact patch over the ground
+  float stopF;        // force along forward that would cancel slipF within the sub-step, N
+  float stopS;        // force along sideways that would cancel slipS within the sub-step, N
 };
 
 // Tire forces along forward and sideways (N) from the two curves.
-inline void tireForces(const WheelVehicleCurve& fc, const WheelVehicleCurve& sc, const TireInput& in, float& outF, float& outS) {
+inline void tireForces(const WheelVehicleCurve& fc, const WheelVehicleCurve& sc,
+                       const TireInput& in, float& outF, float& outS) {
   outF = outS = 0;
   if (!(in.load > 0.0f)) return;
   float nf = in.slipF * fc.invExtremumSlip, ns = in.slipS * sc.invExtremumSlip;
@@ -156,8 +160,10 @@ void WheelVehicle::removeWheel(PhysicsWheel* w) {
 void WheelVehicle::configureSubsteps(float speedThreshold, int stepsBelow, int stepsAbove) {
   if (!std::isfinite(speedThreshold) || speedThreshold < 0 || stepsBelow < 1 || stepsAbove < 1 ||
       stepsBelow > kMaxSubsteps || stepsAbove > kMaxSubsteps)
-    Log::warning("Physics: wheel sub-steps need a threshold >= 0 and 1 to 100 steps; values clamped");
-  speedThreshold_ = std::isfinite(speedThreshold) ? std::max(speedThreshold, 0.0f) : speedThreshold_;
+    Log::warning(
+        "Physics: wheel sub-steps need a threshold >= 0 and 1 to 100 steps; values clamped");
+  speedThreshold_ =
+      std::isfinite(speedThreshold) ? std::max(speedThreshold, 0.0f) : speedThreshold_;
   stepsBelow_ = std::clamp(stepsBelow, 1, kMaxSubsteps);
   stepsAbove_ = std::clamp(stepsAbove, 1, kMaxSubsteps);
 }
@@ -184,7 +190,8 @@ void WheelVehicle::cast(PhysicsWheel& w, Work& k, const RigidPose& frame) {
   // still finds its ground; reach far enough for ground tilted against the strut.
   float lift = r;
   PhysicsRaycastHit hit;
-  QueryFilter filter{world_->layers().collisionMask(w.layer_), QueryTriggerInteraction::Ignore, body_};
+  QueryFilter filter{world_->layers().collisionMask(w.layer_), QueryTriggerInteraction::Ignore,
+                     body_};
   if (!world_->raycast(k.top + k.up * lift, -k.up, lift + travel + 2.0f * r, &hit, filter)) return;
   float upDotN = glm::dot(k.up, hit.normal);
   if (upDotN < kMinUpDotNormal) return;
@@ -339,7 +346,8 @@ void WheelVehicle::step(float dt) {
     for (Work& k : work_) {
       if (!k.active) continue;
       float omega = (k.omega + k.driveStep) * k.dampingFactor;
-      if (!k.grounded) omega = std::fabs(omega) <= k.brakeStep ? 0.0f : omega - std::copysign(k.brakeStep, omega);
+      if (!k.grounded)
+        omega = std::fabs(omega) <= k.brakeStep ? 0.0f : omega - std::copysign(k.brakeStep, omega);
       k.omega = std::clamp(omega, -kMaxWheelSpeed, kMaxWheelSpeed);
     }
 
@@ -348,7 +356,8 @@ void WheelVehicle::step(float dt) {
       Work& k = work_[size_t(grounded_[r])];
       float vn = glm::dot(k.normal, v) + glm::dot(k.armN, w) - glm::dot(k.normal, k.groundVelocity);
       bool touching = k.extension <= k.travel + 1e-4f;
-      rhs_[r] = touching ? k.preload + k.spring * (k.rest - k.extension) - k.gain * vn * k.invUpDotN : 0.0f;
+      rhs_[r] = touching ? k.preload + k.spring * (k.rest - k.extension) - k.gain * vn * k.invUpDotN
+                         : 0.0f;
     }
     for (size_t r = 0; r < m; ++r) {
       const float* row = &inverse_[r * m];
@@ -391,8 +400,10 @@ void WheelVehicle::step(float dt) {
       float r = k.radius;
       float load = k.loadStep * invH;
       float omega = k.omega;
-      float vf = glm::dot(k.forward, v) + glm::dot(k.armF, w) - glm::dot(k.forward, k.groundVelocity);
-      float vs = glm::dot(k.sideways, v) + glm::dot(k.armS, w) - glm::dot(k.sideways, k.groundVelocity);
+      float vf =
+          glm::dot(k.forward, v) + glm::dot(k.armF, w) - glm::dot(k.forward, k.groundVelocity);
+      float vs =
+          glm::dot(k.sideways, v) + glm::dot(k.armS, w) - glm::dot(k.sideways, k.groundVelocity);
       float slipF = omega * r - vf;
       float slipS = vs;
       float patch2 = vf * vf + vs * vs;

@@ -66,8 +66,8 @@ class WheelVehicle {
     Vec3 top{0}, up{0}, axle{0};
     Vec3 point{0}, normal{0}, forward{0}, sideways{0};
     Vec3 applyAt{0};
-    Vec3 armN{0}, armF{0}, armS{0};  // (applyAt - centre of mass) x direction
-    Vec3 rotN{0}, rotF{0}, rotS{0};  // inverse inertia applied to the arms
+    Vec3 armN{0}, armF{0}, armS{0};      // (applyAt - centre of mass) x direction
+    Vec3 rotN{0}, rotF{0}, rotS{0};      // inverse inertia applied to the arms
     float invN = 0, invF = 0, invS = 0;  // effective inverse masses along n, f, s
     float upDotN = 1;
     float radiusAlongUp = 0;  // distance from wheel centre to the ground along the strut
@@ -76,8 +76,8 @@ class WheelVehicle {
     PhysicsBody* groundBody = nullptr;
     float extension = 0;
     float loadSum = 0;
-    float loadStep = 0;  // normal impulse of the current sub-step, N·s
-    Vec3 linN{0}, linF{0}, linS{0};  // velocity change of the body per N·s along n, f, s
+    float loadStep = 0;                  // normal impulse of the current sub-step, N·s
+    Vec3 linN{0}, linF{0}, linS{0};      // velocity change of the body per N·s along n, f, s
     float sumN = 0, sumF = 0, sumS = 0;  // impulses of the step along n, f, s, N·s
     Vec3 reaction{0};                    // impulse on the ground, N·s
     float forwardSlip = 0, sidewaysSlip = 0;

@@ -10,7 +10,9 @@ void Batch2D::clear() {
   clipped_ = false;
 }
 
-void Batch2D::setTexture(const Texture* texture) { texture_ = texture; }
+void Batch2D::setTexture(const Texture* texture) {
+  texture_ = texture;
+}
 
 void Batch2D::setClip(const Rect* clip) {
   clipped_ = clip != nullptr;

@@ -26,7 +26,8 @@ const std::shared_ptr<Texture>& BuiltinMaterials::softDisc() {
 
 const std::shared_ptr<Material>& BuiltinMaterials::particle() {
   static const std::shared_ptr<Material> m = [] {
-    auto mat = std::make_shared<Material>(Shader::find("Particles/Alpha Blended"), "Default-Particle");
+    auto mat =
+        std::make_shared<Material>(Shader::find("Particles/Alpha Blended"), "Default-Particle");
     mat->setMainTexture(softDisc());
     return mat;
   }();

@@ -61,11 +61,14 @@ void Camera::render() {
   if (RenderModule* m = RenderModule::current()) m->renderCamera(*this);
 }
 
-void Camera::setTargetTexture(std::shared_ptr<Texture> t) { targetTexture.set(std::move(t)); }
+void Camera::setTargetTexture(std::shared_ptr<Texture> t) {
+  targetTexture.set(std::move(t));
+}
 
 void Camera::setCullDistance(int layer, float metres) {
   if (layer < 0 || layer >= kRenderLayerCount) return;
-  if (layerCullDistances.size() < kRenderLayerCount) layerCullDistances.resize(kRenderLayerCount, 0.0f);
+  if (layerCullDistances.size() < kRenderLayerCount)
+    layerCullDistances.resize(kRenderLayerCount, 0.0f);
   layerCullDistances[static_cast<size_t>(layer)] = metres;
 }
 

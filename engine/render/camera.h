@@ -18,16 +18,16 @@ class Camera : public Component {
  public:
   static constexpr const char* kMainCameraTag = "MainCamera";
 
-  float fieldOfView = 60.0f;       // vertical, degrees
-  float nearClipPlane = 0.3f;      // m
-  float farClipPlane = 1000.0f;    // m
+  float fieldOfView = 60.0f;     // vertical, degrees
+  float nearClipPlane = 0.3f;    // m
+  float farClipPlane = 1000.0f;  // m
   bool orthographic = false;
-  float orthographicSize = 5.0f;   // half the view height, m
-  float depth = 0.0f;              // drawing order: lower first
+  float orthographicSize = 5.0f;                          // half the view height, m
+  float depth = 0.0f;                                     // drawing order: lower first
   int clearFlags = static_cast<int>(ClearFlags::Skybox);  // ClearFlags
   Color backgroundColor{0.19f, 0.3f, 0.47f, 1.0f};
-  int cullingMask = -1;            // bit n draws layer n
-  Rect rect{0, 0, 1, 1};           // viewport, fraction of the target, origin bottom-left
+  int cullingMask = -1;   // bit n draws layer n
+  Rect rect{0, 0, 1, 1};  // viewport, fraction of the target, origin bottom-left
   // Per-layer cull distances (m, 32 entries, 0 = far plane).
   std::vector<float> layerCullDistances;
   AssetRef<Texture> targetTexture;  // a render target, or unset for the screen

@@ -33,7 +33,8 @@ bool Frustum::intersects(const Bounds& b) const {
 }
 
 Mat4 CameraMath::view(const RenderCamera& cam) {
-  Mat4 world = glm::translate(Mat4(1.0f), cam.position) * glm::mat4_cast(glm::normalize(cam.rotation));
+  Mat4 world =
+      glm::translate(Mat4(1.0f), cam.position) * glm::mat4_cast(glm::normalize(cam.rotation));
   return glm::inverse(world);
 }
 

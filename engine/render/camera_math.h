@@ -4,8 +4,8 @@
 // and screen-space conversions work headless too.
 #include <array>
 
-#include "engine/math/types.h"
 #include "engine/math/bounds.h"
+#include "engine/math/types.h"
 #include "engine/render/render_types.h"
 
 namespace eng {
@@ -33,8 +33,7 @@ class CameraMath {
   static Rect pixelRect(const RenderCamera& cam, int targetWidth, int targetHeight);
   // World point to screen pixels (origin bottom-left) and depth in metres along the view
   // axis, the layout game code uses for screen positions.
-  static Vec3 worldToScreen(const RenderCamera& cam, int targetWidth, int targetHeight,
-                            Vec3 world);
+  static Vec3 worldToScreen(const RenderCamera& cam, int targetWidth, int targetHeight, Vec3 world);
   // A ray from the camera through a screen pixel (origin bottom-left).
   static Ray screenPointToRay(const RenderCamera& cam, int targetWidth, int targetHeight,
                               Vec2 screen);

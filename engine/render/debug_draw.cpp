@@ -96,9 +96,15 @@ void DebugDraw::setEnabled(bool on) {
   state().enabled = on;
   if (!on) state().lines.clear();
 }
-bool DebugDraw::enabled() { return state().enabled; }
-size_t DebugDraw::lineCount() { return state().lines.size(); }
-void DebugDraw::clear() { state().lines.clear(); }
+bool DebugDraw::enabled() {
+  return state().enabled;
+}
+size_t DebugDraw::lineCount() {
+  return state().lines.size();
+}
+void DebugDraw::clear() {
+  state().lines.clear();
+}
 
 void DebugDraw::collect(std::vector<DrawItem>& out) {
   State& s = state();

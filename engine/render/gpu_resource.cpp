@@ -10,7 +10,9 @@ std::vector<uint64_t>& queue() {
 }
 }  // namespace
 
-uint64_t GpuResourceRegistry::nextId() { return gNextId++; }
+uint64_t GpuResourceRegistry::nextId() {
+  return gNextId++;
+}
 
 void GpuResourceRegistry::release(uint64_t id) {
   if (gCollecting) queue().push_back(id);

@@ -20,7 +20,9 @@ Color32 Color32::fromColor(Color c) {
   return {q(c.r), q(c.g), q(c.b), q(c.a)};
 }
 
-Color Color32::toColor() const { return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f}; }
+Color Color32::toColor() const {
+  return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
+}
 
 Color32 PixelImage::at(int x, int y) const {
   if (x < 0 || y < 0 || x >= width || y >= height) return {};
@@ -45,10 +47,11 @@ bool PixelImage::decode(std::span<const uint8_t> bytes) {
     return false;
   }
   int w = 0, h = 0, channels = 0;
-  stbi_uc* data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h,
-                                        &channels, 4);
+  stbi_uc* data =
+      stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
   if (!data) {
-    Log::warning(std::string("PixelImage: cannot decode image data (") + stbi_failure_reason() + ")");
+    Log::warning(std::string("PixelImage: cannot decode image data (") + stbi_failure_reason() +
+                 ")");
     return false;
   }
   width = w;
@@ -65,7 +68,8 @@ bool PixelImage::loadFile(const std::string& path) {
     Log::warning("PixelImage: cannot open " + path);
     return false;
   }
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
   if (!decode(bytes)) {
     Log::warning("PixelImage: " + path + " is not a readable image");
     return false;

@@ -36,7 +36,9 @@ void Light::onDisable() {
   r.erase(std::remove(r.begin(), r.end(), this), r.end());
 }
 
-const std::vector<Light*>& Light::allLights() { return registry(); }
+const std::vector<Light*>& Light::allLights() {
+  return registry();
+}
 
 LightType Light::lightType() const {
   return static_cast<LightType>(std::clamp(lightKind, 0, 2));

@@ -12,11 +12,12 @@ class Light : public Component {
   ENG_COMPONENT(Light, Component)
 
  public:
-  int lightKind = static_cast<int>(LightType::Point);  // scene field "type": 0 spot, 1 directional, 2 point
+  int lightKind =
+      static_cast<int>(LightType::Point);  // scene field "type": 0 spot, 1 directional, 2 point
   Color color = Color::white;
   float intensity = 1.0f;
-  float range = 10.0f;       // m (spot, point)
-  float spotAngle = 30.0f;   // full cone, degrees
+  float range = 10.0f;                                 // m (spot, point)
+  float spotAngle = 30.0f;                             // full cone, degrees
   int shadows = static_cast<int>(LightShadows::None);  // LightShadows
   float shadowStrength = 1.0f;
   int renderMode = static_cast<int>(LightRenderMode::Auto);  // a hint; every light is per pixel

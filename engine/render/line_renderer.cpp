@@ -39,8 +39,12 @@ void LineRenderer::visit(FieldVisitor& v) {
   field(v, "material", material);
 }
 
-void LineRenderer::onEnable() { RenderModule::addDrawSource(this); }
-void LineRenderer::onDisable() { RenderModule::removeDrawSource(this); }
+void LineRenderer::onEnable() {
+  RenderModule::addDrawSource(this);
+}
+void LineRenderer::onDisable() {
+  RenderModule::removeDrawSource(this);
+}
 
 void LineRenderer::setPositions(const std::vector<Vec3>& points) {
   positions.assign(points.begin(), points.end());
@@ -220,7 +224,7 @@ uint64_t LineRenderer::inputKey(Vec3 eye) const {
   mix(positions.data(), positions.size() * sizeof(Vec3));
   for (const Keyframe& k : widthCurve.keys) mix(&k, sizeof(k));
   const float f[] = {widthMultiplier, startColor.r, startColor.g, startColor.b, startColor.a,
-                     endColor.r, endColor.g, endColor.b, endColor.a};
+                     endColor.r,      endColor.g,   endColor.b,   endColor.a};
   mix(f, sizeof(f));
   const int i[] = {useWorldSpace, loop, numCornerVertices, numCapVertices, alignment};
   mix(i, sizeof(i));

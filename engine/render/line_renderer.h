@@ -22,13 +22,13 @@ class LineRenderer : public Component, public DrawSource {
  public:
   std::vector<Vec3> positions;  // world points, or local ones without useWorldSpace
   bool useWorldSpace = true;
-  bool loop = false;            // joins the last point back to the first
+  bool loop = false;  // joins the last point back to the first
   KeyCurve widthCurve = KeyCurve::constant(0.0f, 1.0f, 1.0f);  // m, over 0 … 1 of the length
   float widthMultiplier = 1.0f;
   Color startColor = Color::white;
   Color endColor = Color::white;
-  int numCornerVertices = 0;    // extra vertices rounding each corner
-  int numCapVertices = 0;       // extra vertices rounding each end
+  int numCornerVertices = 0;  // extra vertices rounding each corner
+  int numCapVertices = 0;     // extra vertices rounding each end
   int alignment = static_cast<int>(LineAlignment::View);
   AssetRef<Material> material;  // unset: unlit vertex-coloured lines
 

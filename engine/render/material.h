@@ -22,32 +22,33 @@
 namespace eng {
 
 struct MaterialParams {
-  Color color = Color::white;                 // "_Color"
-  Color tintColor = {1, 1, 1, 1};             // "_TintColor"
-  Color emissionColor = Color::black;         // "_EmissionColor", added after lighting
-  float intensity = 1.0f;                     // "_Intensity", scales emissive shaders
-  float glossiness = 0.5f;                    // "_Glossiness", 0 rough … 1 mirror-like
-  float metallic = 0.0f;                      // "_Metallic", 0 … 1
-  float normFactor = 1.0f;                    // "_NormFactor", normal-map strength
-  float cutoff = 0.0f;                        // "_Cutoff", alpha below it is discarded
-  Vec2 mainTextureScale{1.0f};                // tiling of the main texture
+  Color color = Color::white;          // "_Color"
+  Color tintColor = {1, 1, 1, 1};      // "_TintColor"
+  Color emissionColor = Color::black;  // "_EmissionColor", added after lighting
+  float intensity = 1.0f;              // "_Intensity", scales emissive shaders
+  float glossiness = 0.5f;             // "_Glossiness", 0 rough … 1 mirror-like
+  float metallic = 0.0f;               // "_Metallic", 0 … 1
+  float normFactor = 1.0f;             // "_NormFactor", normal-map strength
+  float cutoff = 0.0f;                 // "_Cutoff", alpha below it is discarded
+  Vec2 mainTextureScale{1.0f};         // tiling of the main texture
   Vec2 mainTextureOffset{0.0f};
-  std::shared_ptr<Texture> mainTexture;       // "_MainTex"
-  std::shared_ptr<Texture> emissionMap;       // "_EmissionMap", multiplies the emission colour
-  std::shared_ptr<Texture> normalMap;         // "_NormalMap" / "_BumpMap", tangent space
+  std::shared_ptr<Texture> mainTexture;  // "_MainTex"
+  std::shared_ptr<Texture> emissionMap;  // "_EmissionMap", multiplies the emission colour
+  std::shared_ptr<Texture> normalMap;    // "_NormalMap" / "_BumpMap", tangent space
   // Sky materials.
-  Color skyTint = {0.35f, 0.55f, 0.9f, 1};    // "_SkyTint", zenith colour
+  Color skyTint = {0.35f, 0.55f, 0.9f, 1};      // "_SkyTint", zenith colour
   Color horizonColor = {0.8f, 0.85f, 0.9f, 1};  // "_HorizonColor"
   Color groundColor = {0.35f, 0.33f, 0.3f, 1};  // "_GroundColor"
-  float exposure = 1.0f;                      // "_Exposure"
-  float rotation = 0.0f;                      // "_Rotation", degrees about y (panoramic sky)
+  float exposure = 1.0f;                        // "_Exposure"
+  float rotation = 0.0f;                        // "_Rotation", degrees about y (panoramic sky)
   // Terrain layer blending ("Terrain/Layers"): two control maps hold the weights of up to
   // eight layers (RGBA of the first = layers 0 … 3, of the second = 4 … 7), sampled over the
   // whole terrain; each layer tiles its own texture.
   static constexpr int kMaxTerrainLayers = 8;
-  std::shared_ptr<Texture> controlMaps[2];                  // "_Control", "_Control1"
+  std::shared_ptr<Texture> controlMaps[2];                    // "_Control", "_Control1"
   std::shared_ptr<Texture> layerTextures[kMaxTerrainLayers];  // "_Splat0" … "_Splat7"
-  Vec4 layerST[kMaxTerrainLayers] = {};  // per layer: uv scale (xy) and offset (zw) over the terrain
+  Vec4 layerST[kMaxTerrainLayers] =
+      {};  // per layer: uv scale (xy) and offset (zw) over the terrain
   Color layerColors[kMaxTerrainLayers] = {};  // tints the layer's texture
   int layerCount = 0;
 };

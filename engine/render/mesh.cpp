@@ -19,7 +19,9 @@ Mesh::Mesh(std::string name) : id_(GpuResourceRegistry::nextId()), name_(std::mo
   subMeshes_.resize(1);
 }
 
-Mesh::~Mesh() { GpuResourceRegistry::release(id_); }
+Mesh::~Mesh() {
+  GpuResourceRegistry::release(id_);
+}
 
 Mesh::Mesh(const Mesh& other)
     : id_(GpuResourceRegistry::nextId()),

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/math/types.h"
 #include "engine/math/bounds.h"
+#include "engine/math/types.h"
 
 namespace eng {
 
@@ -34,9 +34,10 @@ class Mesh {
   const std::string& name() const { return name_; }
   void setName(std::string name) { name_ = std::move(name); }
 
-  // Attribute arrays. Setting the vertices also recalculates the bounds. Setting copies into the existing storage, so rewriting a same-sized
-  // array every frame does not allocate. Normals, colours and uvs whose length differs from
-  // the vertex count are ignored by the renderer (defaults: up, white, zero).
+  // Attribute arrays. Setting the vertices also recalculates the bounds. Setting copies into the
+  // existing storage, so rewriting a same-sized array every frame does not allocate. Normals,
+  // colours and uvs whose length differs from the vertex count are ignored by the renderer
+  // (defaults: up, white, zero).
   std::span<const Vec3> vertices() const { return vertices_; }
   void setVertices(std::span<const Vec3> v);
   std::span<const Vec3> normals() const { return normals_; }

@@ -16,12 +16,18 @@ std::shared_ptr<Mesh> sharedPrimitive(const std::string& kind, Vec3 s) {
   const Key key{kind, s.x, s.y, s.z};
   if (auto m = cache[key].lock()) return m;
   std::shared_ptr<Mesh> m;
-  if (kind == "box") m = PrimitiveMesh::box(s);
-  else if (kind == "sphere") m = PrimitiveMesh::sphere(0.5f * s.x);
-  else if (kind == "cylinder") m = PrimitiveMesh::cylinder(0.5f * s.x, s.y);
-  else if (kind == "capsule") m = PrimitiveMesh::capsule(0.5f * s.x, s.y);
-  else if (kind == "plane") m = PrimitiveMesh::plane(s.x, s.z);
-  else if (kind == "quad") m = PrimitiveMesh::quad(s.x, s.y);
+  if (kind == "box")
+    m = PrimitiveMesh::box(s);
+  else if (kind == "sphere")
+    m = PrimitiveMesh::sphere(0.5f * s.x);
+  else if (kind == "cylinder")
+    m = PrimitiveMesh::cylinder(0.5f * s.x, s.y);
+  else if (kind == "capsule")
+    m = PrimitiveMesh::capsule(0.5f * s.x, s.y);
+  else if (kind == "plane")
+    m = PrimitiveMesh::plane(s.x, s.z);
+  else if (kind == "quad")
+    m = PrimitiveMesh::quad(s.x, s.y);
   if (m) cache[key] = m;
   return m;
 }
@@ -61,6 +67,8 @@ void MeshFilter::setSharedMesh(std::shared_ptr<Mesh> m) {
   sharedMeshRef.set(std::move(m));
 }
 
-void MeshFilter::setMesh(std::shared_ptr<Mesh> m) { own_ = std::move(m); }
+void MeshFilter::setMesh(std::shared_ptr<Mesh> m) {
+  own_ = std::move(m);
+}
 
 }  // namespace eng

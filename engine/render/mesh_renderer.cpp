@@ -37,7 +37,9 @@ void MeshRenderer::onDisable() {
   }
 }
 
-const std::vector<MeshRenderer*>& MeshRenderer::allRenderers() { return registry(); }
+const std::vector<MeshRenderer*>& MeshRenderer::allRenderers() {
+  return registry();
+}
 
 Material* MeshRenderer::material() {
   if (sharedMaterialRefs.empty() && own_.empty()) return nullptr;

@@ -2,7 +2,9 @@
 
 namespace eng {
 
-std::unique_ptr<Renderer> createNullRenderer() { return std::make_unique<NullRenderer>(); }
+std::unique_ptr<Renderer> createNullRenderer() {
+  return std::make_unique<NullRenderer>();
+}
 
 void NullRenderer::beginFrame(int width, int height) {
   width_ = width;

@@ -27,7 +27,9 @@ uint64_t mixSeed(uint64_t x) {
   return x ? x : 1;
 }
 
-Color mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+Color mul(Color a, Color b) {
+  return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
 
 // Calls fn on every particle system below `o` (inactive ones too), without collecting them:
 // game code plays and stops emitters every frame.
@@ -111,7 +113,8 @@ void ParticleSystem::stop(bool withChildren, bool clearParticles) {
   playing_ = false;
   if (clearParticles) particles_.clear();
   if (withChildren) {
-    forEachBelow(gameObject(), [clearParticles](ParticleSystem& p) { p.stop(false, clearParticles); });
+    forEachBelow(gameObject(),
+                 [clearParticles](ParticleSystem& p) { p.stop(false, clearParticles); });
   }
 }
 
@@ -222,7 +225,9 @@ void ParticleSystem::simulate(float dt) {
   hasLastOrigin_ = true;
 }
 
-void ParticleSystem::lateUpdate() { simulate(Time::deltaTime()); }
+void ParticleSystem::lateUpdate() {
+  simulate(Time::deltaTime());
+}
 
 Vec3 ParticleSystem::particlePosition(int i) const {
   return i >= 0 && i < particleCount() ? particles_[static_cast<size_t>(i)].position : Vec3(0.0f);

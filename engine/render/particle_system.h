@@ -28,28 +28,28 @@ class ParticleSystem : public Component, public DrawSource {
 
  public:
   // Main settings.
-  float duration = 5.0f;         // s, one emission cycle
-  bool looping = true;           // a new cycle starts after `duration`; otherwise it stops
-  bool playOnAwake = true;       // plays whenever its object becomes active
-  float startLifetime = 5.0f;    // s
-  float startSpeed = 5.0f;       // m/s along the shape's direction
-  float startSize = 1.0f;        // m, quad side
+  float duration = 5.0f;       // s, one emission cycle
+  bool looping = true;         // a new cycle starts after `duration`; otherwise it stops
+  bool playOnAwake = true;     // plays whenever its object becomes active
+  float startLifetime = 5.0f;  // s
+  float startSpeed = 5.0f;     // m/s along the shape's direction
+  float startSize = 1.0f;      // m, quad side
   Color startColor = Color::white;
   float gravityModifier = 0.0f;  // multiple of the scene's gravity (9.81 m/s² down)
   int simulationSpace = static_cast<int>(ParticleSimulationSpace::Local);
   int maxParticles = 1000;
   float simulationSpeed = 1.0f;  // multiplies the frame time
   // Emission.
-  float emissionRate = 10.0f;    // particles per second
+  float emissionRate = 10.0f;  // particles per second
   // Shape, relative to the emitter (the cone opens along its +z).
   int shape = static_cast<int>(ParticleShape::Cone);
-  float shapeAngle = 25.0f;      // degrees, half the cone opening
-  float shapeRadius = 1.0f;      // m, cone base or sphere radius
+  float shapeAngle = 25.0f;  // degrees, half the cone opening
+  float shapeRadius = 1.0f;  // m, cone base or sphere radius
   // Over the lifetime: colour and size multipliers reached at the end of life.
   Color endColor = Color::white;
   float endSize = 1.0f;
-  AssetRef<Material> material;   // unset: a soft round alpha-blended particle
-  int randomSeed = 0;            // 0: a seed per emitter, in creation order
+  AssetRef<Material> material;  // unset: a soft round alpha-blended particle
+  int randomSeed = 0;           // 0: a seed per emitter, in creation order
 
   void visit(FieldVisitor& v) override;
   void awake() override;
@@ -84,11 +84,11 @@ class ParticleSystem : public Component, public DrawSource {
 
  private:
   struct Particle {
-    Vec3 position;  // simulation space, m
-    Vec3 velocity;  // simulation space, m/s
-    float age;      // s
-    float lifetime; // s
-    float size;     // m
+    Vec3 position;   // simulation space, m
+    Vec3 velocity;   // simulation space, m/s
+    float age;       // s
+    float lifetime;  // s
+    float size;      // m
     Color color;
   };
   float random01();
@@ -97,9 +97,9 @@ class ParticleSystem : public Component, public DrawSource {
   const Material* drawnMaterial() const;
 
   std::vector<Particle> particles_;
-  std::vector<uint32_t> order_;       // draw order, back to front
+  std::vector<uint32_t> order_;  // draw order, back to front
   std::vector<Vec3> vertices_;
-  std::vector<Vec3> corners_;         // per vertex: quad corner offset in the view plane, m
+  std::vector<Vec3> corners_;  // per vertex: quad corner offset in the view plane, m
   std::vector<Vec2> uvs_;
   std::vector<Color> colors_;
   std::vector<uint32_t> indices_;

@@ -95,12 +95,18 @@ void disc(Builder& b, float radius, float y, float ny, int segments) {
 
 std::shared_ptr<Mesh> PrimitiveMesh::create(PrimitiveType type) {
   switch (type) {
-    case PrimitiveType::Box: return box();
-    case PrimitiveType::Sphere: return sphere();
-    case PrimitiveType::Cylinder: return cylinder();
-    case PrimitiveType::Capsule: return capsule();
-    case PrimitiveType::Plane: return plane();
-    case PrimitiveType::Quad: return quad();
+    case PrimitiveType::Box:
+      return box();
+    case PrimitiveType::Sphere:
+      return sphere();
+    case PrimitiveType::Cylinder:
+      return cylinder();
+    case PrimitiveType::Capsule:
+      return capsule();
+    case PrimitiveType::Plane:
+      return plane();
+    case PrimitiveType::Quad:
+      return quad();
   }
   return box();
 }
@@ -135,8 +141,8 @@ std::shared_ptr<Mesh> PrimitiveMesh::sphere(float radius, int segments, int ring
   for (int r = 0; r <= rings; ++r) {
     float t = static_cast<float>(r) / rings;  // 0 = bottom pole
     float phi = -0.5f * kPi + t * kPi;
-    profile.push_back({radius * std::cos(phi), radius * std::sin(phi),
-                       {std::cos(phi), std::sin(phi)}, t});
+    profile.push_back(
+        {radius * std::cos(phi), radius * std::sin(phi), {std::cos(phi), std::sin(phi)}, t});
   }
   profile.front().radius = 0.0f;
   profile.back().radius = 0.0f;

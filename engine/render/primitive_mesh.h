@@ -18,8 +18,8 @@ class PrimitiveMesh {
   static std::shared_ptr<Mesh> sphere(float radius = 0.5f, int segments = 24, int rings = 16);
   static std::shared_ptr<Mesh> cylinder(float radius = 0.5f, float height = 2.0f,
                                         int segments = 24);
-  static std::shared_ptr<Mesh> capsule(float radius = 0.5f, float height = 2.0f,
-                                       int segments = 24, int capRings = 8);
+  static std::shared_ptr<Mesh> capsule(float radius = 0.5f, float height = 2.0f, int segments = 24,
+                                       int capRings = 8);
   static std::shared_ptr<Mesh> plane(float width = 10.0f, float length = 10.0f,
                                      int subdivisions = 10);
   static std::shared_ptr<Mesh> quad(float width = 1.0f, float height = 1.0f);

@@ -14,12 +14,18 @@ using S = ShadowQuality;
 using W = BlendWeights;
 const std::array<QualityLevel, QualitySettings::kLevelCount>& presets() {
   static const std::array<QualityLevel, QualitySettings::kLevelCount> p = {{
-      {"Fastest", S::Disable, 15, 0, ShadowProjection::StableFit, 512, 0, A::Disable, 0, 1, W::OneBone, 0},
-      {"Fast", S::Disable, 20, 0, ShadowProjection::StableFit, 512, 0, A::Disable, 0, 0, W::TwoBones, 0},
-      {"Simple", S::HardOnly, 40, 0, ShadowProjection::StableFit, 1024, 0, A::Enable, 1, 0, W::TwoBones, 1},
-      {"Good", S::All, 70, 2, ShadowProjection::StableFit, 2048, 0, A::Enable, 1, 0, W::TwoBones, 2},
-      {"Beautiful", S::All, 100, 2, ShadowProjection::StableFit, 2048, 2, A::ForceEnable, 1, 0, W::FourBones, 3},
-      {"Fantastic", S::All, 150, 4, ShadowProjection::StableFit, 4096, 2, A::ForceEnable, 1, 0, W::FourBones, 4},
+      {"Fastest", S::Disable, 15, 0, ShadowProjection::StableFit, 512, 0, A::Disable, 0, 1,
+       W::OneBone, 0},
+      {"Fast", S::Disable, 20, 0, ShadowProjection::StableFit, 512, 0, A::Disable, 0, 0,
+       W::TwoBones, 0},
+      {"Simple", S::HardOnly, 40, 0, ShadowProjection::StableFit, 1024, 0, A::Enable, 1, 0,
+       W::TwoBones, 1},
+      {"Good", S::All, 70, 2, ShadowProjection::StableFit, 2048, 0, A::Enable, 1, 0, W::TwoBones,
+       2},
+      {"Beautiful", S::All, 100, 2, ShadowProjection::StableFit, 2048, 2, A::ForceEnable, 1, 0,
+       W::FourBones, 3},
+      {"Fantastic", S::All, 150, 4, ShadowProjection::StableFit, 4096, 2, A::ForceEnable, 1, 0,
+       W::FourBones, 4},
   }};
   return p;
 }
@@ -43,7 +49,9 @@ const QualityLevel& QualitySettings::preset(int level) {
   return presets()[static_cast<size_t>(std::clamp(level, 0, kLevelCount - 1))];
 }
 
-int QualitySettings::qualityLevel() { return gLevel; }
+int QualitySettings::qualityLevel() {
+  return gLevel;
+}
 
 void QualitySettings::setQualityLevel(int level, bool applyExpensiveChanges) {
   if (level < 0 || level >= kLevelCount) {
@@ -57,7 +65,9 @@ void QualitySettings::setQualityLevel(int level, bool applyExpensiveChanges) {
   gLevel = level;
 }
 
-QualityLevel& QualitySettings::current() { return currentLevel(); }
+QualityLevel& QualitySettings::current() {
+  return currentLevel();
+}
 
 ShadowSettings QualitySettings::shadowSettings() {
   const QualityLevel& q = currentLevel();

@@ -20,11 +20,11 @@ struct QualityLevel {
   float shadowDistance = 150.0f;  // m
   int shadowCascades = 4;         // 0 (one map), 2 or 4 requested
   ShadowProjection shadowProjection = ShadowProjection::StableFit;
-  int shadowResolution = 2048;    // texels
-  int antiAliasing = 0;           // 0, 2, 4, 8 samples
+  int shadowResolution = 2048;  // texels
+  int antiAliasing = 0;         // 0, 2, 4, 8 samples
   AnisotropicFiltering anisotropicFiltering = AnisotropicFiltering::Enable;
-  int vSyncCount = 1;             // 0, 1, 2
-  int masterTextureLimit = 0;     // 0 full, 1 half, 2 quarter, 3 eighth
+  int vSyncCount = 1;          // 0, 1, 2
+  int masterTextureLimit = 0;  // 0 full, 1 half, 2 quarter, 3 eighth
   BlendWeights blendWeights = BlendWeights::FourBones;
   int pixelLightCount = 8;
 };

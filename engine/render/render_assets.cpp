@@ -19,7 +19,8 @@ bool readColor(const json& j, Color& out) {
   if (!j.is_array() || j.size() < 3 || j.size() > 4) return false;
   for (const auto& e : j)
     if (!e.is_number()) return false;
-  out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() == 4 ? j[3].get<float>() : 1.0f};
+  out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(),
+         j.size() == 4 ? j[3].get<float>() : 1.0f};
   return true;
 }
 
@@ -48,9 +49,12 @@ std::shared_ptr<void> loadTexture(const std::string& path, std::string& error) {
 
 std::shared_ptr<void> loadMesh(const std::string& path, std::string& error) {
   static const std::pair<const char*, PrimitiveType> kinds[] = {
-      {"Primitives/Box", PrimitiveType::Box},         {"Primitives/Cube", PrimitiveType::Box},
-      {"Primitives/Sphere", PrimitiveType::Sphere},   {"Primitives/Cylinder", PrimitiveType::Cylinder},
-      {"Primitives/Capsule", PrimitiveType::Capsule}, {"Primitives/Plane", PrimitiveType::Plane},
+      {"Primitives/Box", PrimitiveType::Box},
+      {"Primitives/Cube", PrimitiveType::Box},
+      {"Primitives/Sphere", PrimitiveType::Sphere},
+      {"Primitives/Cylinder", PrimitiveType::Cylinder},
+      {"Primitives/Capsule", PrimitiveType::Capsule},
+      {"Primitives/Plane", PrimitiveType::Plane},
       {"Primitives/Quad", PrimitiveType::Quad},
   };
   for (const auto& [name, type] : kinds) {
@@ -119,8 +123,10 @@ std::shared_ptr<Material> RenderAssets::materialFromJson(const std::string& text
       return nullptr;
     }
     Vec2 uv(v[0].get<float>(), v[1].get<float>());
-    if (std::string(key) == "mainTextureScale") m->params().mainTextureScale = uv;
-    else m->params().mainTextureOffset = uv;
+    if (std::string(key) == "mainTextureScale")
+      m->params().mainTextureScale = uv;
+    else
+      m->params().mainTextureOffset = uv;
   }
   if (j.contains("colors") && j["colors"].is_object()) {
     for (auto& [k, v] : j["colors"].items()) {

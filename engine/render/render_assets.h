@@ -18,8 +18,8 @@ class RenderAssets {
  public:
   static void registerLoaders();
   // Builds a material from JSON text; null with `error` set when it is malformed.
-  static std::shared_ptr<Material> materialFromJson(const std::string& text, const std::string& name,
-                                                    std::string& error);
+  static std::shared_ptr<Material> materialFromJson(const std::string& text,
+                                                    const std::string& name, std::string& error);
 };
 
 }  // namespace eng

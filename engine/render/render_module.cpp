@@ -22,7 +22,7 @@ std::vector<DrawSource*>& sources() {
   static std::vector<DrawSource*> s;
   return s;
 }
-}
+}  // namespace
 
 RenderModule::RenderModule(Renderer& renderer, Window* window)
     : renderer_(renderer), window_(window) {
@@ -33,10 +33,16 @@ RenderModule::~RenderModule() {
   if (gCurrent == this) gCurrent = nullptr;
 }
 
-RenderModule* RenderModule::current() { return gCurrent; }
+RenderModule* RenderModule::current() {
+  return gCurrent;
+}
 
-int RenderModule::screenWidth() const { return window_ ? window_->width() : width_; }
-int RenderModule::screenHeight() const { return window_ ? window_->height() : height_; }
+int RenderModule::screenWidth() const {
+  return window_ ? window_->width() : width_;
+}
+int RenderModule::screenHeight() const {
+  return window_ ? window_->height() : height_;
+}
 
 void RenderModule::setScreenSize(int width, int height) {
   width_ = std::max(1, width);
@@ -166,7 +172,9 @@ void RenderModule::renderCamera(Camera& camera) {
   renderer_.renderView(rc, items_, lights_, environment());
 }
 
-void RenderModule::requestScreenshot(std::string path) { screenshot_ = std::move(path); }
+void RenderModule::requestScreenshot(std::string path) {
+  screenshot_ = std::move(path);
+}
 
 void RenderModule::present(Scene&) {
   if (!screenshot_.empty()) {
@@ -188,6 +196,8 @@ void RenderModule::present(Scene&) {
   gathered_ = false;
 }
 
-void RenderModule::sceneUnloading(Scene&) { RenderSettings::reset(); }
+void RenderModule::sceneUnloading(Scene&) {
+  RenderSettings::reset();
+}
 
 }  // namespace eng

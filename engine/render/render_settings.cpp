@@ -15,12 +15,24 @@ State& state() {
 }
 }  // namespace
 
-FogSettings& RenderSettings::fog() { return state().fog; }
-AmbientSettings& RenderSettings::ambient() { return state().ambient; }
-const std::shared_ptr<Material>& RenderSettings::skybox() { return state().sky; }
-void RenderSettings::setSkybox(std::shared_ptr<Material> sky) { state().sky = std::move(sky); }
-BloomSettings& RenderSettings::bloom() { return state().bloom; }
-void RenderSettings::reset() { state() = State{}; }
+FogSettings& RenderSettings::fog() {
+  return state().fog;
+}
+AmbientSettings& RenderSettings::ambient() {
+  return state().ambient;
+}
+const std::shared_ptr<Material>& RenderSettings::skybox() {
+  return state().sky;
+}
+void RenderSettings::setSkybox(std::shared_ptr<Material> sky) {
+  state().sky = std::move(sky);
+}
+BloomSettings& RenderSettings::bloom() {
+  return state().bloom;
+}
+void RenderSettings::reset() {
+  state() = State{};
+}
 
 void SceneRenderSettings::visit(FieldVisitor& v) {
   field(v, "fog", fog);

@@ -30,9 +30,9 @@ class SceneRenderSettings : public Component {
   bool fog = false;
   int fogMode = static_cast<int>(FogMode::ExponentialSquared);  // FogMode: 0 linear, 1 exp, 2 exp2
   Color fogColor{0.5f, 0.5f, 0.5f, 1};
-  float fogDensity = 0.01f;           // per metre
-  float fogStartDistance = 0.0f;      // m
-  float fogEndDistance = 300.0f;      // m
+  float fogDensity = 0.01f;       // per metre
+  float fogStartDistance = 0.0f;  // m
+  float fogEndDistance = 300.0f;  // m
   int ambientMode = static_cast<int>(AmbientMode::Flat);
   Color ambientSkyColor{0.21f, 0.23f, 0.26f, 1};
   Color ambientEquatorColor{0.11f, 0.12f, 0.13f, 1};

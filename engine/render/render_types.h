@@ -4,8 +4,8 @@
 #include <array>
 #include <cstdint>
 
-#include "engine/math/types.h"
 #include "engine/math/bounds.h"
+#include "engine/math/types.h"
 
 namespace eng {
 
@@ -22,7 +22,7 @@ enum class ClearFlags { Skybox, SolidColor, DepthOnly, Nothing };
 
 struct RenderCamera {
   Vec3 position{0.0f};
-  Quat rotation{1, 0, 0, 0};      // looks along its local +z, up is local +y
+  Quat rotation{1, 0, 0, 0};  // looks along its local +z, up is local +y
   bool orthographic = false;
   float fieldOfView = 60.0f;      // vertical, degrees (perspective)
   float orthographicSize = 5.0f;  // half the view height, metres (orthographic)
@@ -46,9 +46,9 @@ struct RenderLight {
   Vec3 direction{0, 0, 1};  // where it shines (spot, directional), unit length
   Color color = Color::white;
   float intensity = 1.0f;
-  float range = 10.0f;      // metres (spot, point): no light beyond it
-  float spotAngle = 30.0f;  // full cone angle, degrees
-  bool castsShadows = false;   // only the brightest shadowing directional light casts
+  float range = 10.0f;          // metres (spot, point): no light beyond it
+  float spotAngle = 30.0f;      // full cone angle, degrees
+  bool castsShadows = false;    // only the brightest shadowing directional light casts
   float shadowStrength = 1.0f;  // 0 … 1
   uint32_t cullingMask = kAllRenderLayers;
 };
@@ -58,7 +58,7 @@ struct DrawItem {
   const Material* material = nullptr;
   Mat4 model{1.0f};  // local to world
   int subMesh = 0;
-  int layer = 0;     // 0 … 31
+  int layer = 0;  // 0 … 31
   bool castShadows = true;
   bool receiveShadows = true;
   // Camera-facing quads (particles): each vertex's normal holds its corner offset (x right,
@@ -74,9 +74,9 @@ struct FogSettings {
   bool enabled = false;
   FogMode mode = FogMode::ExponentialSquared;
   Color color{0.5f, 0.5f, 0.5f, 1.0f};
-  float density = 0.01f;         // per metre (exponential modes)
-  float startDistance = 0.0f;    // metres (linear)
-  float endDistance = 300.0f;    // metres (linear)
+  float density = 0.01f;       // per metre (exponential modes)
+  float startDistance = 0.0f;  // metres (linear)
+  float endDistance = 300.0f;  // metres (linear)
 };
 
 enum class AmbientMode { Flat, Gradient };

@@ -70,8 +70,12 @@ const Shader* Shader::find(std::string_view name) {
   return nullptr;
 }
 
-const Shader* Shader::standard() { return &kShaders[0]; }
+const Shader* Shader::standard() {
+  return &kShaders[0];
+}
 
-std::span<const Shader> Shader::all() { return kShaders; }
+std::span<const Shader> Shader::all() {
+  return kShaders;
+}
 
 }  // namespace eng

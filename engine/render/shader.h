@@ -18,14 +18,14 @@ class Shader {
   struct Desc {
     std::string_view name;
     ShaderKind kind = ShaderKind::Surface;
-    bool lit = true;             // sun, spot and point lights, ambient and shadows apply
+    bool lit = true;  // sun, spot and point lights, ambient and shadows apply
     BlendMode blend = BlendMode::Opaque;
     bool vertexColors = false;   // vertex colours multiply colour and opacity
     bool tintIsMain = false;     // "_TintColor" instead of "_Color" is the main colour
     bool usesIntensity = false;  // "_Intensity" scales the colour (emissive lamps)
     bool twoSided = false;
     SkyStyle sky = SkyStyle::None;
-    bool terrain = false;        // albedo blended from the terrain layers by the control maps
+    bool terrain = false;  // albedo blended from the terrain layers by the control maps
   };
 
   // The built-in shader with that name, or nullptr (and a warning) when there is none.

@@ -80,8 +80,8 @@ ShadowFit ShadowFitter::fitSlice(const RenderCamera& cam, float aspect, Vec3 sun
     Vec3 snapped = Vec3(glm::inverse(lightRot) * Vec4(lc, 1.0f));
     Vec3 eye = snapped - sunDir * (radius + casterMargin);
     out.view = glm::lookAtLH(eye, snapped, lightUp);
-    out.projection = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.0f,
-                                     2.0f * radius + casterMargin);
+    out.projection =
+        glm::orthoLH_NO(-radius, radius, -radius, radius, 0.0f, 2.0f * radius + casterMargin);
     out.texelSize = texel;
   } else {
     Mat4 lightRot = glm::lookAtLH(Vec3(0.0f), sunDir, lightUp);

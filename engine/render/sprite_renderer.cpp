@@ -18,8 +18,12 @@ void SpriteRenderer::visit(FieldVisitor& v) {
   field(v, "material", material);
 }
 
-void SpriteRenderer::onEnable() { RenderModule::addDrawSource(this); }
-void SpriteRenderer::onDisable() { RenderModule::removeDrawSource(this); }
+void SpriteRenderer::onEnable() {
+  RenderModule::addDrawSource(this);
+}
+void SpriteRenderer::onDisable() {
+  RenderModule::removeDrawSource(this);
+}
 
 Vec2 SpriteRenderer::size() const {
   const Texture* t = sprite.get();

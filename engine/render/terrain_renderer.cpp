@@ -1,8 +1,9 @@
 #include "engine/render/terrain_renderer.h"
 
+#include <stb_image.h>
+
 #include <algorithm>
 #include <cmath>
-#include <stb_image.h>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -18,7 +19,9 @@ TerrainRenderer::DataProvider& provider() {
 }
 }  // namespace
 
-void TerrainRenderer::setDataProvider(DataProvider p) { provider() = std::move(p); }
+void TerrainRenderer::setDataProvider(DataProvider p) {
+  provider() = std::move(p);
+}
 
 void TerrainLayer::visit(FieldVisitor& v) {
   field(v, "texture", texture);
@@ -44,8 +47,12 @@ void TerrainRenderer::awake() {
     if (Texture* t = a.get(); t && !t->isRenderTarget()) t->setWrapMode(WrapMode::Clamp);
   loadAuthoredMaps();
 }
-void TerrainRenderer::onEnable() { RenderModule::addDrawSource(this); }
-void TerrainRenderer::onDisable() { RenderModule::removeDrawSource(this); }
+void TerrainRenderer::onEnable() {
+  RenderModule::addDrawSource(this);
+}
+void TerrainRenderer::onDisable() {
+  RenderModule::removeDrawSource(this);
+}
 
 void TerrainRenderer::loadAuthoredMaps() {
   const Texture* t = heightmap.get();
@@ -61,7 +68,8 @@ void TerrainRenderer::loadAuthoredMaps() {
       // Image rows run down the picture; z runs up it.
       for (int z = 0; z < n; ++z)
         for (int x = 0; x < n; ++x)
-          hs[static_cast<size_t>(z) * n + x] = px[static_cast<size_t>(n - 1 - z) * w + x] / 65535.0f;
+          hs[static_cast<size_t>(z) * n + x] =
+              px[static_cast<size_t>(n - 1 - z) * w + x] / 65535.0f;
       stbi_image_free(px);
       if (n >= 2 && setHeights(n, hs)) return;
     }
@@ -82,8 +90,8 @@ void TerrainRenderer::loadAuthoredMaps() {
 
 bool TerrainRenderer::setHeights(int resolution, std::span<const float> heights01) {
   if (resolution < 2 || heights01.size() != static_cast<size_t>(resolution) * resolution) {
-    Log::error("TerrainRenderer on '" + gameObject()->path() + "': " +
-               std::to_string(heights01.size()) + " heights do not make a " +
+    Log::error("TerrainRenderer on '" + gameObject()->path() +
+               "': " + std::to_string(heights01.size()) + " heights do not make a " +
                std::to_string(resolution) + " × " + std::to_string(resolution) + " map");
     return false;
   }
@@ -103,8 +111,8 @@ bool TerrainRenderer::setAlphamaps(int width, int height, int layerCount,
       weights.size() != static_cast<size_t>(width) * height * layerCount) {
     Log::error("TerrainRenderer on '" + gameObject()->path() + "': alpha map of " +
                std::to_string(weights.size()) + " weights does not fit " + std::to_string(width) +
-               " × " + std::to_string(height) + " × " + std::to_string(layerCount) +
-               " (at most " + std::to_string(kMaxLayers) + " layers)");
+               " × " + std::to_string(height) + " × " + std::to_string(layerCount) + " (at most " +
+               std::to_string(kMaxLayers) + " layers)");
     return false;
   }
   const int maps = (layerCount + 3) / 4;
@@ -189,8 +197,8 @@ void TerrainRenderer::updateMaterial() {
     const TerrainLayer& l = layers[static_cast<size_t>(i)];
     Vec2 tile = glm::max(l.tileSize, Vec2(1e-3f));
     p.layerTextures[i] = l.texture.shared();
-    p.layerST[i] = Vec4(size.x / tile.x, size.z / tile.y, l.tileOffset.x / tile.x,
-                        l.tileOffset.y / tile.y);
+    p.layerST[i] =
+        Vec4(size.x / tile.x, size.z / tile.y, l.tileOffset.x / tile.x, l.tileOffset.y / tile.y);
     p.layerColors[i] = l.color;
   }
   p.glossiness = glossiness;

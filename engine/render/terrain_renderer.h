@@ -23,10 +23,10 @@ namespace eng {
 
 // One texture layer of a terrain.
 struct TerrainLayer {
-  AssetRef<Texture> texture;     // unset: plain colour
-  Vec2 tileSize{15.0f, 15.0f};   // m covered by one repeat of the texture (x, z)
-  Vec2 tileOffset{0.0f};         // m
-  Color color = Color::white;    // tints the texture
+  AssetRef<Texture> texture;    // unset: plain colour
+  Vec2 tileSize{15.0f, 15.0f};  // m covered by one repeat of the texture (x, z)
+  Vec2 tileOffset{0.0f};        // m
+  Color color = Color::white;   // tints the texture
 
   void visit(FieldVisitor& v);
 };
@@ -37,11 +37,11 @@ class TerrainRenderer : public Component, public DrawSource {
  public:
   static constexpr int kMaxLayers = MaterialParams::kMaxTerrainLayers;
 
-  Vec3 size{100.0f, 30.0f, 100.0f};  // m: x and z sides, y the height of a sample of 1
-  AssetRef<Texture> heightmap;        // red channel = height 0 … 1, read at its own size
+  Vec3 size{100.0f, 30.0f, 100.0f};          // m: x and z sides, y the height of a sample of 1
+  AssetRef<Texture> heightmap;               // red channel = height 0 … 1, read at its own size
   std::vector<AssetRef<Texture>> alphamaps;  // RGBA = weights of four layers each
   std::vector<TerrainLayer> layers;
-  int chunkQuads = 64;                // grid cells per chunk side
+  int chunkQuads = 64;  // grid cells per chunk side
   bool castShadows = true;
   bool receiveShadows = true;
   float glossiness = 0.1f;

@@ -20,7 +20,8 @@ PixelImage halve(const PixelImage& src) {
       int sum[4] = {0, 0, 0, 0};
       for (int dy = 0; dy < 2; ++dy) {
         for (int dx = 0; dx < 2; ++dx) {
-          Color32 p = src.at(std::min(2 * x + dx, src.width - 1), std::min(2 * y + dy, src.height - 1));
+          Color32 p =
+              src.at(std::min(2 * x + dx, src.width - 1), std::min(2 * y + dy, src.height - 1));
           sum[0] += p.r;
           sum[1] += p.g;
           sum[2] += p.b;
@@ -57,7 +58,9 @@ std::shared_ptr<Texture> Texture::createRenderTarget(int width, int height, int 
   return t;
 }
 
-Texture::~Texture() { GpuResourceRegistry::release(id_); }
+Texture::~Texture() {
+  GpuResourceRegistry::release(id_);
+}
 
 Texture::Texture(const Texture& other)
     : id_(GpuResourceRegistry::nextId()),
@@ -142,7 +145,9 @@ void Texture::setPixels32(std::span<const Color32> pixels) {
   std::copy(pixels.begin(), pixels.end(), pixels_.begin());
 }
 
-void Texture::apply() { ++revision_; }
+void Texture::apply() {
+  ++revision_;
+}
 
 void Texture::resize(int width, int height) {
   width_ = std::max(1, width);

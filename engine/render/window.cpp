@@ -157,13 +157,21 @@ int Window::setVSyncCount(int count) {
   return vSync_;
 }
 
-void Window::setCursorVisible(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+void Window::setCursorVisible(bool visible) {
+  SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
 
-bool Window::isCursorVisible() const { return SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE; }
+bool Window::isCursorVisible() const {
+  return SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE;
+}
 
-void Window::setTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
+void Window::setTitle(const std::string& title) {
+  SDL_SetWindowTitle(window_, title.c_str());
+}
 
-void Window::swapBuffers() { SDL_GL_SwapWindow(window_); }
+void Window::swapBuffers() {
+  SDL_GL_SwapWindow(window_);
+}
 
 void Window::makeCurrent() {
   SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));

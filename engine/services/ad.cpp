@@ -7,16 +7,23 @@ namespace eng {
 
 std::string_view adFormatName(AdFormat format) {
   switch (format) {
-    case AdFormat::Banner: return "banner";
-    case AdFormat::Interstitial: return "interstitial";
-    case AdFormat::Rewarded: return "rewarded";
-    case AdFormat::RewardedInterstitial: return "rewarded interstitial";
-    case AdFormat::AppOpen: return "app-open";
+    case AdFormat::Banner:
+      return "banner";
+    case AdFormat::Interstitial:
+      return "interstitial";
+    case AdFormat::Rewarded:
+      return "rewarded";
+    case AdFormat::RewardedInterstitial:
+      return "rewarded interstitial";
+    case AdFormat::AppOpen:
+      return "app-open";
   }
   return "?";
 }
 
-bool isFullScreen(AdFormat format) { return format != AdFormat::Banner; }
+bool isFullScreen(AdFormat format) {
+  return format != AdFormat::Banner;
+}
 
 bool isRewarded(AdFormat format) {
   return format == AdFormat::Rewarded || format == AdFormat::RewardedInterstitial;
@@ -61,7 +68,8 @@ bool Ad::show(std::function<void(const AdReward&)> onEarnedReward) {
 void Ad::hide() {
   if (format_ != AdFormat::Banner || !visible_ || state_ == AdState::Destroyed) return;
   visible_ = false;
-  if (auto self = self_.lock(); self && !serviceAlive_.expired()) service_->bannerVisibilityChanged(self, false);
+  if (auto self = self_.lock(); self && !serviceAlive_.expired())
+    service_->bannerVisibilityChanged(self, false);
 }
 
 void Ad::destroy() {

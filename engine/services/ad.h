@@ -27,7 +27,7 @@ enum class AdPosition { Top, Bottom };
 enum class AdOrientation { Landscape, Portrait };
 
 struct AdRequest {
-  std::vector<std::string> keywords;  // targeting keywords
+  std::vector<std::string> keywords;                     // targeting keywords
   AdOrientation orientation = AdOrientation::Landscape;  // app-open ads
 };
 
@@ -69,7 +69,7 @@ class Ad {
   // `onEarnedReward` runs at most once, when a rewarded format pays out.
   // Banners: makes the banner visible (now if loaded, else as soon as it is).
   bool show(std::function<void(const AdReward&)> onEarnedReward = {});
-  void hide();  // banners only
+  void hide();                                                              // banners only
   bool isVisible() const { return visible_ && state_ == AdState::Loaded; }  // banners
   // No event reaches the listener afterwards; the ad network forgets it.
   void destroy();

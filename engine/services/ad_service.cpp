@@ -6,7 +6,9 @@ namespace eng {
 
 AdService::AdService(MainThreadQueue& queue) : queue_(queue) {}
 
-AdService::~AdService() { *alive_ = false; }
+AdService::~AdService() {
+  *alive_ = false;
+}
 
 std::shared_ptr<Ad> AdService::createAd(AdFormat format, std::string unitId, AdPosition position) {
   if (unitId.empty()) {
@@ -56,7 +58,8 @@ void AdService::reportLoadFailed(const std::shared_ptr<Ad>& ad, std::string erro
   onMain(queue_, ad, [error = std::move(error)](Ad& a) {
     if (a.state() != AdState::Loading) return;
     AdAccess::state(a) = AdState::LoadFailed;
-    Log::warning("Ads: " + std::string(adFormatName(a.format())) + " ad '" + a.unitId() + "' failed to load: " + error);
+    Log::warning("Ads: " + std::string(adFormatName(a.format())) + " ad '" + a.unitId() +
+                 "' failed to load: " + error);
     if (auto cb = AdAccess::listener(a).onFailedToLoad) cb(error);
   });
 }
@@ -106,8 +109,8 @@ void AdService::reportPresentFailed(const std::shared_ptr<Ad>& ad, std::string e
     if (a.state() != AdState::Showing) return;
     AdAccess::state(a) = AdState::Finished;
     AdAccess::reward(a) = {};
-    Log::warning("Ads: " + std::string(adFormatName(a.format())) + " ad '" + a.unitId() + "' failed to present: " +
-                 error);
+    Log::warning("Ads: " + std::string(adFormatName(a.format())) + " ad '" + a.unitId() +
+                 "' failed to present: " + error);
     if (auto cb = AdAccess::listener(a).onFailedToPresent) cb(error);
   });
 }

@@ -44,7 +44,8 @@ void DesktopAdService::bannerVisibilityChanged(const std::shared_ptr<Ad>& ad, bo
 void DesktopAdService::adDestroyed(const std::shared_ptr<Ad>& ad) {
   Log::info("Ads (desktop): " + describe(*ad) + " destroyed.");
   std::erase_if(loads_, [&](const PendingLoad& p) { return p.ad == ad; });
-  std::erase_if(banners_, [&](const std::weak_ptr<Ad>& w) { return w.expired() || w.lock() == ad; });
+  std::erase_if(banners_,
+                [&](const std::weak_ptr<Ad>& w) { return w.expired() || w.lock() == ad; });
   if (overlayAd_ == ad) {
     overlay_.reset();
     overlayAd_.reset();

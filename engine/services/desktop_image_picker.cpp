@@ -22,7 +22,9 @@ std::string lowerExtension(const fs::path& p) {
   return e;
 }
 
-bool hasDesktopSession() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"); }
+bool hasDesktopSession() {
+  return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+}
 
 }  // namespace
 
@@ -35,7 +37,8 @@ std::string DesktopImagePicker::picturesFolder() {
   return {};
 }
 
-std::vector<std::string> DesktopImagePicker::listImages(const std::string& folder, const std::string& mimeFilter) {
+std::vector<std::string> DesktopImagePicker::listImages(const std::string& folder,
+                                                        const std::string& mimeFilter) {
   std::vector<std::string> out;
   if (folder.empty()) return out;
   std::vector<std::string> extensions = extensionsFor(mimeFilter);
@@ -44,13 +47,16 @@ std::vector<std::string> DesktopImagePicker::listImages(const std::string& folde
     std::error_code e;
     if (out.size() >= kMaxCandidates || !entry.is_regular_file(e)) return;
     std::string ext = lowerExtension(entry.path());
-    if (std::find(extensions.begin(), extensions.end(), ext) != extensions.end()) out.push_back(entry.path().string());
+    if (std::find(extensions.begin(), extensions.end(), ext) != extensions.end())
+      out.push_back(entry.path().string());
   };
-  for (const auto& entry : fs::directory_iterator(folder, fs::directory_options::skip_permission_denied, ec)) {
+  for (const auto& entry :
+       fs::directory_iterator(folder, fs::directory_options::skip_permission_denied, ec)) {
     consider(entry);
     std::error_code e;
     if (!entry.is_directory(e)) continue;
-    for (const auto& inner : fs::directory_iterator(entry.path(), fs::directory_options::skip_permission_denied, e)) {
+    for (const auto& inner :
+         fs::directory_iterator(entry.path(), fs::directory_options::skip_permission_denied, e)) {
       consider(inner);
     }
   }
@@ -62,7 +68,8 @@ void DesktopImagePicker::openChooser(const ImagePickRequest& request, Responder 
   static const std::string zenity = ExternalProcess::find("zenity");
   if (useSystemDialog_ && !zenity.empty() && hasDesktopSession()) {
     std::string patterns;
-    for (const auto& ext : extensionsFor(request.mimeFilter)) patterns += (patterns.empty() ? "*" : " *") + ext;
+    for (const auto& ext : extensionsFor(request.mimeFilter))
+      patterns += (patterns.empty() ? "*" : " *") + ext;
     std::vector<std::string> args = {zenity, "--file-selection", "--title=" + request.title,
                                      "--file-filter=" + request.mimeFilter + " | " + patterns};
     // The dialog waits for the player: never on the frame loop.
@@ -77,7 +84,8 @@ void DesktopImagePicker::openChooser(const ImagePickRequest& request, Responder 
       if (code == 0 && !output.empty()) {
         respond(output);
       } else {
-        if (code != 1) Log::warning("Image picker: the file dialog ended with status " + std::to_string(code));
+        if (code != 1)
+          Log::warning("Image picker: the file dialog ended with status " + std::to_string(code));
         respond(std::nullopt);  // 1: the player cancelled
       }
     }).detach();

@@ -35,7 +35,8 @@ class DesktopImagePicker : public ImagePicker {
   // The user's pictures folder: $XDG_PICTURES_DIR, else ~/Pictures ("" when unknown).
   static std::string picturesFolder();
   // Image files directly in `folder` and its direct subfolders that the filter admits.
-  static std::vector<std::string> listImages(const std::string& folder, const std::string& mimeFilter);
+  static std::vector<std::string> listImages(const std::string& folder,
+                                             const std::string& mimeFilter);
 
  protected:
   void openChooser(const ImagePickRequest& request, Responder respond) override;

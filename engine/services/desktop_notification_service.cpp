@@ -35,7 +35,8 @@ std::string text(const json& e, const char* key) {
 
 }  // namespace
 
-DesktopNotificationService::DesktopNotificationService(PreferenceStore* store, Clock clock, Presenter presenter)
+DesktopNotificationService::DesktopNotificationService(PreferenceStore* store, Clock clock,
+                                                       Presenter presenter)
     : NotificationService(std::move(clock)), store_(store), presenter_(std::move(presenter)) {}
 
 void DesktopNotificationService::start() {
@@ -46,10 +47,11 @@ void DesktopNotificationService::start() {
     int next = 1;
     bool ok = root.is_object() && root.contains("pending") && root["pending"].is_array();
     if (ok) {
-      if (root.contains("nextId") && root["nextId"].is_number_integer()) next = root["nextId"].get<int>();
+      if (root.contains("nextId") && root["nextId"].is_number_integer())
+        next = root["nextId"].get<int>();
       for (const auto& e : root["pending"]) {
-        if (!e.is_object() || !e.contains("id") || !e["id"].is_number_integer() || !e.contains("fireTime") ||
-            !e["fireTime"].is_number_integer()) {
+        if (!e.is_object() || !e.contains("id") || !e["id"].is_number_integer() ||
+            !e.contains("fireTime") || !e["fireTime"].is_number_integer()) {
           ok = false;
           break;
         }

@@ -19,7 +19,8 @@ class DesktopNotificationService : public NotificationService {
 
   // `store` may be null: the schedule then lasts for this run only. An empty presenter
   // means notify-send or the log.
-  explicit DesktopNotificationService(PreferenceStore* store, Clock clock = {}, Presenter presenter = {});
+  explicit DesktopNotificationService(PreferenceStore* store, Clock clock = {},
+                                      Presenter presenter = {});
 
   // Loads the saved schedule and presents what came due while the game was not running.
   void start();

@@ -29,7 +29,8 @@ std::string ExternalProcess::find(const std::string& name) {
     if (!dir.empty()) {
       std::string candidate = dir + "/" + name;
       struct stat st {};
-      if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(candidate.c_str(), X_OK) == 0) {
+      if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+          ::access(candidate.c_str(), X_OK) == 0) {
         return candidate;
       }
     }
@@ -38,7 +39,8 @@ std::string ExternalProcess::find(const std::string& name) {
   return {};
 }
 
-bool ExternalProcess::run(const std::vector<std::string>& args, std::string* output, int& exitCode) {
+bool ExternalProcess::run(const std::vector<std::string>& args, std::string* output,
+                          int& exitCode) {
   exitCode = -1;
   if (args.empty()) return false;
   std::vector<char*> argv;

@@ -25,11 +25,13 @@ std::string reason() {
 // message say what is wrong.
 bool pngSize(std::span<const uint8_t> b, int64_t& w, int64_t& h) {
   static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  if (b.size() < 24 || std::memcmp(b.data(), kSignature, 8) != 0 || std::memcmp(b.data() + 12, "IHDR", 4) != 0) {
+  if (b.size() < 24 || std::memcmp(b.data(), kSignature, 8) != 0 ||
+      std::memcmp(b.data() + 12, "IHDR", 4) != 0) {
     return false;
   }
   auto be32 = [&](std::size_t at) {
-    return (int64_t(b[at]) << 24) | (int64_t(b[at + 1]) << 16) | (int64_t(b[at + 2]) << 8) | int64_t(b[at + 3]);
+    return (int64_t(b[at]) << 24) | (int64_t(b[at + 1]) << 16) | (int64_t(b[at + 2]) << 8) |
+           int64_t(b[at + 3]);
   };
   w = be32(16);
   h = be32(20);
@@ -38,8 +40,8 @@ bool pngSize(std::span<const uint8_t> b, int64_t& w, int64_t& h) {
 
 std::string tooLarge(int64_t w, int64_t h) {
   return "too large: " + std::to_string(w) + " x " + std::to_string(h) + " pixels (at most " +
-         std::to_string(ImageLoader::kMaxDimension) + " on a side and " + std::to_string(ImageLoader::kMaxPixels) +
-         " pixels)";
+         std::to_string(ImageLoader::kMaxDimension) + " on a side and " +
+         std::to_string(ImageLoader::kMaxPixels) + " pixels)";
 }
 
 bool withinLimits(int64_t w, int64_t h) {
@@ -49,14 +51,15 @@ bool withinLimits(int64_t w, int64_t h) {
 
 }  // namespace
 
-bool ImageLoader::decode(std::span<const uint8_t> bytes, int maxSize, PixelImage& out, std::string& error) {
+bool ImageLoader::decode(std::span<const uint8_t> bytes, int maxSize, PixelImage& out,
+                         std::string& error) {
   if (bytes.empty()) {
     error = "no image data (0 bytes)";
     return false;
   }
   if (bytes.size() > kMaxFileBytes) {
-    error = "too large: " + std::to_string(bytes.size()) + " bytes (the limit is " + std::to_string(kMaxFileBytes) +
-            ")";
+    error = "too large: " + std::to_string(bytes.size()) + " bytes (the limit is " +
+            std::to_string(kMaxFileBytes) + ")";
     return false;
   }
   int64_t headerW = 0, headerH = 0;
@@ -94,8 +97,9 @@ bool ImageLoader::decode(std::span<const uint8_t> bytes, int maxSize, PixelImage
     std::memcpy(result.pixels.data(), pixels, result.pixels.size() * 4);
   } else {
     // Colour in sRGB, alpha (channel 3) weighted, so edges do not darken when shrinking.
-    int ok = stbir_resize_uint8_srgb(pixels, w, h, 0, reinterpret_cast<unsigned char*>(result.pixels.data()),
-                                     outW, outH, 0, 4, 3, 0);
+    int ok = stbir_resize_uint8_srgb(pixels, w, h, 0,
+                                     reinterpret_cast<unsigned char*>(result.pixels.data()), outW,
+                                     outH, 0, 4, 3, 0);
     if (!ok) {
       stbi_image_free(pixels);
       error = "could not be scaled to " + std::to_string(outW) + " x " + std::to_string(outH);
@@ -107,7 +111,8 @@ bool ImageLoader::decode(std::span<const uint8_t> bytes, int maxSize, PixelImage
   return true;
 }
 
-bool ImageLoader::loadFile(const std::string& path, int maxSize, PixelImage& out, std::string& error) {
+bool ImageLoader::loadFile(const std::string& path, int maxSize, PixelImage& out,
+                           std::string& error) {
   std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) {
     error = "cannot be opened";
@@ -119,7 +124,8 @@ bool ImageLoader::loadFile(const std::string& path, int maxSize, PixelImage& out
     return false;
   }
   if (static_cast<uint64_t>(size) > kMaxFileBytes) {
-    error = "too large: " + std::to_string(size) + " bytes (the limit is " + std::to_string(kMaxFileBytes) + ")";
+    error = "too large: " + std::to_string(size) + " bytes (the limit is " +
+            std::to_string(kMaxFileBytes) + ")";
     return false;
   }
   std::vector<uint8_t> bytes(static_cast<std::size_t>(size));
@@ -141,21 +147,24 @@ bool apply(Texture& texture, const PixelImage& image, bool mipmaps) {
 }
 }  // namespace
 
-bool ImageLoader::loadIntoTexture(Texture& texture, const std::string& path, int maxSize, bool mipmaps) {
+bool ImageLoader::loadIntoTexture(Texture& texture, const std::string& path, int maxSize,
+                                  bool mipmaps) {
   PixelImage image;
   std::string error;
   if (texture.isRenderTarget()) error = "cannot be loaded into a render target";
-  if (error.empty() && loadFile(path, maxSize, image, error) && apply(texture, image, mipmaps)) return true;
+  if (error.empty() && loadFile(path, maxSize, image, error) && apply(texture, image, mipmaps))
+    return true;
   Log::warning("Image '" + path + "': " + error);
   return false;
 }
 
-bool ImageLoader::loadIntoTexture(Texture& texture, std::span<const uint8_t> bytes, const std::string& sourceName,
-                                  int maxSize, bool mipmaps) {
+bool ImageLoader::loadIntoTexture(Texture& texture, std::span<const uint8_t> bytes,
+                                  const std::string& sourceName, int maxSize, bool mipmaps) {
   PixelImage image;
   std::string error;
   if (texture.isRenderTarget()) error = "cannot be loaded into a render target";
-  if (error.empty() && decode(bytes, maxSize, image, error) && apply(texture, image, mipmaps)) return true;
+  if (error.empty() && decode(bytes, maxSize, image, error) && apply(texture, image, mipmaps))
+    return true;
   Log::warning("Image '" + sourceName + "': " + error);
   return false;
 }

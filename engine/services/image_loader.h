@@ -22,14 +22,16 @@ class ImageLoader {
   // Decodes into `out` (rows from the top). `maxSize` > 0 scales the picture down, keeping
   // its proportions, until its longer side is at most `maxSize`; 0 keeps the size.
   // On failure returns false, leaves `out` alone and sets `error`.
-  static bool decode(std::span<const uint8_t> bytes, int maxSize, PixelImage& out, std::string& error);
+  static bool decode(std::span<const uint8_t> bytes, int maxSize, PixelImage& out,
+                     std::string& error);
   static bool loadFile(const std::string& path, int maxSize, PixelImage& out, std::string& error);
 
   // Loads a file into a texture (its size becomes the picture's). Failures are logged as
   // "Image '<path>': <reason>" and leave the texture unchanged.
-  static bool loadIntoTexture(Texture& texture, const std::string& path, int maxSize, bool mipmaps = true);
-  static bool loadIntoTexture(Texture& texture, std::span<const uint8_t> bytes, const std::string& sourceName,
-                              int maxSize, bool mipmaps = true);
+  static bool loadIntoTexture(Texture& texture, const std::string& path, int maxSize,
+                              bool mipmaps = true);
+  static bool loadIntoTexture(Texture& texture, std::span<const uint8_t> bytes,
+                              const std::string& sourceName, int maxSize, bool mipmaps = true);
 };
 
 }  // namespace eng

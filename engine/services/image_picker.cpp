@@ -13,7 +13,8 @@ struct ImagePicker::Shared {
   Answer onAnswer;
 };
 
-ImagePicker::ImagePicker(MainThreadQueue& queue) : queue_(queue), shared_(std::make_shared<Shared>()) {}
+ImagePicker::ImagePicker(MainThreadQueue& queue)
+    : queue_(queue), shared_(std::make_shared<Shared>()) {}
 
 ImagePicker::~ImagePicker() {
   // A chooser still open (a dialog on another thread) answers into nothing.
@@ -54,7 +55,8 @@ void ImagePicker::pickImage(std::string mimeFilter, std::string title, Answer on
     shared_->onAnswer = std::move(onAnswer);
   }
   if (extensionsFor(mimeFilter).empty()) {
-    Log::warning("Image picker: unknown image type '" + mimeFilter + "'; offering every image type.");
+    Log::warning("Image picker: unknown image type '" + mimeFilter +
+                 "'; offering every image type.");
     mimeFilter = "image/*";
   }
   Responder respond;

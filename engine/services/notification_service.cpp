@@ -12,7 +12,8 @@ NotificationService::NotificationService(Clock clock) : clock_(std::move(clock))
   if (!clock_) {
     clock_ = [] {
       using namespace std::chrono;
-      return static_cast<int64_t>(duration_cast<seconds>(system_clock::now().time_since_epoch()).count());
+      return static_cast<int64_t>(
+          duration_cast<seconds>(system_clock::now().time_since_epoch()).count());
     };
   }
 }
@@ -31,7 +32,8 @@ void NotificationService::registerChannel(const NotificationChannel& channel) {
   }
 }
 
-int NotificationService::schedule(const LocalNotification& notification, std::string_view channelId) {
+int NotificationService::schedule(const LocalNotification& notification,
+                                  std::string_view channelId) {
   bool known = std::any_of(channels_.begin(), channels_.end(),
                            [&](const NotificationChannel& c) { return c.id == channelId; });
   if (!known) {
@@ -76,7 +78,8 @@ int NotificationService::presentDue() {
     }
   }
   if (due.empty()) return 0;
-  std::sort(due.begin(), due.end(), [](const auto& a, const auto& b) { return a.fireTime < b.fireTime; });
+  std::sort(due.begin(), due.end(),
+            [](const auto& a, const auto& b) { return a.fireTime < b.fireTime; });
   for (const auto& n : due) present(n);
   scheduleChanged();
   return static_cast<int>(due.size());

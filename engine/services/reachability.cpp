@@ -20,7 +20,7 @@ bool carrierInterface(const std::string& name) {
 bool interfaceUp(const std::string& name) {
   std::ifstream state("/sys/class/net/" + name + "/operstate");
   std::string s;
-  if (!(state >> s)) return true;  // no sysfs entry: trust the routing table
+  if (!(state >> s)) return true;      // no sysfs entry: trust the routing table
   return s == "up" || s == "unknown";  // "unknown": point-to-point links that report no state
 }
 
@@ -36,7 +36,8 @@ NetworkReachability fromIpv4Routes() {
     std::string iface, destination, gateway, flagsHex;
     if (!(in >> iface >> destination >> gateway >> flagsHex)) continue;
     unsigned long flags = std::strtoul(flagsHex.c_str(), nullptr, 16);
-    if (destination != "00000000" || !(flags & 0x1) || iface == "lo" || !interfaceUp(iface)) continue;
+    if (destination != "00000000" || !(flags & 0x1) || iface == "lo" || !interfaceUp(iface))
+      continue;
     auto kind = carrierInterface(iface) ? NetworkReachability::ReachableViaCarrierDataNetwork
                                         : NetworkReachability::ReachableViaLocalAreaNetwork;
     best = std::max(best, kind);
@@ -52,11 +53,14 @@ NetworkReachability fromIpv6Routes() {
   while (std::getline(routes, line)) {
     std::istringstream in(line);
     std::string dest, destLen, src, srcLen, nextHop, metric, refCount, use, flagsHex, iface;
-    if (!(in >> dest >> destLen >> src >> srcLen >> nextHop >> metric >> refCount >> use >> flagsHex >> iface)) continue;
+    if (!(in >> dest >> destLen >> src >> srcLen >> nextHop >> metric >> refCount >> use >>
+          flagsHex >> iface))
+      continue;
     unsigned long flags = std::strtoul(flagsHex.c_str(), nullptr, 16);
     bool isDefault = destLen == "00" && dest == std::string(32, '0');
     // RTF_UP, and not RTF_REJECT (0x200): the kernel keeps "unreachable" default entries.
-    if (!isDefault || !(flags & 0x1) || (flags & 0x200) || iface == "lo" || !interfaceUp(iface)) continue;
+    if (!isDefault || !(flags & 0x1) || (flags & 0x200) || iface == "lo" || !interfaceUp(iface))
+      continue;
     auto kind = carrierInterface(iface) ? NetworkReachability::ReachableViaCarrierDataNetwork
                                         : NetworkReachability::ReachableViaLocalAreaNetwork;
     best = std::max(best, kind);
@@ -66,7 +70,9 @@ NetworkReachability fromIpv6Routes() {
 
 }  // namespace
 
-NetworkReachability Reachability::routeProbe() { return std::max(fromIpv4Routes(), fromIpv6Routes()); }
+NetworkReachability Reachability::routeProbe() {
+  return std::max(fromIpv4Routes(), fromIpv6Routes());
+}
 
 Reachability::Reachability(Probe probe, double refreshSeconds)
     : probe_(probe ? std::move(probe) : Probe(&Reachability::routeProbe)),

@@ -23,10 +23,10 @@ struct AdScript {
   bool showSucceeds = true;
   std::string showError = "The ad could not be presented.";
   bool impression = true;
-  std::optional<AdValue> paid;           // a paid event after the impression
-  bool earnReward = true;                // rewarded formats only
+  std::optional<AdValue> paid;  // a paid event after the impression
+  bool earnReward = true;       // rewarded formats only
   AdReward reward{"coins", 10};
-  bool dismissed = true;                 // false: the ad stays on screen (never closed)
+  bool dismissed = true;  // false: the ad stays on screen (never closed)
 };
 
 class ScriptedAdService : public AdService {

@@ -12,7 +12,8 @@ namespace eng {
 
 class ScriptedImagePicker : public ImagePicker {
  public:
-  explicit ScriptedImagePicker(MainThreadQueue& queue = MainThreadQueue::main()) : ImagePicker(queue) {}
+  explicit ScriptedImagePicker(MainThreadQueue& queue = MainThreadQueue::main())
+      : ImagePicker(queue) {}
 
   void queueAnswer(std::optional<std::string> path) { answers_.push_back(std::move(path)); }
   // Answers the open question now (as a player would, late).

@@ -28,21 +28,27 @@ AdService& Services::ads() {
   static DesktopAdService desktop;
   return desktop;
 }
-void Services::setAds(AdService* service) { gAds = service; }
+void Services::setAds(AdService* service) {
+  gAds = service;
+}
 
 NotificationService& Services::notifications() {
   if (gNotifications) return *gNotifications;
   static DesktopNotificationService desktop(&PreferenceStore::instance());
   return desktop;
 }
-void Services::setNotifications(NotificationService* service) { gNotifications = service; }
+void Services::setNotifications(NotificationService* service) {
+  gNotifications = service;
+}
 
 ImagePicker& Services::imagePicker() {
   if (gPicker) return *gPicker;
   static DesktopImagePicker desktop;
   return desktop;
 }
-void Services::setImagePicker(ImagePicker* picker) { gPicker = picker; }
+void Services::setImagePicker(ImagePicker* picker) {
+  gPicker = picker;
+}
 
 NetworkReachability Services::internetReachability() {
   if (gReachability) return gReachability->status();
@@ -50,7 +56,9 @@ NetworkReachability Services::internetReachability() {
   static Reachability routes;
   return routes.status();
 }
-void Services::setReachability(Reachability* reachability) { gReachability = reachability; }
+void Services::setReachability(Reachability* reachability) {
+  gReachability = reachability;
+}
 
 void Services::installDesktopUrlOpener() {
   Application::setOpenUrlHandler([](const std::string& url) {

@@ -9,10 +9,12 @@ namespace eng {
 void ServicesModule::beginFrame(float unscaledDeltaTime) {
   if (!started_) {
     started_ = true;
-    if (auto* desktop = dynamic_cast<DesktopNotificationService*>(&Services::notifications())) desktop->start();
+    if (auto* desktop = dynamic_cast<DesktopNotificationService*>(&Services::notifications()))
+      desktop->start();
     if (!headless_) Services::installDesktopUrlOpener();
   }
-  if (auto* desktop = dynamic_cast<DesktopAdService*>(&Services::ads())) desktop->update(unscaledDeltaTime);
+  if (auto* desktop = dynamic_cast<DesktopAdService*>(&Services::ads()))
+    desktop->update(unscaledDeltaTime);
   MainThreadQueue::main().drain();
 }
 

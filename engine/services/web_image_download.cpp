@@ -94,19 +94,33 @@ WebImageDownload::~WebImageDownload() {
   }
 }
 
-void WebImageDownload::cancel() { state_->cancelled = true; }
+void WebImageDownload::cancel() {
+  state_->cancelled = true;
+}
 
 WebDownloadStatus WebImageDownload::status() const {
   return static_cast<WebDownloadStatus>(state_->status.load(std::memory_order_acquire));
 }
 
-const WebImageDownload::State& WebImageDownload::finished() const { return *state_; }
+const WebImageDownload::State& WebImageDownload::finished() const {
+  return *state_;
+}
 
-const std::vector<uint8_t>& WebImageDownload::bytes() const { return succeeded() ? finished().bytes : kNoBytes; }
-const PixelImage& WebImageDownload::image() const { return succeeded() ? finished().image : kNoImage; }
-int WebImageDownload::httpStatus() const { return isDone() ? finished().httpStatus : 0; }
-const std::string& WebImageDownload::contentType() const { return isDone() ? finished().contentType : kNoText; }
-const std::string& WebImageDownload::error() const { return isDone() ? finished().error : kNoText; }
+const std::vector<uint8_t>& WebImageDownload::bytes() const {
+  return succeeded() ? finished().bytes : kNoBytes;
+}
+const PixelImage& WebImageDownload::image() const {
+  return succeeded() ? finished().image : kNoImage;
+}
+int WebImageDownload::httpStatus() const {
+  return isDone() ? finished().httpStatus : 0;
+}
+const std::string& WebImageDownload::contentType() const {
+  return isDone() ? finished().contentType : kNoText;
+}
+const std::string& WebImageDownload::error() const {
+  return isDone() ? finished().error : kNoText;
+}
 
 void WebImageDownload::run(std::shared_ptr<State> state) {
   auto finish = [&](WebDownloadStatus status) {
@@ -132,8 +146,10 @@ void WebImageDownload::run(std::shared_ptr<State> state) {
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(curl, CURLOPT_MAXREDIRS, static_cast<long>(std::max(0, o.maxRedirects)));
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // timeouts without signals: we are a thread
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::max(1.0, o.connectTimeoutSeconds * 1000)));
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max(1.0, o.timeoutSeconds * 1000)));
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
+                   static_cast<long>(std::max(1.0, o.connectTimeoutSeconds * 1000)));
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS,
+                   static_cast<long>(std::max(1.0, o.timeoutSeconds * 1000)));
   curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(o.maxBytes));
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeBody);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, state.get());
@@ -147,7 +163,8 @@ void WebImageDownload::run(std::shared_ptr<State> state) {
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
   state->httpStatus = static_cast<int>(code);
   char* type = nullptr;
-  if (curl_easy_getinfo(curl, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type) state->contentType = type;
+  if (curl_easy_getinfo(curl, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type)
+    state->contentType = type;
   curl_easy_cleanup(curl);
 
   std::string limit = std::to_string(o.maxBytes) + " bytes";
@@ -156,7 +173,8 @@ void WebImageDownload::run(std::shared_ptr<State> state) {
   } else if (state->tooLarge || rc == CURLE_FILESIZE_EXCEEDED) {
     state->error = "refused: the answer is larger than " + limit;
   } else if (rc != CURLE_OK) {
-    state->error = std::string("failed: ") + (errorBuffer[0] ? errorBuffer : curl_easy_strerror(rc));
+    state->error =
+        std::string("failed: ") + (errorBuffer[0] ? errorBuffer : curl_easy_strerror(rc));
   } else if (code < 200 || code > 299) {
     state->error = "refused: the server answered with status " + std::to_string(code);
   } else if (!state->contentType.empty() && lower(state->contentType).rfind("image/", 0) != 0) {

@@ -17,11 +17,11 @@
 namespace eng {
 
 struct WebDownloadOptions {
-  double timeoutSeconds = 20;          // whole transfer, s
-  double connectTimeoutSeconds = 10;   // connection set-up, s
-  std::size_t maxBytes = 16u << 20;    // largest accepted body, bytes
+  double timeoutSeconds = 20;         // whole transfer, s
+  double connectTimeoutSeconds = 10;  // connection set-up, s
+  std::size_t maxBytes = 16u << 20;   // largest accepted body, bytes
   int maxRedirects = 5;
-  int maxImageSize = 0;                // image(): longer side scaled down to this (0 = as is)
+  int maxImageSize = 0;  // image(): longer side scaled down to this (0 = as is)
 };
 
 enum class WebDownloadStatus { Running, Succeeded, Failed };
@@ -44,7 +44,7 @@ class WebImageDownload {
   // Valid once done (empty before, and after a failure).
   const std::vector<uint8_t>& bytes() const;
   const PixelImage& image() const;
-  int httpStatus() const;                  // 0 when no answer came
+  int httpStatus() const;  // 0 when no answer came
   const std::string& contentType() const;
   const std::string& error() const;
 

@@ -7,7 +7,9 @@ void Button::visit(FieldVisitor& v) {
   field(v, "onClick", onClick);
 }
 
-void Button::onPointerClick(PointerEventData&) { press(); }
+void Button::onPointerClick(PointerEventData&) {
+  press();
+}
 
 void Button::press() {
   if (!isActiveAndEnabled() || !interactable) return;

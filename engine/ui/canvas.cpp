@@ -35,8 +35,12 @@ void Canvas::onDisable() {
   r.erase(std::remove(r.begin(), r.end(), this), r.end());
 }
 
-const std::vector<Canvas*>& Canvas::allCanvases() { return registry(); }
-void Canvas::setScreenSize(Vec2 size) { gScreen = glm::max(size, Vec2(1.0f)); }
+const std::vector<Canvas*>& Canvas::allCanvases() {
+  return registry();
+}
+void Canvas::setScreenSize(Vec2 size) {
+  gScreen = glm::max(size, Vec2(1.0f));
+}
 
 bool Canvas::isRootCanvas() const {
   GameObject* p = gameObject()->parent();
@@ -71,7 +75,11 @@ float Canvas::scaleFactor() const {
   return std::max(scaleFactorSetting, 1e-4f);
 }
 
-Vec2 Canvas::screenSize() const { return gScreen; }
-Vec2 Canvas::canvasSize() const { return gScreen / scaleFactor(); }
+Vec2 Canvas::screenSize() const {
+  return gScreen;
+}
+Vec2 Canvas::canvasSize() const {
+  return gScreen / scaleFactor();
+}
 
 }  // namespace eng

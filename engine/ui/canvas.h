@@ -22,9 +22,9 @@ class Canvas : public Component {
   int sortingOrder = 0;  // higher draws on top and receives pointers first
   // Scaler.
   int uiScaleMode = static_cast<int>(CanvasScaleMode::ConstantPixelSize);
-  float scaleFactorSetting = 1.0f;        // scene field "scaleFactor" (constant pixel size)
-  Vec2 referenceResolution{800, 600};     // canvas units the layout was made for
-  float matchWidthOrHeight = 0.0f;        // 0 match width … 1 match height
+  float scaleFactorSetting = 1.0f;     // scene field "scaleFactor" (constant pixel size)
+  Vec2 referenceResolution{800, 600};  // canvas units the layout was made for
+  float matchWidthOrHeight = 0.0f;     // 0 match width … 1 match height
   // World space: texture pixels per local unit for text (sharper text on small canvases).
   float dynamicPixelsPerUnit = 1.0f;
 

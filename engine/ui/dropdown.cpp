@@ -35,7 +35,9 @@ void Dropdown::start() {
   refreshShownValue();
 }
 
-void Dropdown::onDisable() { hide(); }
+void Dropdown::onDisable() {
+  hide();
+}
 
 void Dropdown::onDestroy() {
   Scene* s = gameObject()->scene();
@@ -94,7 +96,8 @@ void Dropdown::chooseFromList(int index) {
 
 void Dropdown::buildList() {
   Canvas* canvas = gameObject()->getComponentInParent<Canvas>();
-  while (canvas && !canvas->isRootCanvas()) canvas = canvas->gameObject()->parent()->getComponentInParent<Canvas>();
+  while (canvas && !canvas->isRootCanvas())
+    canvas = canvas->gameObject()->parent()->getComponentInParent<Canvas>();
   Scene* scene = gameObject()->scene();
   if (!canvas || !scene) return;
   GameObject* root = canvas->gameObject();
@@ -187,7 +190,8 @@ bool Dropdown::placeList() {
   Vec2 k[4];
   self->worldCorners(k);
   Vec2 bl, tl, br;
-  if (!canvasRect->screenPointToLocalPoint(k[0], bl) || !canvasRect->screenPointToLocalPoint(k[1], tl) ||
+  if (!canvasRect->screenPointToLocalPoint(k[0], bl) ||
+      !canvasRect->screenPointToLocalPoint(k[1], tl) ||
       !canvasRect->screenPointToLocalPoint(k[3], br)) {
     return false;
   }

@@ -36,15 +36,32 @@ void send(GameObject* o, PointerEventType t, PointerEventData& e) {
     auto* h = dynamic_cast<PointerHandler*>(c);
     if (!h || !c->isActiveAndEnabled() || !h->handles(t)) continue;
     switch (t) {
-      case PointerEventType::PointerEnter: h->onPointerEnter(e); break;
-      case PointerEventType::PointerExit: h->onPointerExit(e); break;
-      case PointerEventType::PointerDown: h->onPointerDown(e); break;
-      case PointerEventType::PointerUp: h->onPointerUp(e); break;
-      case PointerEventType::PointerClick: h->onPointerClick(e); break;
-      case PointerEventType::BeginDrag: h->onBeginDrag(e); break;
-      case PointerEventType::Drag: h->onDrag(e); break;
-      case PointerEventType::EndDrag: h->onEndDrag(e); break;
-      default: break;
+      case PointerEventType::PointerEnter:
+        h->onPointerEnter(e);
+        break;
+      case PointerEventType::PointerExit:
+        h->onPointerExit(e);
+        break;
+      case PointerEventType::PointerDown:
+        h->onPointerDown(e);
+        break;
+      case PointerEventType::PointerUp:
+        h->onPointerUp(e);
+        break;
+      case PointerEventType::PointerClick:
+        h->onPointerClick(e);
+        break;
+      case PointerEventType::BeginDrag:
+        h->onBeginDrag(e);
+        break;
+      case PointerEventType::Drag:
+        h->onDrag(e);
+        break;
+      case PointerEventType::EndDrag:
+        h->onEndDrag(e);
+        break;
+      default:
+        break;
     }
   }
 }
@@ -64,11 +81,15 @@ void collect(GameObject* o, std::vector<Graphic*>& out) {
 }
 }  // namespace
 
-EventSystem::EventSystem() { gCurrent = this; }
+EventSystem::EventSystem() {
+  gCurrent = this;
+}
 EventSystem::~EventSystem() {
   if (gCurrent == this) gCurrent = nullptr;
 }
-EventSystem* EventSystem::current() { return gCurrent; }
+EventSystem* EventSystem::current() {
+  return gCurrent;
+}
 
 EventSystem::Pointer& EventSystem::pointer(int id) {
   if (Pointer* p = find(id)) return *p;
@@ -125,7 +146,8 @@ void EventSystem::typeText(std::string_view utf8) {
   if (utf8.empty() || !o || !o->activeInHierarchy()) return;
   for (size_t i = 0; i < o->componentCount(); ++i) {
     Component* c = o->componentAt(i);
-    if (auto* h = dynamic_cast<PointerHandler*>(c); h && c->isActiveAndEnabled()) h->onTextInput(utf8);
+    if (auto* h = dynamic_cast<PointerHandler*>(c); h && c->isActiveAndEnabled())
+      h->onTextInput(utf8);
   }
 }
 
@@ -156,15 +178,16 @@ void EventSystem::pointerMove(int id, Vec2 pos) {
   p.present = true;
   GameObject* hit = raycast(pos);
   if (hit != p.enter.get()) {
-    if (GameObject* old = p.enter.get()) send(target(old, PointerEventType::PointerExit), PointerEventType::PointerExit, p.data);
+    if (GameObject* old = p.enter.get())
+      send(target(old, PointerEventType::PointerExit), PointerEventType::PointerExit, p.data);
     p.enter = hit;
     p.data.pointerEnter = hit;
-    if (hit) send(target(hit, PointerEventType::PointerEnter), PointerEventType::PointerEnter, p.data);
+    if (hit)
+      send(target(hit, PointerEventType::PointerEnter), PointerEventType::PointerEnter, p.data);
   }
   if (!p.down) return;
   GameObject* dragObj = p.drag.get();
-  if (dragObj && !p.data.dragging &&
-      glm::length(pos - p.data.pressPosition) >= dragThreshold) {
+  if (dragObj && !p.data.dragging && glm::length(pos - p.data.pressPosition) >= dragThreshold) {
     p.data.dragging = true;
     // A drag is not a click.
     p.data.eligibleForClick = false;
@@ -213,7 +236,8 @@ void EventSystem::pointerUp(int id, Vec2 pos) {
     ++pp->data.clickCount;
     send(press, PointerEventType::PointerClick, pp->data);
   }
-  if (GameObject* d = pp->drag.get(); d && pp->data.dragging) send(d, PointerEventType::EndDrag, pp->data);
+  if (GameObject* d = pp->drag.get(); d && pp->data.dragging)
+    send(d, PointerEventType::EndDrag, pp->data);
   pp->data.dragging = false;
   pp->press.reset();
   pp->drag.reset();

@@ -23,7 +23,8 @@ std::shared_ptr<Font> Font::load(const std::string& path) {
     Log::error("Font: cannot open " + path);
     return nullptr;
   }
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
   return fromBytes(std::move(bytes), path);
 }
 
@@ -37,8 +38,7 @@ std::shared_ptr<Font> Font::fromBytes(std::vector<uint8_t> bytes, std::string na
     Log::error("Font: " + f->name_ + " is not a TrueType font");
     return nullptr;
   }
-  stbtt_GetFontVMetrics(&f->impl_->info, &f->impl_->ascent, &f->impl_->descent,
-                        &f->impl_->lineGap);
+  stbtt_GetFontVMetrics(&f->impl_->info, &f->impl_->ascent, &f->impl_->descent, &f->impl_->lineGap);
   // Scale so that `pixelSize` is the em height, the way font sizes are usually meant.
   f->impl_->unitsPerEm = 1.0f / stbtt_ScaleForMappingEmToPixels(&f->impl_->info, 1.0f);
   f->atlas_ = std::make_shared<Texture>(kAtlasSize, kAtlasSize, "Font Atlas " + f->name_);
@@ -58,8 +58,12 @@ std::shared_ptr<Font> Font::defaultFont() {
 
 Font::~Font() = default;
 
-float Font::ascent(float px) const { return impl_->ascent * px / impl_->unitsPerEm; }
-float Font::descent(float px) const { return -impl_->descent * px / impl_->unitsPerEm; }
+float Font::ascent(float px) const {
+  return impl_->ascent * px / impl_->unitsPerEm;
+}
+float Font::descent(float px) const {
+  return -impl_->descent * px / impl_->unitsPerEm;
+}
 float Font::lineHeight(float px) const {
   return (impl_->ascent - impl_->descent + impl_->lineGap) * px / impl_->unitsPerEm;
 }

@@ -10,7 +10,9 @@ void Graphic::visit(FieldVisitor& v) {
   field(v, "raycastTarget", raycastTarget);
 }
 
-RectTransform* Graphic::rectTransform() const { return gameObject()->getComponent<RectTransform>(); }
+RectTransform* Graphic::rectTransform() const {
+  return gameObject()->getComponent<RectTransform>();
+}
 
 Color Graphic::drawColor() const {
   return {color.r * tint.r, color.g * tint.g, color.b * tint.b, color.a * tint.a};

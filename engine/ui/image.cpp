@@ -17,7 +17,9 @@ void Image::visit(FieldVisitor& v) {
   field(v, "preserveAspect", preserveAspect);
 }
 
-void Image::setFillAmount(float a) { fillAmount = std::clamp(a, 0.0f, 1.0f); }
+void Image::setFillAmount(float a) {
+  fillAmount = std::clamp(a, 0.0f, 1.0f);
+}
 
 void Image::paint(UiPainter& painter, const Vec2 corners[4], float) {
   // Screen corners (bottom-left origin) to painter corners (top-left origin, y down):
@@ -30,7 +32,10 @@ void Image::paint(UiPainter& painter, const Vec2 corners[4], float) {
     float w = glm::length(q[1] - q[0]), hh = glm::length(q[3] - q[0]);
     float ta = static_cast<float>(sprite->width()) / sprite->height();
     float sx = 1, sy = 1;
-    if (hh > 0 && w / hh > ta) sx = ta * hh / w; else if (w > 0) sy = w / ta / hh;
+    if (hh > 0 && w / hh > ta)
+      sx = ta * hh / w;
+    else if (w > 0)
+      sy = w / ta / hh;
     for (Vec2& p : q) {
       Vec2 d = p - c;
       Vec2 ax = glm::normalize(q[1] - q[0]), ay = glm::normalize(q[3] - q[0]);

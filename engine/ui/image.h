@@ -13,7 +13,7 @@ class Image : public Graphic {
   ENG_COMPONENT(Image, Graphic)
 
  public:
-  AssetRef<Texture> sprite;  // null draws plain colour
+  AssetRef<Texture> sprite;                             // null draws plain colour
   int imageType = static_cast<int>(ImageType::Simple);  // scene field "imageType"
   int fillMethod = static_cast<int>(FillMethod::Radial360);
   int fillOrigin = 0;

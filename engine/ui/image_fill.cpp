@@ -41,7 +41,8 @@ void ImageFillShape::polygon(const ImageFill& f, std::vector<Vec2>& out) {
       out = {{0, a}, {0, b}, {1, b}, {1, a}};
       return;
     }
-    default: break;
+    default:
+      break;
   }
   // Radial: pivot, sweep length and the angle where a clockwise sweep starts.
   Vec2 c;

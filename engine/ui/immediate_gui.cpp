@@ -13,8 +13,12 @@ ImmediateGui* gCurrent = nullptr;
 
 ImmediateGui::ImmediateGui() : painter_(batch_), font_(Font::defaultFont()) {}
 
-ImmediateGui* ImmediateGui::current() { return gCurrent; }
-void ImmediateGui::setCurrent(ImmediateGui* gui) { gCurrent = gui; }
+ImmediateGui* ImmediateGui::current() {
+  return gCurrent;
+}
+void ImmediateGui::setCurrent(ImmediateGui* gui) {
+  gCurrent = gui;
+}
 
 void ImmediateGui::begin(int w, int h, Vec2 pointer, bool down) {
   batch_.clear();

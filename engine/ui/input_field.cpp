@@ -77,9 +77,13 @@ void InputField::onSelect() {
   }
 }
 
-void InputField::onDeselect() { endEdit(); }
+void InputField::onDeselect() {
+  endEdit();
+}
 
-void InputField::onDisable() { endEdit(); }
+void InputField::onDisable() {
+  endEdit();
+}
 
 void InputField::activateInputField() {
   if (!interactable || !isActiveAndEnabled()) return;
@@ -88,7 +92,8 @@ void InputField::activateInputField() {
 }
 
 void InputField::deactivateInputField() {
-  if (EventSystem* es = EventSystem::current(); es && es->currentSelectedGameObject() == gameObject()) {
+  if (EventSystem* es = EventSystem::current();
+      es && es->currentSelectedGameObject() == gameObject()) {
     es->setSelectedGameObject(nullptr);  // calls onDeselect
   }
   endEdit();
@@ -158,7 +163,8 @@ void InputField::onTextInput(std::string_view utf8) {
       if (next != text_) setText(next);
       deactivateInputField();
       return;
-    } else if ((characterLimit <= 0 || codepointCount(next) < static_cast<size_t>(characterLimit)) &&
+    } else if ((characterLimit <= 0 ||
+                codepointCount(next) < static_cast<size_t>(characterLimit)) &&
                accepts(cp, next)) {
       appendUtf8(cp, next);
     }

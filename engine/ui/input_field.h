@@ -14,7 +14,12 @@
 
 namespace eng {
 
-enum class InputContentType { Standard = 0, IntegerNumber = 1, DecimalNumber = 2, Alphanumeric = 3 };
+enum class InputContentType {
+  Standard = 0,
+  IntegerNumber = 1,
+  DecimalNumber = 2,
+  Alphanumeric = 3
+};
 
 class InputField : public Selectable {
   ENG_COMPONENT(InputField, Selectable)

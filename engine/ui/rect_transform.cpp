@@ -35,7 +35,9 @@ RectTransform* RectTransform::parentRect() const {
   return p ? p->getComponent<RectTransform>() : nullptr;
 }
 
-Canvas* RectTransform::canvas() const { return gameObject()->getComponentInParent<Canvas>(); }
+Canvas* RectTransform::canvas() const {
+  return gameObject()->getComponentInParent<Canvas>();
+}
 
 Rect RectTransform::rect() const {
   // A screen canvas root fills the screen; a world-space root is its own rectangle.

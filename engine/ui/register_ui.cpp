@@ -31,12 +31,12 @@ void registerUiTypes() {
   ComponentRegistry::add<DropdownBlocker>();
   ComponentRegistry::add<InputField>();
   ComponentRegistry::add<TextMesh>();
-  Resources::registerLoader(Font::kAssetKind,
-                            [](const std::string& path, std::string& error) -> std::shared_ptr<void> {
-                              auto f = Font::load(Resources::filePath(path));
-                              if (!f) error = "font '" + path + "' did not load";
-                              return f;
-                            });
+  Resources::registerLoader(
+      Font::kAssetKind, [](const std::string& path, std::string& error) -> std::shared_ptr<void> {
+        auto f = Font::load(Resources::filePath(path));
+        if (!f) error = "font '" + path + "' did not load";
+        return f;
+      });
 }
 
 }  // namespace eng

@@ -11,7 +11,11 @@ void TextLayout::decodeUtf8(std::string_view s, std::vector<uint32_t>& out) {
   size_t i = 0;
   while (i < s.size()) {
     const auto c = static_cast<unsigned char>(s[i]);
-    int extra = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xe ? 2 : (c >> 3) == 0x1e ? 3 : -1;
+    int extra = c < 0x80           ? 0
+                : (c >> 5) == 0x6  ? 1
+                : (c >> 4) == 0xe  ? 2
+                : (c >> 3) == 0x1e ? 3
+                                   : -1;
     if (extra < 0) {
       out.push_back(0xfffd);
       ++i;
@@ -57,8 +61,8 @@ float runWidth(const Font& f, const std::vector<uint32_t>& cps, size_t b, size_t
 }
 }  // namespace
 
-void TextLayout::layout(const Font& font, std::string_view text, Vec2 rect,
-                        const TextSettings& s, TextLayoutResult& out) {
+void TextLayout::layout(const Font& font, std::string_view text, Vec2 rect, const TextSettings& s,
+                        TextLayoutResult& out) {
   out.clear();
   thread_local std::vector<uint32_t> cps;
   thread_local std::vector<Line> lines;

@@ -20,8 +20,12 @@ void TextMesh::visit(FieldVisitor& v) {
   field(v, "font", font);
 }
 
-void TextMesh::onEnable() { RenderModule::addDrawSource(this); }
-void TextMesh::onDisable() { RenderModule::removeDrawSource(this); }
+void TextMesh::onEnable() {
+  RenderModule::addDrawSource(this);
+}
+void TextMesh::onDisable() {
+  RenderModule::removeDrawSource(this);
+}
 
 Font* TextMesh::resolvedFont() const {
   if (font) return font.get();
@@ -101,8 +105,9 @@ const Mesh& TextMesh::mesh() {
   if (f) {
     const bool same = builtText_ == text && builtFontSize_ == fontSize &&
                       builtCharacterSize_ == characterSize && builtLineSpacing_ == lineSpacing &&
-                      builtAnchor_ == anchor && builtAlignment_ == alignment && builtColor_ == color &&
-                      builtFont_ == f && builtAtlasRevision_ == f->atlas()->revision();
+                      builtAnchor_ == anchor && builtAlignment_ == alignment &&
+                      builtColor_ == color && builtFont_ == f &&
+                      builtAtlasRevision_ == f->atlas()->revision();
     if (!same || !mesh_) rebuild(*f);
   } else if (!mesh_) {
     mesh_ = std::make_shared<Mesh>("Text " + gameObject()->name());

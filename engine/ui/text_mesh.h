@@ -23,13 +23,13 @@ class TextMesh : public Component, public DrawSource {
 
  public:
   std::string text;
-  int fontSize = 32;            // pixels the glyphs are drawn at (1 … 255)
-  float characterSize = 0.1f;   // scales the whole text
+  int fontSize = 32;           // pixels the glyphs are drawn at (1 … 255)
+  float characterSize = 0.1f;  // scales the whole text
   int anchor = static_cast<int>(TextAnchor::MiddleCenter);  // which point sits at the origin
   int alignment = static_cast<int>(TextAlignment::Left);    // of lines against each other
   float lineSpacing = 1.0f;
   Color color = Color::white;
-  AssetRef<Font> font;          // unset uses DejaVu Sans
+  AssetRef<Font> font;  // unset uses DejaVu Sans
 
   void visit(FieldVisitor& v) override;
   void onEnable() override;

@@ -11,7 +11,9 @@ void Toggle::visit(FieldVisitor& v) {
   field(v, "onValueChanged", onValueChanged);
 }
 
-void Toggle::start() { showGraphic(); }
+void Toggle::start() {
+  showGraphic();
+}
 
 void Toggle::onPointerClick(PointerEventData&) {
   if (interactable) setIsOn(!isOn_);

@@ -10,8 +10,8 @@ class Toggle : public Selectable {
   ENG_COMPONENT(Toggle, Selectable)
 
  public:
-  EventSignal onValueChanged;   // argument: the new state (bool)
-  Handle<GameObject> graphic;   // the checkmark object
+  EventSignal onValueChanged;  // argument: the new state (bool)
+  Handle<GameObject> graphic;  // the checkmark object
 
   void visit(FieldVisitor& v) override;
   void start() override;

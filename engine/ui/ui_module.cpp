@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "engine/core/game_object.h"
-#include "engine/render/shader.h"
 #include "engine/render/render_module.h"
+#include "engine/render/shader.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
@@ -41,7 +41,8 @@ UiModule::~UiModule() {
 
 void UiModule::beginFrame(float) {
   if (RenderModule* r = RenderModule::current()) {
-    Canvas::setScreenSize({static_cast<float>(r->screenWidth()), static_cast<float>(r->screenHeight())});
+    Canvas::setScreenSize(
+        {static_cast<float>(r->screenWidth()), static_cast<float>(r->screenHeight())});
   }
 }
 
@@ -118,8 +119,8 @@ void UiModule::buildWorldCanvas(Canvas& canvas, WorldCanvas& wc) {
     auto& mat = wc.materials[c];
     if (!mat) mat = std::make_shared<Material>(Shader::find("UI/Default"), "World Canvas");
     // The texture belongs to its image or font; the material only points at it this frame.
-    mat->setMainTexture(std::shared_ptr<Texture>(std::shared_ptr<Texture>(),
-                                                 const_cast<Texture*>(cmd.texture)));
+    mat->setMainTexture(
+        std::shared_ptr<Texture>(std::shared_ptr<Texture>(), const_cast<Texture*>(cmd.texture)));
   }
 }
 

@@ -6,7 +6,9 @@
 
 namespace eng {
 
-void UiPainter::rect(const Rect& r, Color color) { image(r, nullptr, color); }
+void UiPainter::rect(const Rect& r, Color color) {
+  image(r, nullptr, color);
+}
 
 void UiPainter::frame(const Rect& r, float t, Color color) {
   rect({r.x, r.y, r.width, t}, color);
@@ -52,7 +54,8 @@ void UiPainter::filledImage(const Vec2 corners[4], const Texture* texture, Color
     if (i == 0) first = idx;
   }
   for (size_t i = 1; i + 1 < polygon_.size(); ++i) {
-    batch_.addTriangle(first, first + static_cast<uint32_t>(i), first + static_cast<uint32_t>(i + 1));
+    batch_.addTriangle(first, first + static_cast<uint32_t>(i),
+                       first + static_cast<uint32_t>(i + 1));
   }
 }
 

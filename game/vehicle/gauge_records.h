@@ -18,13 +18,15 @@ struct SpeedometerModel1 {
   bool setSizeViaCode = true;             // pass _UIScale to the panel each frame
   float _UIScale = 0.9f;                  // panel scale (0.5 .. 1.5)
   bool setPositionViaCode = true;         // pass _UIHorizontalOffset each frame
-  float _UIHorizontalOffset = 0;          // fraction of the screen width right of the centre (-0.35 .. 0.35)
+  float _UIHorizontalOffset =
+      0;  // fraction of the screen width right of the centre (-0.35 .. 0.35)
   void visit(eng::FieldVisitor& v);
 };
 
 struct SpeedometerModel2 {
   enum RotType { RotationInY = 0, RotationInZ = 1 };
-  eng::Handle<eng::GameObject> masterObject;  // parent of the cab instruments; without it model 2 is off
+  eng::Handle<eng::GameObject>
+      masterObject;  // parent of the cab instruments; without it model 2 is off
   RotType rotationAxisSPEED = RotationInZ;
   eng::Handle<eng::GameObject> speedometerSpeedPointer;
   float speedPointerRotationFactor = 0.95f;  // scales the speed needle's sweep (0.1 .. 10)

@@ -19,12 +19,16 @@ void smoothTowards(float& value, float target, float dt) {
 
 eng::Vec3 turned(const eng::Vec3& start, SpeedometerModel2::RotType axis, float degrees) {
   eng::Vec3 e = start;
-  if (axis == SpeedometerModel2::RotationInY) e.y += degrees;
-  else e.z += degrees;
+  if (axis == SpeedometerModel2::RotationInY)
+    e.y += degrees;
+  else
+    e.z += degrees;
   return e;
 }
 
-std::string gearLabel(int gear) { return gear < 0 ? "R" : "D" + std::to_string(gear); }
+std::string gearLabel(int gear) {
+  return gear < 0 ? "R" : "D" + std::to_string(gear);
+}
 
 }  // namespace
 
@@ -75,9 +79,8 @@ void KoVehicleController::SpeedometerAndOthers() {
   const float maxRpm = static_cast<float>(std::max(1, _vehicleSettings.maxVehicleRPM));
   const float speedTarget = theEngineIsRunning ? KMh / maxKmh : 0.0f;
   const float rpmTarget = theEngineIsRunning ? _vehicleSettings.vehicleRPMValue / maxRpm : 0.0f;
-  const float fuelEmpty =
-      1.0f - std::clamp(currentFuelLiters, 0.00001f, 500.0f) /
-                 static_cast<float>(std::max(1, _fuel.capacityInLiters));
+  const float fuelEmpty = 1.0f - std::clamp(currentFuelLiters, 0.00001f, 500.0f) /
+                                     static_cast<float>(std::max(1, _fuel.capacityInLiters));
 
   // Model 1: the on-screen panel.
   SpeedometerModel1& m1 = _speedometer._speedometerModel1;
@@ -97,8 +100,8 @@ void KoVehicleController::SpeedometerAndOthers() {
       panel->vehiclePercentrpm = rpmFactorSpeedometerModel1;
       panel->vehicleCurrentGear = currentGear;
       panel->autoGears = automaticGears;
-      panel->vehiclePercentDamage =
-          1.0f - std::clamp(vehicleLife, 0.00001f, 2000.0f) / std::max(0.00001f, _damage.damageSupported);
+      panel->vehiclePercentDamage = 1.0f - std::clamp(vehicleLife, 0.00001f, 2000.0f) /
+                                               std::max(0.00001f, _damage.damageSupported);
       panel->vehiclePercentFuel = fuelEmpty;
       panel->handBrakeTrue = handBrakeTrue;
       if (m1.setPositionViaCode) panel->uiOffset = m1._UIHorizontalOffset;
@@ -117,11 +120,14 @@ void KoVehicleController::SpeedometerAndOthers() {
     smoothTowards(speedFactorSpeedometerModel2, speedTarget, dt);
     smoothTowards(rpmFactorSpeedometerModel2, rpmTarget, dt);
     if (eng::GameObject* p = m2.speedometerSpeedPointer.get()) {
-      float a = std::clamp(speedFactorSpeedometerModel2, 0.0f, 1.0f) * 270 * m2.speedPointerRotationFactor;
-      p->transform().setLocalEulerAngles(turned(speedPointerStartRotation, m2.rotationAxisSPEED, -a));
+      float a = std::clamp(speedFactorSpeedometerModel2, 0.0f, 1.0f) * 270 *
+                m2.speedPointerRotationFactor;
+      p->transform().setLocalEulerAngles(
+          turned(speedPointerStartRotation, m2.rotationAxisSPEED, -a));
     }
     if (eng::GameObject* p = m2.speedometerRPMPointer.get()) {
-      float a = std::clamp(rpmFactorSpeedometerModel2, 0.0f, 1.0f) * 270 * m2.RPMPointerRotationFactor;
+      float a =
+          std::clamp(rpmFactorSpeedometerModel2, 0.0f, 1.0f) * 270 * m2.RPMPointerRotationFactor;
       p->transform().setLocalEulerAngles(turned(rpmPointerStartRotation, m2.rotationAxisRPM, -a));
     }
     if (eng::GameObject* p = m2.speedometerFuelPointer.get()) {

@@ -23,7 +23,9 @@ eng::Handle<eng::GameObject> objectOf(eng::GameObject* root, const char* path) {
 }
 
 // "R" for reverse, otherwise "D" and the gear ("D0" in neutral).
-std::string gearLabel(int gear) { return gear < 0 ? "R" : "D" + std::to_string(gear); }
+std::string gearLabel(int gear) {
+  return gear < 0 ? "R" : "D" + std::to_string(gear);
+}
 
 }  // namespace
 
@@ -74,7 +76,8 @@ void KoVSGauges::update() {
   uiScaler = std::clamp(uiScaler, 0.5f, 1.5f);
   if (bg) {
     eng::Vec3 scale = bg->transform().localScale();
-    if (scale.x != uiScaler || scale.y != uiScaler) bg->transform().setLocalScale(eng::Vec3(uiScaler, uiScaler, 1));
+    if (scale.x != uiScaler || scale.y != uiScaler)
+      bg->transform().setLocalScale(eng::Vec3(uiScaler, uiScaler, 1));
   }
   if (eng::RectTransform* rect = backgroundRect_.get()) {
     // Bottom of the screen, centred `uiOffset` of the width right of the middle, lifted in
@@ -99,13 +102,15 @@ void KoVSGauges::update() {
     refreshTexts();
   }
   if (eng::Image* hb = handBrakeUI_.get()) hb->gameObject()->setActive(handBrakeTrue);
-  if (eng::Image* lamp = engineUI_.get()) lamp->gameObject()->setActive(vehiclePercentDamage > 0.5f);
+  if (eng::Image* lamp = engineUI_.get())
+    lamp->gameObject()->setActive(vehiclePercentDamage > 0.5f);
   turnNeedles();
 }
 
 void KoVSGauges::refreshTexts() {
   if (eng::Text* t = kmhText_.get()) t->setText(std::to_string(vehicleKmh) + " km/h");
-  if (eng::Text* t = mphText_.get()) t->setText(std::to_string(static_cast<int>(vehicleKmh * 0.621371f)));
+  if (eng::Text* t = mphText_.get())
+    t->setText(std::to_string(static_cast<int>(vehicleKmh * 0.621371f)));
   if (eng::Text* t = rpmText_.get()) t->setText(std::to_string(vehicleCurrentRpm) + " rpm");
   if (eng::Text* t = gearText_.get()) t->setText(gearLabel(vehicleCurrentGear));
   if (eng::Text* t = damageText_.get()) {

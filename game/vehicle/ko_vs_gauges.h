@@ -18,19 +18,19 @@ class KoVSGauges : public eng::Component {
   ENG_COMPONENT(KoVSGauges, eng::Component)
  public:
   // Written by the vehicle each frame; the panel clamps them to these ranges before use.
-  int vehicleKmh = 0;                // km/h, 0 .. 420
-  float vehiclePercentkmh = 0;       // smoothed speed fraction, 0 .. 1
-  float vehiclePercentrpm = 0;       // smoothed engine-speed fraction, 0 .. 1
-  int vehicleCurrentRpm = 0;         // rpm, 0 .. 9000
-  int vehicleCurrentGear = 0;        // -1 reverse, 0 neutral, up to 12
-  float vehiclePercentDamage = 0;    // 0 .. 1
-  float vehiclePercentFuel = 0;      // fraction of the tank that is empty, 0 .. 1
+  int vehicleKmh = 0;              // km/h, 0 .. 420
+  float vehiclePercentkmh = 0;     // smoothed speed fraction, 0 .. 1
+  float vehiclePercentrpm = 0;     // smoothed engine-speed fraction, 0 .. 1
+  int vehicleCurrentRpm = 0;       // rpm, 0 .. 9000
+  int vehicleCurrentGear = 0;      // -1 reverse, 0 neutral, up to 12
+  float vehiclePercentDamage = 0;  // 0 .. 1
+  float vehiclePercentFuel = 0;    // fraction of the tank that is empty, 0 .. 1
   bool handBrakeTrue = false;
-  bool enabledGauge = false;         // show the panel
-  float uiScaler = 1;                // 0.5 .. 1.5
-  float uiOffset = 0;                // horizontal offset, fraction of the screen width
-  bool enableDamageText = false;     // show the damage line
-  bool autoGears = false;            // automatic gears in use
+  bool enabledGauge = false;      // show the panel
+  float uiScaler = 1;             // 0.5 .. 1.5
+  float uiOffset = 0;             // horizontal offset, fraction of the screen width
+  bool enableDamageText = false;  // show the damage line
+  bool autoGears = false;         // automatic gears in use
 
   void awake() override;
   void update() override;
@@ -49,7 +49,7 @@ class KoVSGauges : public eng::Component {
   eng::Handle<eng::Image> handBrakeUI_, engineUI_;
   eng::Handle<eng::RectTransform> backgroundRect_;
   eng::Vec3 speedStart_{0}, rpmStart_{0}, fuelStart_{0};  // needles' local Euler angles at start
-  float timer = 0;  // s since the texts were last rebuilt
+  float timer = 0;                                        // s since the texts were last rebuilt
   bool textsPending_ = true;
 };
 

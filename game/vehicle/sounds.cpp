@@ -37,11 +37,14 @@ eng::AudioSource* makeSource(KoVehicleController& vehicle, const std::string& na
   return source;
 }
 
-float lerp01(float a, float b, float t) { return a + (b - a) * std::clamp(t, 0.0f, 1.0f); }
+float lerp01(float a, float b, float t) {
+  return a + (b - a) * std::clamp(t, 0.0f, 1.0f);
+}
 
 // Band entry `i` of a gear table scaled to km/h; 0 when the table is shorter.
 float band(const std::vector<int>& table, int i, float scale) {
-  return i >= 0 && i < static_cast<int>(table.size()) ? table[static_cast<size_t>(i)] * scale : 0.0f;
+  return i >= 0 && i < static_cast<int>(table.size()) ? table[static_cast<size_t>(i)] * scale
+                                                      : 0.0f;
 }
 
 // The horn request clears itself one clip length after the horn starts.
@@ -139,8 +142,9 @@ void KoVehicleController::VehicleSoundsFunction() {
   // 5. The engine loop: louder with the throttle, its pitch following the revs.
   if (eng::AudioSource* engine = engineSoundAUD.get(); engine && s.engineSound) {
     if (theEngineIsRunning) {
-      engine->volume = lerp01(engine->volume,
-                              s.volumeOfTheEngineSound * std::clamp(std::abs(verticalInput), 0.35f, 1.0f), 5 * dt);
+      engine->volume = lerp01(
+          engine->volume,
+          s.volumeOfTheEngineSound * std::clamp(std::abs(verticalInput), 0.35f, 1.0f), 5 * dt);
       if (handBrakeTrue || currentGear == 0)
         engine->pitch = lerp01(engine->pitch, std::max(0.85f, std::min(pitchAUDforRPM, E)), 5 * dt);
       else
@@ -156,7 +160,8 @@ void KoVehicleController::VehicleSoundsFunction() {
 
   // 6. Horn, hand brake and reverse siren, only while someone drives.
   if (driven) {
-    if (eng::AudioSource* horn = hornSoundAUD.get(); horn && s.hornSound && hornIsOn && !horn->isPlaying()) {
+    if (eng::AudioSource* horn = hornSoundAUD.get();
+        horn && s.hornSound && hornIsOn && !horn->isPlaying()) {
       horn->playOneShot();
       startSequence(hornTimer(this, s.hornSound->length()));
     }
@@ -168,8 +173,10 @@ void KoVehicleController::VehicleSoundsFunction() {
       if (!handBrakeTrue && handBrakeSoundWasPlayed) handBrakeSoundWasPlayed = false;
     }
     if (eng::AudioSource* siren = sirenSoundAUD.get(); siren && s.reverseSirenSound) {
-      if (currentGear != -1) siren->stop();
-      else if (!siren->isPlaying()) siren->playOneShot();
+      if (currentGear != -1)
+        siren->stop();
+      else if (!siren->isPlaying())
+        siren->playOneShot();
     }
   }
 

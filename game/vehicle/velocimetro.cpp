@@ -8,7 +8,8 @@
 namespace game {
 
 void Velocimetro::awake() {
-  if (eng::GameObject* n = ponteiroEixoZ.get()) startEulerAngles = n->transform().localEulerAngles();
+  if (eng::GameObject* n = ponteiroEixoZ.get())
+    startEulerAngles = n->transform().localEulerAngles();
   _rigidbody = getComponent<eng::Rigidbody>();
 }
 
@@ -17,7 +18,8 @@ void Velocimetro::update() {
   eng::GameObject* needle = ponteiroEixoZ.get();
   if (!body || !needle) return;
   velocidade = glm::length(body->velocity()) * 3.6f;
-  needle->transform().setLocalEulerAngles(startEulerAngles + eng::Vec3(0, 0, velocidade * angleFactor));
+  needle->transform().setLocalEulerAngles(startEulerAngles +
+                                          eng::Vec3(0, 0, velocidade * angleFactor));
 }
 
 }  // namespace game

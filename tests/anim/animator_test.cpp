@@ -1,12 +1,13 @@
 // Animators in a running engine: a door opened and closed by triggers, a lift moved by an int
 // parameter, damped floats, cross-fades, playing a state from its start, looping clips, ids by
 // name hashing, and a controller named in a scene file.
+#include "engine/anim/animator.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "engine/anim/anim_module.h"
-#include "engine/anim/animator.h"
 #include "engine/anim/register_anim.h"
 #include "engine/core/core.h"
 
@@ -62,7 +63,7 @@ TEST_F(AnimFixture, TriggersOpenAndCloseADoorAndAreUsedUp) {
   anim->setTrigger("Abrir");
   engine.frame(1 / 60.f);
   EXPECT_TRUE(anim->isInState("Abrindo"));
-  engine.runFor(0.5f);  // the state started at the frame of the trigger
+  engine.runFor(0.5f);                   // the state started at the frame of the trigger
   EXPECT_NEAR(yaw(leaf), 45.0f, 1e-3f);  // half-way through an eased swing
   engine.runFor(1.0f);
   EXPECT_NEAR(yaw(leaf), 90.0f, 1e-3f);  // holds the last frame
@@ -97,17 +98,22 @@ TEST_F(AnimFixture, IntConditionsDampedFloatsCrossFadesAndPlayFromStart) {
   int condicao = c->addParameter("condicao", AnimatorParameterType::Int);
   int v = c->addParameter("V", AnimatorParameterType::Float);
   auto floor = [](float y) {
-    return clip(("{\"length\": 1, \"curves\": [{\"path\": \"Cab\", \"property\": \"localPosition.y\", \"keys\": [[0, " +
-                 std::to_string(y) + "]]}]}").c_str());
+    return clip(("{\"length\": 1, \"curves\": [{\"path\": \"Cab\", \"property\": "
+                 "\"localPosition.y\", \"keys\": [[0, " +
+                 std::to_string(y) + "]]}]}")
+                    .c_str());
   };
   int ground = c->addState("Terreo", floor(0));
   int first = c->addState("Primeiro", floor(4));
   int second = c->addState("Segundo", floor(8));
   for (int from : {ground, second}) {
-    c->addTransition(from, first, 0.5f).conditions.push_back({condicao, AnimatorConditionMode::Equals, 1});
+    c->addTransition(from, first, 0.5f)
+        .conditions.push_back({condicao, AnimatorConditionMode::Equals, 1});
   }
-  c->addTransition(first, second, 0.0f).conditions.push_back({condicao, AnimatorConditionMode::Equals, 2});
-  c->addTransition(-1, ground, 0.0f).conditions.push_back({v, AnimatorConditionMode::Greater, 0.9f});
+  c->addTransition(first, second, 0.0f)
+      .conditions.push_back({condicao, AnimatorConditionMode::Equals, 2});
+  c->addTransition(-1, ground, 0.0f)
+      .conditions.push_back({v, AnimatorConditionMode::Greater, 0.9f});
   auto* anim = lift->addComponent<Animator>();
   anim->setController(c);
 
@@ -169,7 +175,8 @@ TEST_F(AnimFixture, LoopingClipsWrapAndSceneFilesNameTheController) {
   SceneLoader::loadString(*scene, R"({"objects": [
     {"name": "Bus", "children": [
       {"name": "Wipers", "components": [{"type": "Animator", "controller": "animations/test_wipers"}],
-       "children": [{"name": "Arm"}]}]}]})", "wipers.json");
+       "children": [{"name": "Arm"}]}]}]})",
+                          "wipers.json");
   GameObject* wipers = scene->findByPath("Bus/Wipers");
   ASSERT_NE(wipers, nullptr);
   auto* anim = wipers->getComponent<Animator>();

@@ -18,7 +18,8 @@ TEST(AnimationClipTest, ParsesCurvesAndEvaluatesThroughTheKeys) {
       {"path": "Arm/Blade", "property": "localScale.y", "tangents": "linear",
        "keys": [[0, 1], [1, 2]]},
       {"property": "localPosition.x", "keys": [[0, 0, 2], [2, 4, 2]]}
-    ]})", "wiper", error);
+    ]})",
+                                      "wiper", error);
   ASSERT_TRUE(clip) << error;
   EXPECT_EQ(clip->name, "Wiper");
   EXPECT_TRUE(clip->loop);
@@ -72,7 +73,8 @@ TEST(AnimatorControllerTest, ParsesStatesTransitionsAndConditionsAndRefusesBadOn
                      "conditions": [{"parameter": "Abrir", "mode": "if"},
                                     {"parameter": "condicao", "mode": "equals", "threshold": 1}]},
                     {"from": "Any", "to": "Fechada", "hasExitTime": true, "exitTime": 0.9}]
-  })", "door", error);
+  })",
+                                           "door", error);
   ASSERT_TRUE(ctrl) << error;
   EXPECT_EQ(ctrl->defaultState, 1);
   EXPECT_EQ(ctrl->parameters[0].defaultInt, 2);

@@ -100,8 +100,8 @@ TEST_F(GlFigureTest, HandsStayOnTheTurningWheel) {
                          {0.09f, 0.3f, 0.09f}, {0, -0.15f, 0}, shirt);
     arms[side][1] = part("LowerArm", arms[side][0], {0, -0.3f, 0}, {0.08f, 0.26f, 0.08f},
                          {0, -0.13f, 0}, shirt);
-    arms[side][2] = part("Hand", arms[side][1], {0, -0.26f, 0}, {0.07f, 0.1f, 0.05f}, {0, -0.04f, 0},
-                         skin);
+    arms[side][2] =
+        part("Hand", arms[side][1], {0, -0.26f, 0}, {0.07f, 0.1f, 0.05f}, {0, -0.04f, 0}, skin);
   }
   a->leftUpperArm = arms[0][0];
   a->leftLowerArm = arms[0][1];

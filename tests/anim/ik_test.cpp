@@ -24,10 +24,10 @@ TEST(TwoBoneIkTest, ReachesWithTheElbowTowardsTheHintAndKeepsBoneLengths) {
     bool reachable;
   };
   const Case cases[] = {
-      {{0.2f, -0.2f, 0.3f}, {0.5f, -0.5f, 0}, true},   // elbow out to the side
-      {{0.0f, 0.0f, 0.4f}, {0, -1, 0}, true},          // straight ahead, elbow down
-      {{0.1f, 0.3f, 0.1f}, {0, 0, -1}, true},          // up, elbow back
-      {{0.0f, -0.2f, 1.5f}, {0, -1, 0}, false},        // too far: straight towards it
+      {{0.2f, -0.2f, 0.3f}, {0.5f, -0.5f, 0}, true},  // elbow out to the side
+      {{0.0f, 0.0f, 0.4f}, {0, -1, 0}, true},         // straight ahead, elbow down
+      {{0.1f, 0.3f, 0.1f}, {0, 0, -1}, true},         // up, elbow back
+      {{0.0f, -0.2f, 1.5f}, {0, -1, 0}, false},       // too far: straight towards it
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.target.z);
@@ -50,7 +50,8 @@ TEST(TwoBoneIkTest, ReachesWithTheElbowTowardsTheHintAndKeepsBoneLengths) {
   }
   // Without a hint the arm keeps bending the way it already bends.
   Vec3 elbow, hand;
-  TwoBoneIk::solvePoints(a, {0.1f, -0.28f, 0}, {0, -0.5f, 0}, {0, -0.3f, 0.2f}, {}, 0.0f, elbow, hand);
+  TwoBoneIk::solvePoints(a, {0.1f, -0.28f, 0}, {0, -0.5f, 0}, {0, -0.3f, 0.2f}, {}, 0.0f, elbow,
+                         hand);
   EXPECT_GT(elbow.x, 0.0f);
 }
 
@@ -112,14 +113,16 @@ TEST(AnimatorIkTest, HandGoalsSetInTheIkCallbackBendTheArmForThatFrame) {
     EXPECT_GT(forearm->transform().position().x, driver->transform().position().x);  // elbow out
   }
   EXPECT_EQ(grip->calls, 30);
-  EXPECT_NEAR(math::angleBetween(hand->transform().rotation(), math::angleAxis(90, {0, 0, 1})), 0.0f, 0.05f);
+  EXPECT_NEAR(math::angleBetween(hand->transform().rotation(), math::angleAxis(90, {0, 0, 1})),
+              0.0f, 0.05f);
 
   // Goals last one frame: without them the arm returns to the animated pose.
   grip->active = false;
   engine.frame(1 / 60.f);
   Vec3 down = shoulder->transform().rotation() * Vec3(0, -1, 0);
-  EXPECT_NEAR(glm::length(hand->transform().position() - (shoulder->transform().position() + down * 0.55f)),
-              0.0f, 1e-3f);
+  EXPECT_NEAR(
+      glm::length(hand->transform().position() - (shoulder->transform().position() + down * 0.55f)),
+      0.0f, 1e-3f);
   EXPECT_NEAR(std::abs(shoulder->transform().localEulerAngles().y), 0.0f, 1e-3f);
   engine.removeModule(&module);
 }

@@ -82,7 +82,8 @@ TEST_F(Loader, EachFaultGivesOneMessageAndTheRestLoads) {
     eng::Scene& s = engine.newScene("Faults");
     log.clear();
     std::string text = std::string(R"({"objects": [{"name": "Root", "children": [
-        {"name": "Item", "components": [)") + c.component + R"(, {"type": "Recorder"}]},
+        {"name": "Item", "components": [)") +
+                       c.component + R"(, {"type": "Recorder"}]},
         {"name": "Next", "components": [{"type": "AllFields", "count": 5}]}]}]})";
     auto r = eng::SceneLoader::loadString(s, text, "faults.json");
     EXPECT_EQ(r.errorCount, 1);
@@ -95,10 +96,12 @@ TEST_F(Loader, EachFaultGivesOneMessageAndTheRestLoads) {
 }
 
 TEST_F(Loader, ASyntaxErrorNamesTheFileAndPositionAndLoadsNothing) {
-  auto r = eng::SceneLoader::loadString(scene, "{\"objects\": [\n  {\"name\": \"A\",}\n]}", "broken.json");
+  auto r = eng::SceneLoader::loadString(scene, "{\"objects\": [\n  {\"name\": \"A\",}\n]}",
+                                        "broken.json");
   EXPECT_FALSE(r.fileRead);
   ASSERT_EQ(log.entries().size(), 1u);
-  EXPECT_EQ(log.entries()[0].message.rfind("Scene file \"broken.json\": syntax error at line 2", 0), 0u)
+  EXPECT_EQ(log.entries()[0].message.rfind("Scene file \"broken.json\": syntax error at line 2", 0),
+            0u)
       << log.entries()[0].message;
   EXPECT_EQ(scene.rootCount(), 0u);
 }

@@ -66,8 +66,8 @@ TEST_F(Sequences, FirstStepRunsAtOnceThenWaitsResumeInOrder) {
   EXPECT_EQ(owner->log.back(), "after wait") << "the frame wait holds it until the next frame";
   frame();
   // Resumed from the frame wait, then the end-of-frame wait of that same frame.
-  EXPECT_EQ(owner->log, (std::vector<std::string>{"first", "after wait", "next frame",
-                                                  "end of frame"}));
+  EXPECT_EQ(owner->log,
+            (std::vector<std::string>{"first", "after wait", "next frame", "end of frame"}));
   EXPECT_EQ(owner->runningSequenceCount(), 0u);
 }
 

@@ -54,7 +54,8 @@ TEST_F(InputTest, NamesCodesAndLowerCaseAgree) {
   backend.press(KeyCode::T);
   backend.press(KeyCode::Alpha1);
   frame();
-  for (std::string_view name : {"LeftShift", "leftshift", "left shift"}) EXPECT_TRUE(Input::getKey(name)) << name;
+  for (std::string_view name : {"LeftShift", "leftshift", "left shift"})
+    EXPECT_TRUE(Input::getKey(name)) << name;
   for (std::string_view name : {"T", "t"}) EXPECT_TRUE(Input::getKeyDown(name)) << name;
   for (std::string_view name : {"Alpha1", "1"}) EXPECT_TRUE(Input::getKey(name)) << name;
   EXPECT_TRUE(Input::getKey(KeyCode::T));
@@ -126,11 +127,11 @@ TEST_F(InputTest, AxisSourcesOfTheDefaultTable) {
       {"Mouse Y", {0, -5}, 0, P{}, -0.5f},
       {"Mouse ScrollWheel", {0, 0}, 2, P{}, 0.2f},
       {"Horizontal", {0, 0}, 0, P{1, 0, 0, 0, 0, 0}, 1.0f},
-      {"Horizontal", {0, 0}, 0, P{-0.1f, 0, 0, 0, 0, 0}, 0.0f},      // inside the dead zone
-      {"Vertical", {0, 0}, 0, P{0, 0, 0, 0, 0, 1}, 1.0f},             // right trigger: throttle
-      {"Vertical", {0, 0}, 0, P{0, 0, 0, 0, 1, 0}, -1.0f},            // left trigger: brake
-      {"Vertical", {0, 0}, 0, P{0, -1, 0, 0, 0, 0}, -1.0f},           // stick pulled back
-      {"Mouse X", {0, 0}, 0, P{0, 0, 1, 0, 0, 0}, 1.0f},              // right stick looks
+      {"Horizontal", {0, 0}, 0, P{-0.1f, 0, 0, 0, 0, 0}, 0.0f},  // inside the dead zone
+      {"Vertical", {0, 0}, 0, P{0, 0, 0, 0, 0, 1}, 1.0f},        // right trigger: throttle
+      {"Vertical", {0, 0}, 0, P{0, 0, 0, 0, 1, 0}, -1.0f},       // left trigger: brake
+      {"Vertical", {0, 0}, 0, P{0, -1, 0, 0, 0, 0}, -1.0f},      // stick pulled back
+      {"Mouse X", {0, 0}, 0, P{0, 0, 1, 0, 0, 0}, 1.0f},         // right stick looks
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.axis);
@@ -189,7 +190,7 @@ TEST_F(InputTest, VirtualKeyActsExactlyLikeThePhysicalKey) {
   EXPECT_NEAR(Input::getAxis("Vertical"), 0.5f, 1e-4f);  // it ramps the axis like the key
   backend.press(KeyCode::UpArrow);                       // the physical key joins in
   run(5);
-  Input::setVirtualKey("UpArrow", false);                // still held physically
+  Input::setVirtualKey("UpArrow", false);  // still held physically
   run(5);
   EXPECT_TRUE(Input::getKey("UpArrow"));
   backend.release(KeyCode::UpArrow);

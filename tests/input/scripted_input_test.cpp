@@ -1,15 +1,14 @@
 // The --input timeline played through Input, as headless runs and scenario tests use it.
-#include "engine/input/scripted_input_backend.h"
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "engine/core/log.h"
 #include "engine/input/input.h"
+#include "engine/input/scripted_input_backend.h"
 
 namespace eng::test {
 namespace {
@@ -114,7 +113,7 @@ TEST_F(ScriptedInputTest, PointerZeroMovesTheMouseAndDragsTheTouch) {
     {"t": 2.0, "pointer": 1, "phase": "cancel"}]})");
   runUntil(0.5);
   EXPECT_EQ(Input::mousePosition(), Vec2(30, 5));
-  EXPECT_NEAR(Input::getAxis("Mouse X"), 2.0f, 1e-5f);   // 20 px × 0.1
+  EXPECT_NEAR(Input::getAxis("Mouse X"), 2.0f, 1e-5f);  // 20 px × 0.1
   EXPECT_NEAR(Input::getAxis("Mouse Y"), -0.5f, 1e-5f);
   EXPECT_EQ(Input::touchCount(), 0);  // moving without a press touches nothing
   runUntil(1.5);
@@ -142,10 +141,14 @@ TEST_F(ScriptedInputTest, BadEventsAreNamedAndSkippedWhileTheRestPlays) {
       {R"({"t": 1, "key": "W"})", "a key event needs \"down\": true or false"},
       {R"({"key": "W", "down": true})", "\"t\" must be a number of seconds, 0 or more"},
       {R"({"t": -1, "key": "W", "down": true})", "\"t\" must be a number of seconds, 0 or more"},
-      {R"({"t": 1, "axis": "Horizontal"})", "an axis event needs \"value\": a number, or null to clear"},
-      {R"({"t": 1, "axis": "Horizontal", "value": "full"})", "axis \"value\" must be a number or null"},
-      {R"({"t": 1, "pointer": 99, "phase": "down", "x": 1, "y": 1})", "\"pointer\" must be an integer from 0 to 15"},
-      {R"({"t": 1, "pointer": 0, "phase": "press", "x": 1, "y": 1})", "\"phase\" must be \"down\", \"move\", \"up\" or \"cancel\""},
+      {R"({"t": 1, "axis": "Horizontal"})",
+       "an axis event needs \"value\": a number, or null to clear"},
+      {R"({"t": 1, "axis": "Horizontal", "value": "full"})",
+       "axis \"value\" must be a number or null"},
+      {R"({"t": 1, "pointer": 99, "phase": "down", "x": 1, "y": 1})",
+       "\"pointer\" must be an integer from 0 to 15"},
+      {R"({"t": 1, "pointer": 0, "phase": "press", "x": 1, "y": 1})",
+       "\"phase\" must be \"down\", \"move\", \"up\" or \"cancel\""},
       {R"({"t": 1, "pointer": 0, "phase": "down"})", "a pointer \"down\" needs \"x\" and \"y\""},
       {R"({"t": 1, "tilt": [1, 2]})", "\"tilt\" must be an array of three numbers"},
       {R"({"t": 1, "key": "W", "down": true, "tilt": [0, 0, 0]})", "needs exactly one of"},
@@ -157,10 +160,11 @@ TEST_F(ScriptedInputTest, BadEventsAreNamedAndSkippedWhileTheRestPlays) {
     Input::setBackend(&script);
     time = 0;
     LogCapture log;
-    std::string json = std::string(R"({"events": [{"t": 0, "key": "Q", "down": true}, )") + c.event +
-                       R"(, {"t": 0.5, "key": "E", "down": true}]})";
+    std::string json = std::string(R"({"events": [{"t": 0, "key": "Q", "down": true}, )") +
+                       c.event + R"(, {"t": 0.5, "key": "E", "down": true}]})";
     ASSERT_TRUE(script.loadString(json, "drive.json"));
-    EXPECT_TRUE(log.containsSubstring("Input timeline 'drive.json': event 1: " + std::string(c.message)))
+    EXPECT_TRUE(
+        log.containsSubstring("Input timeline 'drive.json': event 1: " + std::string(c.message)))
         << (log.entries().empty() ? "" : log.entries().front().message);
     EXPECT_EQ(script.eventCount(), 2u);
     runUntil(1.0);
@@ -180,7 +184,8 @@ TEST_F(ScriptedInputTest, UnreadableOrMalformedFilesPlayNothing) {
   };
   const Case cases[] = {
       {"missing.json", nullptr, "' cannot be read; no scripted input will play."},
-      {"broken.json", R"({"events": [{"t": 0, )", "' is not valid JSON; no scripted input will play."},
+      {"broken.json", R"({"events": [{"t": 0, )",
+       "' is not valid JSON; no scripted input will play."},
       {"object.json", R"({"keys": []})", "' has no \"events\" list; no scripted input will play."},
   };
   for (const auto& c : cases) {

@@ -62,13 +62,24 @@ class SdlInputBackendTest : public ::testing::Test {
 
 TEST_F(SdlInputBackendTest, KeySymbolsMapToKeyCodes) {
   const std::pair<SDL_Keycode, KeyCode> cases[] = {
-      {SDLK_w, KeyCode::W},           {SDLK_z, KeyCode::Z},         {SDLK_0, KeyCode::Alpha0},
-      {SDLK_8, KeyCode::Alpha8},      {SDLK_KP_0, KeyCode::Keypad0}, {SDLK_KP_9, KeyCode::Keypad9},
-      {SDLK_F1, KeyCode::F1},         {SDLK_F15, KeyCode::F15},     {SDLK_LSHIFT, KeyCode::LeftShift},
-      {SDLK_LCTRL, KeyCode::LeftControl}, {SDLK_SPACE, KeyCode::Space}, {SDLK_ESCAPE, KeyCode::Escape},
-      {SDLK_DOWN, KeyCode::DownArrow}, {SDLK_RETURN, KeyCode::Return}, {SDLK_UNKNOWN, KeyCode::None},
+      {SDLK_w, KeyCode::W},
+      {SDLK_z, KeyCode::Z},
+      {SDLK_0, KeyCode::Alpha0},
+      {SDLK_8, KeyCode::Alpha8},
+      {SDLK_KP_0, KeyCode::Keypad0},
+      {SDLK_KP_9, KeyCode::Keypad9},
+      {SDLK_F1, KeyCode::F1},
+      {SDLK_F15, KeyCode::F15},
+      {SDLK_LSHIFT, KeyCode::LeftShift},
+      {SDLK_LCTRL, KeyCode::LeftControl},
+      {SDLK_SPACE, KeyCode::Space},
+      {SDLK_ESCAPE, KeyCode::Escape},
+      {SDLK_DOWN, KeyCode::DownArrow},
+      {SDLK_RETURN, KeyCode::Return},
+      {SDLK_UNKNOWN, KeyCode::None},
   };
-  for (const auto& [sym, code] : cases) EXPECT_EQ(SdlInputBackend::keyCodeFromSdl(sym), code) << sym;
+  for (const auto& [sym, code] : cases)
+    EXPECT_EQ(SdlInputBackend::keyCodeFromSdl(sym), code) << sym;
 }
 
 TEST_F(SdlInputBackendTest, RepeatsAddNoEdgesAndTapsAreKept) {

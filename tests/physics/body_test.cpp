@@ -46,19 +46,21 @@ TEST_P(ForceModes, ApplyAtTheNextStep) {
   t.world.step(0.02f);
   EXPECT_NEAR(b.velocity().x, c.expectedVelocity, 1e-4f);
   float inertia = b.inertiaTensor().y;
-  float expectedSpin = (c.mode == ForceMode::Force || c.mode == ForceMode::Impulse) ? c.expectedVelocity * c.mass / inertia
-                                                                                   : c.expectedVelocity;
+  float expectedSpin = (c.mode == ForceMode::Force || c.mode == ForceMode::Impulse)
+                           ? c.expectedVelocity * c.mass / inertia
+                           : c.expectedVelocity;
   EXPECT_NEAR(b.angularVelocity().y, expectedSpin, 1e-3f * std::max(1.0f, expectedSpin));
   t.world.step(0.02f);
   EXPECT_NEAR(b.velocity().x, c.expectedVelocity, 1e-4f) << "accumulators are cleared by the step";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ForceModes,
-                         ::testing::Values(ForceCase{"force", ForceMode::Force, 2, 10.0f / 2 * 0.02f},
-                                           ForceCase{"acceleration", ForceMode::Acceleration, 2, 10.0f * 0.02f},
-                                           ForceCase{"impulse", ForceMode::Impulse, 2, 10.0f / 2},
-                                           ForceCase{"velocity_change", ForceMode::VelocityChange, 2, 10.0f}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ForceModes,
+    ::testing::Values(ForceCase{"force", ForceMode::Force, 2, 10.0f / 2 * 0.02f},
+                      ForceCase{"acceleration", ForceMode::Acceleration, 2, 10.0f * 0.02f},
+                      ForceCase{"impulse", ForceMode::Impulse, 2, 10.0f / 2},
+                      ForceCase{"velocity_change", ForceMode::VelocityChange, 2, 10.0f}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PhysicsBody, ForceAtAPositionAlsoTurnsTheBody) {
   TestWorld t;
@@ -83,7 +85,8 @@ TEST(PhysicsBody, CentreOfMassIsWritableAndKeepsTheObjectWhereItIs) {
   EXPECT_FALSE(b.automaticCenterOfMass());
   EXPECT_NEAR(glm::length(b.pose().position - Vec3(3, 1, 0)), 0.0f, 1e-5f);
   EXPECT_NEAR(glm::length(b.worldCenterOfMass() - Vec3(3, 0.6f, 1)), 0.0f, 1e-5f);
-  EXPECT_GT(b.inertiaTensor().x, inertiaAtCentre.x) << "moments about an off-centre point are larger";
+  EXPECT_GT(b.inertiaTensor().x, inertiaAtCentre.x)
+      << "moments about an off-centre point are larger";
   // Spinning about the new centre: that point stays, the object origin circles it.
   b.setAngularVelocity(Vec3(0, 2, 0));
   b.setAngularDrag(0);
@@ -108,7 +111,8 @@ TEST(PhysicsBody, WritingThePoseTeleportsAndKeepsVelocity) {
   b.setPose(RigidPose{Vec3(100, 5, 0), turned});
   EXPECT_NEAR(b.velocity().x, 4.0f, 1e-5f);
   t.world.setInterpolationAlpha(0.5f);
-  EXPECT_NEAR(glm::length(b.renderPose().position - Vec3(100, 5, 0)), 0.0f, 1e-4f) << "no smear across a teleport";
+  EXPECT_NEAR(glm::length(b.renderPose().position - Vec3(100, 5, 0)), 0.0f, 1e-4f)
+      << "no smear across a teleport";
   t.world.step(0.02f);
   EXPECT_NEAR(b.pose().position.x, 100.08f, 1e-4f);
   EXPECT_NEAR(b.renderPose().position.x, 100.04f, 1e-4f) << "halfway between the last two steps";
@@ -120,8 +124,9 @@ TEST(PhysicsBody, RenderPoseFollowsTheInterpolationMode) {
     RigidbodyInterpolation mode;
     float expected;  // x at alpha 0.25 after two steps at 10 m/s from x = 0
   };
-  for (Case c : {Case{RigidbodyInterpolation::None, 0.4f}, Case{RigidbodyInterpolation::Interpolate, 0.25f},
-                 Case{RigidbodyInterpolation::Extrapolate, 0.45f}}) {
+  for (Case c :
+       {Case{RigidbodyInterpolation::None, 0.4f}, Case{RigidbodyInterpolation::Interpolate, 0.25f},
+        Case{RigidbodyInterpolation::Extrapolate, 0.45f}}) {
     TestWorld t;
     t.world.setGravity(Vec3(0));
     PhysicsBody& b = t.ball(Vec3(0), 0.5f);

@@ -44,8 +44,12 @@ class EventLog : public Component {
   }
   void onCollisionStay(const Collision& c) override { note("contact-stay", c.collider); }
   void onCollisionExit(const Collision& c) override { note("contact-exit", c.collider); }
-  void onTriggerEnter2D(Collider2D* o) override { seen.push_back("trigger2d-enter " + o->gameObject()->name()); }
-  void onTriggerExit2D(Collider2D* o) override { seen.push_back("trigger2d-exit " + o->gameObject()->name()); }
+  void onTriggerEnter2D(Collider2D* o) override {
+    seen.push_back("trigger2d-enter " + o->gameObject()->name());
+  }
+  void onTriggerExit2D(Collider2D* o) override {
+    seen.push_back("trigger2d-exit " + o->gameObject()->name());
+  }
   int count(const std::string& s) const { return int(std::count(seen.begin(), seen.end(), s)); }
 
  private:
@@ -65,10 +69,13 @@ class PhysicsComponents : public ::testing::Test {
   }
   void TearDown() override { engine.shutdown(); }
 
-  GameObject* box(const std::string& name, Vec3 position, Vec3 size, bool body, GameObject* parent = nullptr) {
+  GameObject* box(const std::string& name, Vec3 position, Vec3 size, bool body,
+                  GameObject* parent = nullptr) {
     GameObject* o = scene->createObject(name, parent);
-    if (parent) o->transform().setLocalPosition(position);
-    else o->transform().setPosition(position);
+    if (parent)
+      o->transform().setLocalPosition(position);
+    else
+      o->transform().setPosition(position);
     o->transform().setLocalScale(size);
     if (body) o->addComponent<Rigidbody>();
     o->addComponent<BoxCollider>();
@@ -128,7 +135,8 @@ TEST_F(PhysicsComponents, TriggerEventsReachTheTriggerAndTheBodyOwningRootPerCol
   frames(1);
   EXPECT_EQ(gateLog->count("trigger-exit Front"), 1);
   frames(30);
-  EXPECT_EQ(gateLog->count("trigger-exit Front") + gateLog->count("trigger-exit Rear"), 2) << "no second exit";
+  EXPECT_EQ(gateLog->count("trigger-exit Front") + gateLog->count("trigger-exit Rear"), 2)
+      << "no second exit";
 }
 
 TEST_F(PhysicsComponents, ContactsCarryThePreImpactVelocityToBothSides) {
@@ -196,7 +204,8 @@ TEST_F(PhysicsComponents, WheelCollidersDriveARigidbodyFromTheirFields) {
   rb->setMass(1200);
   box("Body", Vec3(0, 0.3f, 0), Vec3(1.8f, 0.6f, 4), false, car);
   std::vector<WheelCollider*> wheels;
-  for (Vec3 p : {Vec3(0.8f, 0, 1.3f), Vec3(-0.8f, 0, 1.3f), Vec3(0.8f, 0, -1.3f), Vec3(-0.8f, 0, -1.3f)}) {
+  for (Vec3 p :
+       {Vec3(0.8f, 0, 1.3f), Vec3(-0.8f, 0, 1.3f), Vec3(0.8f, 0, -1.3f), Vec3(-0.8f, 0, -1.3f)}) {
     GameObject* w = scene->createObject("Wheel", car);
     w->transform().setLocalPosition(p);
     auto* wc = w->addComponent<WheelCollider>();
@@ -272,7 +281,8 @@ TEST_F(PhysicsComponents, ConfigurableJointHoldsLockedAxesAndDrivesFreeOnes) {
   truck->getComponent<Rigidbody>()->setVelocity(Vec3(0, 0, 5));
   trailer->getComponent<Rigidbody>()->setVelocity(Vec3(0));
   frames(25);
-  EXPECT_GT(glm::length(truck->transform().position() - trailer->transform().position()), 4.0f) << "let go";
+  EXPECT_GT(glm::length(truck->transform().position() - trailer->transform().position()), 4.0f)
+      << "let go";
 }
 
 TEST_F(PhysicsComponents, PrizeWheelSpinsInDegreesAndFollowsItsLocalZAngle) {
@@ -286,7 +296,8 @@ TEST_F(PhysicsComponents, PrizeWheelSpinsInDegreesAndFollowsItsLocalZAngle) {
   frames(1);
   float speed = rb->angularVelocity();
   EXPECT_GT(speed, 100.0f);
-  EXPECT_NEAR(wheel->transform().localEulerAngles().z, std::fmod(123 + speed * 0.02f, 360.0f), 0.5f);
+  EXPECT_NEAR(wheel->transform().localEulerAngles().z, std::fmod(123 + speed * 0.02f, 360.0f),
+              0.5f);
   frames(50);
   EXPECT_LT(rb->angularVelocity(), speed);
   EXPECT_GT(rb->angularVelocity(), 0.0f);

@@ -10,14 +10,12 @@ namespace eng::test {
 namespace {
 
 // Event kinds seen per pair, in order ("E", "S", "X").
-void history(const PhysicsWorld& world,
-                                                             std::map<std::pair<uint64_t, uint64_t>, std::string>& h) {
+void history(const PhysicsWorld& world, std::map<std::pair<uint64_t, uint64_t>, std::string>& h) {
   for (const PhysicsEvent& e : world.events()) {
     char c = e.type == PhysicsEventType::Enter ? 'E' : e.type == PhysicsEventType::Stay ? 'S' : 'X';
     std::string& s = h[{e.a.key(), e.b.key()}];
     if (s.empty() || s.back() != c || c != 'S') s += c;  // runs of stays collapse to one S
   }
-
 }
 
 std::pair<uint64_t, uint64_t> pairKey(const PhysicsCollider& x, const PhysicsCollider& y) {
@@ -37,7 +35,8 @@ TEST(PhysicsEvents, EachColliderOfABodyEntersStaysAndExitsATriggerOnItsOwn) {
   PhysicsCollider& trigger = t.staticBox(Vec3(0, 0, 0), Vec3(1, 1, 1));
   trigger.setTrigger(true);
   PhysicsBody& body = t.box(Vec3(-5, 0, 0), Vec3(0.25f, 0.25f, 0.25f));
-  PhysicsCollider& second = t.addCollider(body, ShapeDesc::box(Vec3(0.25f)), RigidPose{Vec3(0, 0, 0.6f)});
+  PhysicsCollider& second =
+      t.addCollider(body, ShapeDesc::box(Vec3(0.25f)), RigidPose{Vec3(0, 0, 0.6f)});
   PhysicsCollider& first = *body.collider(0);
   body.setVelocity(Vec3(5, 0, 0));
 
@@ -78,7 +77,8 @@ class ExitWhenLeaving : public ::testing::TestWithParam<Leave> {};
 TEST_P(ExitWhenLeaving, ThePairExitsOnceAndStopsReporting) {
   TestWorld t;
   t.ground();
-  PhysicsCollider& trigger = t.staticBox(Vec3(0, 1.0f, 0), Vec3(2, 0.9f, 2));  // clear of the ground
+  PhysicsCollider& trigger =
+      t.staticBox(Vec3(0, 1.0f, 0), Vec3(2, 0.9f, 2));  // clear of the ground
   trigger.setTrigger(true);
   PhysicsBody& body = t.box(Vec3(0, 0.5f, 0), Vec3(0.5f));
   PhysicsCollider* other = body.collider(0);
@@ -87,20 +87,29 @@ TEST_P(ExitWhenLeaving, ThePairExitsOnceAndStopsReporting) {
   ASSERT_EQ(count(t.world, PhysicsEventType::Stay, true), 1);
 
   switch (GetParam()) {
-    case Leave::DisableOther: other->setEnabled(false); break;
-    case Leave::DestroyOther: t.colliders.erase(std::find_if(t.colliders.begin(), t.colliders.end(),
-                                                              [&](auto& c) { return c.get() == other; }));
+    case Leave::DisableOther:
+      other->setEnabled(false);
       break;
-    case Leave::DisableTrigger: trigger.setEnabled(false); break;
-    case Leave::FlagOtherAsTrigger: other->setTrigger(true); break;
+    case Leave::DestroyOther:
+      t.colliders.erase(std::find_if(t.colliders.begin(), t.colliders.end(),
+                                     [&](auto& c) { return c.get() == other; }));
+      break;
+    case Leave::DisableTrigger:
+      trigger.setEnabled(false);
+      break;
+    case Leave::FlagOtherAsTrigger:
+      other->setTrigger(true);
+      break;
   }
   t.world.step(0.02f);
   int exits = 0, triggerReports = 0;
   for (const PhysicsEvent& e : t.world.events()) {
     bool ours = (e.a == otherId || e.b == otherId) && (e.a == trigger.id() || e.b == trigger.id());
     if (!ours) continue;
-    if (e.type == PhysicsEventType::Exit) ++exits;
-    else if (GetParam() != Leave::FlagOtherAsTrigger) ++triggerReports;
+    if (e.type == PhysicsEventType::Exit)
+      ++exits;
+    else if (GetParam() != Leave::FlagOtherAsTrigger)
+      ++triggerReports;
   }
   EXPECT_EQ(exits, 1);
   EXPECT_EQ(triggerReports, 0);
@@ -112,8 +121,8 @@ TEST_P(ExitWhenLeaving, ThePairExitsOnceAndStopsReporting) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ExitWhenLeaving,
-                         ::testing::Values(Leave::DisableOther, Leave::DestroyOther, Leave::DisableTrigger,
-                                           Leave::FlagOtherAsTrigger));
+                         ::testing::Values(Leave::DisableOther, Leave::DestroyOther,
+                                           Leave::DisableTrigger, Leave::FlagOtherAsTrigger));
 
 TEST(PhysicsEvents, ReEnablingEntersAgain) {
   TestWorld t;
@@ -136,7 +145,8 @@ TEST(PhysicsEvents, EventsNameTheBodyAChildColliderBelongsTo) {
   ground.setUserData(7);
   PhysicsBody& body = t.box(Vec3(0, 1, 0), Vec3(1, 0.2f, 1), 10);
   body.setUserData(42);
-  PhysicsCollider& leg = t.addCollider(body, ShapeDesc::box(Vec3(0.1f, 0.5f, 0.1f)), RigidPose{Vec3(0.8f, -0.6f, 0.8f)});
+  PhysicsCollider& leg = t.addCollider(body, ShapeDesc::box(Vec3(0.1f, 0.5f, 0.1f)),
+                                       RigidPose{Vec3(0.8f, -0.6f, 0.8f)});
   leg.setUserData(99);
   bool seen = false;
   for (int i = 0; i < 100 && !seen; ++i) {
@@ -174,7 +184,8 @@ TEST_P(ImpactVelocity, IsTheClosingSpeedBeforeTheImpact) {
   PhysicsBody& a = t.ball(Vec3(-1.5f, 0, 0), 0.5f, 100);
   a.setVelocity(Vec3(c.speedA, 0, 0));
   PhysicsBody* b = nullptr;
-  if (c.wall) t.staticBox(Vec3(1, 0, 0), Vec3(0.5f, 3, 3));
+  if (c.wall)
+    t.staticBox(Vec3(1, 0, 0), Vec3(0.5f, 3, 3));
   else {
     b = &t.ball(Vec3(1.5f, 0, 0), 0.5f, 100);
     b->setVelocity(Vec3(c.speedB, 0, 0));
@@ -198,7 +209,8 @@ TEST_P(ImpactVelocity, IsTheClosingSpeedBeforeTheImpact) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ImpactVelocity,
-                         ::testing::Values(ImpactCase{"wall", 10, 0, true}, ImpactCase{"head_on", 5, -5, false},
+                         ::testing::Values(ImpactCase{"wall", 10, 0, true},
+                                           ImpactCase{"head_on", 5, -5, false},
                                            ImpactCase{"rear", 12, 2, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -41,7 +41,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, RayAndTriggers,
     ::testing::Values(TriggerCase{"global_on", true, QueryTriggerInteraction::UseGlobal, true},
                       TriggerCase{"global_off", false, QueryTriggerInteraction::UseGlobal, false},
-                      TriggerCase{"override_collide", false, QueryTriggerInteraction::Collide, true},
+                      TriggerCase{"override_collide", false, QueryTriggerInteraction::Collide,
+                                  true},
                       TriggerCase{"override_ignore", true, QueryTriggerInteraction::Ignore, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -77,12 +78,14 @@ TEST(PhysicsQueries, RaycastAllReportsEachColliderOnceByDistanceWithItsBody) {
   t.world.setGravity(Vec3(0));
   PhysicsCollider& far = t.staticBox(Vec3(0, 0, 20), Vec3(1));
   PhysicsBody& vehicle = t.box(Vec3(0, 0, 8), Vec3(1, 1, 0.5f));
-  PhysicsCollider& near = t.addCollider(vehicle, ShapeDesc::box(Vec3(1, 1, 0.5f)), RigidPose{Vec3(0, 0, -4)});
+  PhysicsCollider& near =
+      t.addCollider(vehicle, ShapeDesc::box(Vec3(1, 1, 0.5f)), RigidPose{Vec3(0, 0, -4)});
   std::vector<PhysicsCollider*> meshKeep;
   auto mesh = std::make_shared<MeshData>();
   mesh->vertices = {{-2, -2, 14}, {2, -2, 14}, {0, 3, 14}, {-2, -2, 15}, {2, -2, 15}, {0, 3, 15}};
   mesh->indices = {0, 1, 2, 3, 4, 5};
-  t.colliders.push_back(std::make_unique<PhysicsCollider>(t.world, ShapeDesc::triangleMesh(mesh), RigidPose{}, "mesh"));
+  t.colliders.push_back(std::make_unique<PhysicsCollider>(t.world, ShapeDesc::triangleMesh(mesh),
+                                                          RigidPose{}, "mesh"));
   PhysicsCollider& twoSheets = *t.colliders.back();
 
   std::vector<PhysicsRaycastHit> hits;
@@ -110,7 +113,8 @@ TEST(PhysicsQueries, SphereCastIgnoresWhatItStartsIn) {
   EXPECT_EQ(hit.collider, &floor);
   EXPECT_NEAR(hit.distance, 2.5f - 0.25f, 0.02f);
   EXPECT_NEAR(hit.point.y, -2.5f, 0.02f);
-  EXPECT_FALSE(t.world.sphereCast(Vec3(0), 0.25f, Vec3(0, 1, 0), 10, &hit)) << "own collider: " << (hit.collider == &own);
+  EXPECT_FALSE(t.world.sphereCast(Vec3(0), 0.25f, Vec3(0, 1, 0), 10, &hit))
+      << "own collider: " << (hit.collider == &own);
 }
 
 TEST(PhysicsQueries, OverlapsFindEveryColliderOnceIncludingBodyParts) {
@@ -170,8 +174,8 @@ TEST(Terrain, HeightFieldMatchesItsSamplesAndAlphaMapChecksBounds) {
   EXPECT_NEAR(b.max().z, 70, 1e-3f);
   EXPECT_NEAR(b.max().y, 12, 1e-3f);
 
-  ASSERT_TRUE(data->setAlphamaps(4, 2, 3, {1, 0, 0, 0, 1, 0, 0, 0, 1, .5f, .5f, 0,  //
-                                           0, 0, 0, .2f, .3f, .5f, 0, 1, 0, 1, 0, 0}));
+  ASSERT_TRUE(data->setAlphamaps(4, 2, 3, {1, 0, 0, 0,   1,   0,   0, 0, 1, .5f, .5f, 0,  //
+                                           0, 0, 0, .2f, .3f, .5f, 0, 1, 0, 1,   0,   0}));
   std::vector<float> w;
   ASSERT_TRUE(data->getAlphamaps(1, 1, 1, 1, w));
   EXPECT_EQ(w, (std::vector<float>{.2f, .3f, .5f}));
@@ -194,10 +198,12 @@ TEST(PhysicsColliders, InvalidShapesAreReportedAndStayOutOfTheWorld) {
   PhysicsCollider bad(t.world, ShapeDesc::triangleMesh(empty), RigidPose{}, "broken mesh");
   EXPECT_FALSE(bad.hasValidShape());
   EXPECT_TRUE(log.containsSubstring("broken mesh"));
-  EXPECT_FALSE(t.world.raycast(Vec3(0, 5, 0), Vec3(0, -1, 0), 10, nullptr, PhysicsWorld::allLayers()));
+  EXPECT_FALSE(
+      t.world.raycast(Vec3(0, 5, 0), Vec3(0, -1, 0), 10, nullptr, PhysicsWorld::allLayers()));
   bad.setShape(ShapeDesc::box(Vec3(1)));
   EXPECT_TRUE(bad.hasValidShape());
-  EXPECT_TRUE(t.world.raycast(Vec3(0, 5, 0), Vec3(0, -1, 0), 10, nullptr, PhysicsWorld::allLayers()));
+  EXPECT_TRUE(
+      t.world.raycast(Vec3(0, 5, 0), Vec3(0, -1, 0), 10, nullptr, PhysicsWorld::allLayers()));
 }
 
 }  // namespace

@@ -5,7 +5,8 @@
 namespace eng::test {
 
 PhysicsCollider& TestWorld::staticBox(Vec3 center, Vec3 halfExtents, Quat rotation) {
-  colliders.push_back(std::make_unique<PhysicsCollider>(world, ShapeDesc::box(halfExtents), RigidPose{center, rotation}, "static box"));
+  colliders.push_back(std::make_unique<PhysicsCollider>(world, ShapeDesc::box(halfExtents),
+                                                        RigidPose{center, rotation}, "static box"));
   return *colliders.back();
 }
 
@@ -13,7 +14,8 @@ PhysicsCollider& TestWorld::ground(float height, float halfSize) {
   return staticBox(Vec3(0, height - 1.0f, 0), Vec3(halfSize, 1.0f, halfSize));
 }
 
-PhysicsCollider& TestWorld::addCollider(PhysicsBody& body, const ShapeDesc& shape, const RigidPose& local) {
+PhysicsCollider& TestWorld::addCollider(PhysicsBody& body, const ShapeDesc& shape,
+                                        const RigidPose& local) {
   colliders.push_back(std::make_unique<PhysicsCollider>(world, shape, body.pose() * local, "part"));
   colliders.back()->attach(&body);
   colliders.back()->setPose(local);
@@ -21,7 +23,8 @@ PhysicsCollider& TestWorld::addCollider(PhysicsBody& body, const ShapeDesc& shap
 }
 
 PhysicsBody& TestWorld::box(Vec3 position, Vec3 halfExtents, float mass) {
-  bodies.push_back(std::make_unique<PhysicsBody>(world, RigidPose{position, Quat(1, 0, 0, 0)}, "box"));
+  bodies.push_back(
+      std::make_unique<PhysicsBody>(world, RigidPose{position, Quat(1, 0, 0, 0)}, "box"));
   PhysicsBody& b = *bodies.back();
   b.setMass(mass);
   addCollider(b, ShapeDesc::box(halfExtents));
@@ -29,7 +32,8 @@ PhysicsBody& TestWorld::box(Vec3 position, Vec3 halfExtents, float mass) {
 }
 
 PhysicsBody& TestWorld::ball(Vec3 position, float radius, float mass) {
-  bodies.push_back(std::make_unique<PhysicsBody>(world, RigidPose{position, Quat(1, 0, 0, 0)}, "ball"));
+  bodies.push_back(
+      std::make_unique<PhysicsBody>(world, RigidPose{position, Quat(1, 0, 0, 0)}, "ball"));
   PhysicsBody& b = *bodies.back();
   b.setMass(mass);
   addCollider(b, ShapeDesc::sphere(radius));

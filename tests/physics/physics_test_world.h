@@ -21,7 +21,8 @@ struct TestWorld {
   // A dynamic body with one box (or sphere when radius > 0) collider at its origin.
   PhysicsBody& box(Vec3 position, Vec3 halfExtents, float mass = 1.0f);
   PhysicsBody& ball(Vec3 position, float radius, float mass = 1.0f);
-  PhysicsCollider& addCollider(PhysicsBody& body, const ShapeDesc& shape, const RigidPose& local = {});
+  PhysicsCollider& addCollider(PhysicsBody& body, const ShapeDesc& shape,
+                               const RigidPose& local = {});
   void run(float seconds, float dt = 0.02f);
 };
 

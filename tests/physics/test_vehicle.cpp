@@ -7,11 +7,14 @@ TestVehicle::TestVehicle(PhysicsWorld& world, const RigidPose& pose) {
   body_->setMass(kMass);
   body_->setAngularDrag(0.05f);
   body_->setMaxAngularVelocity(14);
-  chassis_ = std::make_unique<PhysicsCollider>(world, ShapeDesc::box(Vec3(0.9f, 0.4f, 2.2f)), pose, "chassis");
+  chassis_ = std::make_unique<PhysicsCollider>(world, ShapeDesc::box(Vec3(0.9f, 0.4f, 2.2f)), pose,
+                                               "chassis");
   chassis_->attach(body_.get());
   chassis_->setPose(RigidPose{});
-  const Vec3 tops[4] = {{kHalfTrack, kTopY, kHalfBase}, {-kHalfTrack, kTopY, kHalfBase},
-                        {kHalfTrack, kTopY, -kHalfBase}, {-kHalfTrack, kTopY, -kHalfBase}};
+  const Vec3 tops[4] = {{kHalfTrack, kTopY, kHalfBase},
+                        {-kHalfTrack, kTopY, kHalfBase},
+                        {kHalfTrack, kTopY, -kHalfBase},
+                        {-kHalfTrack, kTopY, -kHalfBase}};
   for (int i = 0; i < 4; ++i) {
     auto w = std::make_unique<PhysicsWheel>(world, "wheel");
     w->attach(body_.get());
@@ -29,7 +32,9 @@ TestVehicle::TestVehicle(PhysicsWorld& world, const RigidPose& pose) {
   wheels_[0]->configureVehicleSubsteps(1000, 30, 30);
 }
 
-float TestVehicle::forwardSpeed() { return glm::dot(body_->velocity(), body_->pose().rotation * Vec3(0, 0, 1)); }
+float TestVehicle::forwardSpeed() {
+  return glm::dot(body_->velocity(), body_->pose().rotation * Vec3(0, 0, 1));
+}
 
 void TestVehicle::setMotor(float rearTorque) {
   wheels_[RearRight]->setMotorTorque(rearTorque);

@@ -17,10 +17,13 @@ namespace {
 constexpr float kDt = 0.02f;
 
 RigidPose onGround(float extraHeight = 0.0f, float yawDegrees = 0.0f) {
-  return RigidPose{Vec3(0, TestVehicle::kRestHeight + extraHeight, 0), math::angleAxis(yawDegrees, Vec3(0, 1, 0))};
+  return RigidPose{Vec3(0, TestVehicle::kRestHeight + extraHeight, 0),
+                   math::angleAxis(yawDegrees, Vec3(0, 1, 0))};
 }
 
-float wheelSpeed(PhysicsWheel& w) { return w.rpm() / 60.0f * 6.2831853f * w.radius(); }
+float wheelSpeed(PhysicsWheel& w) {
+  return w.rpm() / 60.0f * 6.2831853f * w.radius();
+}
 
 TEST(WheelCollider, DroppedVehicleSettlesAtTheTargetPositionAndStaysPut) {
   TestWorld t;
@@ -123,7 +126,8 @@ TEST_P(BrakeLock, LocksAtOnceWithoutReversalAndRollsAgainWhenReleased) {
 
   car.setBrake(0);
   t.run(0.5f);
-  for (int w = 0; w < 4; ++w) EXPECT_NEAR(wheelSpeed(car.wheel(w)), car.forwardSpeed(), 0.05f * car.forwardSpeed());
+  for (int w = 0; w < 4; ++w)
+    EXPECT_NEAR(wheelSpeed(car.wheel(w)), car.forwardSpeed(), 0.05f * car.forwardSpeed());
 
   car.setBrake(GetParam());
   float farthest = -1e9f;
@@ -155,7 +159,8 @@ TEST_P(SlopeHold, BrakedVehicleCreepsLessThanACentimetrePerMinute) {
   TestWorld t;
   Quat slope = math::angleAxis(-10.0f, Vec3(1, 0, 0));  // rises towards +z
   t.staticBox(Vec3(0, -1, 0), Vec3(100, 1, 100), slope);
-  RigidPose pose{slope * Vec3(0, TestVehicle::kRestHeight + 0.02f, 0), slope * math::angleAxis(c.yaw, Vec3(0, 1, 0))};
+  RigidPose pose{slope * Vec3(0, TestVehicle::kRestHeight + 0.02f, 0),
+                 slope * math::angleAxis(c.yaw, Vec3(0, 1, 0))};
   TestVehicle car(t.world, pose);
   car.setBrake(c.brake);
   t.run(3.0f);
@@ -165,7 +170,8 @@ TEST_P(SlopeHold, BrakedVehicleCreepsLessThanACentimetrePerMinute) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SlopeHold,
-                         ::testing::Values(SlopeCase{"uphill_holding_brake", 0, 1000}, SlopeCase{"downhill_hand_brake", 180, 2.4e6f},
+                         ::testing::Values(SlopeCase{"uphill_holding_brake", 0, 1000},
+                                           SlopeCase{"downhill_hand_brake", 180, 2.4e6f},
                                            SlopeCase{"across", 90, 1000}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -254,7 +260,8 @@ TEST_P(AirborneWheel, ReportsNoGroundAndKeepsSpinning) {
   EXPECT_EQ(w.rpm(), 0.0f) << "the brake stops it and does not reverse it";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, AirborneWheel, ::testing::Values(AirCase{"held", true}, AirCase{"falling", false}),
+INSTANTIATE_TEST_SUITE_P(Cases, AirborneWheel,
+                         ::testing::Values(AirCase{"held", true}, AirCase{"falling", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WheelCollider, HalvingSidewaysStiffnessMidTurnWidensTheTurnInTheSameStep) {
@@ -272,7 +279,8 @@ TEST(WheelCollider, HalvingSidewaysStiffnessMidTurnWidensTheTurnInTheSameStep) {
     ta.world.step(kDt);
     tb.world.step(kDt);
   }
-  ASSERT_NEAR(glm::length(a.body().velocity() - b.body().velocity()), 0.0f, 1e-4f) << "deterministic twins";
+  ASSERT_NEAR(glm::length(a.body().velocity() - b.body().velocity()), 0.0f, 1e-4f)
+      << "deterministic twins";
   for (int w = 0; w < 4; ++w) {
     WheelFrictionCurve c = b.wheel(w).sidewaysFriction();
     c.stiffness *= 0.5f;
@@ -282,7 +290,9 @@ TEST(WheelCollider, HalvingSidewaysStiffnessMidTurnWidensTheTurnInTheSameStep) {
   ta.world.step(kDt);
   tb.world.step(kDt);
   // Centripetal change of velocity in that one step.
-  auto sideways = [](Vec3 v0, Vec3 v1) { return glm::length(glm::cross(glm::normalize(v0), v1 - v0)); };
+  auto sideways = [](Vec3 v0, Vec3 v1) {
+    return glm::length(glm::cross(glm::normalize(v0), v1 - v0));
+  };
   EXPECT_LT(sideways(vb0, b.body().velocity()), 0.8f * sideways(va0, a.body().velocity()));
   for (int i = 0; i < 50; ++i) {
     ta.world.step(kDt);
@@ -303,12 +313,15 @@ TEST(WheelCollider, RandomDrivingForAMinuteStaysFinite) {
   TestWorld t;
   t.ground();
   for (int i = 0; i < 12; ++i)  // kerbs and ramps
-    t.staticBox(Vec3(float(i % 4) * 12 - 18, 0.05f, float(i / 4) * 15 - 15), Vec3(1.5f, 0.15f, 3),
-                math::angleAxis(float(i) * 33.0f, Vec3(0, 1, 0)) * math::angleAxis(8.0f, Vec3(1, 0, 0)));
+    t.staticBox(
+        Vec3(float(i % 4) * 12 - 18, 0.05f, float(i / 4) * 15 - 15), Vec3(1.5f, 0.15f, 3),
+        math::angleAxis(float(i) * 33.0f, Vec3(0, 1, 0)) * math::angleAxis(8.0f, Vec3(1, 0, 0)));
   TestVehicle car(t.world, onGround(0.5f));
   std::mt19937 rng(1234);
   std::uniform_real_distribution<float> u(-1, 1);
-  auto finite = [](Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); };
+  auto finite = [](Vec3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+  };
   for (int i = 0; i < int(60.0f / kDt); ++i) {
     if (i % 25 == 0) {
       car.setMotor(3000 * u(rng));
@@ -328,9 +341,9 @@ TEST(WheelCollider, RandomDrivingForAMinuteStaysFinite) {
       Vec3 p;
       Quat q;
       wheel.getWorldPose(p, q);
-      ASSERT_TRUE(std::isfinite(wheel.rpm()) && std::isfinite(hit.force) && std::isfinite(hit.forwardSlip) &&
-                  std::isfinite(hit.sidewaysSlip) && finite(hit.point) && finite(hit.normal) && finite(p) &&
-                  std::isfinite(q.w))
+      ASSERT_TRUE(std::isfinite(wheel.rpm()) && std::isfinite(hit.force) &&
+                  std::isfinite(hit.forwardSlip) && std::isfinite(hit.sidewaysSlip) &&
+                  finite(hit.point) && finite(hit.normal) && finite(p) && std::isfinite(q.w))
           << "step " << i << " wheel " << w;
     }
   }
@@ -367,7 +380,8 @@ TEST(SprungMass, SharesSumToTheMassAndFollowTheCentreOfMass) {
     float frontShare;
   };
   std::vector<Vec2> wheels = {{0.8f, 1.4f}, {-0.8f, 1.4f}, {0.8f, -1.4f}, {-0.8f, -1.4f}};
-  for (Case c : {Case{{0, 0}, 0.5f}, Case{{0, 0.7f}, 0.75f}, Case{{0, -1.4f}, 0.0f}, Case{{0.4f, 0.35f}, 0.625f}}) {
+  for (Case c : {Case{{0, 0}, 0.5f}, Case{{0, 0.7f}, 0.75f}, Case{{0, -1.4f}, 0.0f},
+                 Case{{0.4f, 0.35f}, 0.625f}}) {
     std::vector<Vec2> rel;
     for (Vec2 p : wheels) rel.push_back(p - c.com);
     std::vector<float> m;

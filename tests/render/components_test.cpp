@@ -98,13 +98,13 @@ TEST(RenderComponentsTest, VisibilityCallbacksFollowTheCamerasHeadless) {
   engine.addModule(&module);
   Scene& s = engine.newScene("T");
   addCamera(s, "Cam", {0, 0, -10}, Camera::kMainCameraTag);
-  GameObject* box = addBox(s, "Shaft", PrimitiveMesh::box(),
-                           std::make_shared<Material>(), {0, 0, 0});
+  GameObject* box =
+      addBox(s, "Shaft", PrimitiveMesh::box(), std::make_shared<Material>(), {0, 0, 0});
   auto* probe = box->addComponent<VisibilityProbe>();
   engine.frame(1 / 60.f);
   EXPECT_EQ(probe->events, (std::vector<bool>{true}));
   engine.frame(1 / 60.f);
-  EXPECT_EQ(probe->events.size(), 1u);  // no repeat while it stays visible
+  EXPECT_EQ(probe->events.size(), 1u);        // no repeat while it stays visible
   box->transform().setPosition({0, 0, -50});  // behind the camera
   engine.frame(1 / 60.f);
   EXPECT_EQ(probe->events, (std::vector<bool>{true, false}));
@@ -126,8 +126,11 @@ TEST(RenderComponentsTest, SceneFilePrimitivesShareAMeshPerShapeAndSize) {
     {"name": "A", "components": [{"type": "MeshFilter", "primitive": "box", "size": [2, 1, 4]}]},
     {"name": "B", "components": [{"type": "MeshFilter", "primitive": "box", "size": [2, 1, 4]}]},
     {"name": "C", "components": [{"type": "MeshFilter", "primitive": "cylinder", "size": [1, 3, 1]}]},
-    {"name": "D", "components": [{"type": "MeshFilter", "primitive": "pyramid"}]}]})", "p.json");
-  auto mesh = [&](const char* n) { return s.findByPath(n)->getComponent<MeshFilter>()->drawnMesh(); };
+    {"name": "D", "components": [{"type": "MeshFilter", "primitive": "pyramid"}]}]})",
+                          "p.json");
+  auto mesh = [&](const char* n) {
+    return s.findByPath(n)->getComponent<MeshFilter>()->drawnMesh();
+  };
   ASSERT_NE(mesh("A"), nullptr);
   EXPECT_EQ(mesh("A"), mesh("B"));
   EXPECT_EQ(mesh("A")->bounds().size(), Vec3(2, 1, 4));

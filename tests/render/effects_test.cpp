@@ -191,8 +191,9 @@ TEST(LineRendererTest, RibbonFollowsThePointsWithTheWidthCurveAndRoundedEnds) {
   const Mesh& r = line->buildMesh({0, 100, 0});
   EXPECT_EQ(r.vertexCount(), 2 + 2 * 6 + 2 + 2 * (1 + 6));
   for (Vec3 v : r.vertices()) {
-    float d = std::min(glm::length(Vec2(v.x, v.z) - glm::clamp(Vec2(v.x, v.z), Vec2(0, 0), Vec2(10, 0))),
-                       glm::length(Vec2(v.x, v.z) - glm::clamp(Vec2(v.x, v.z), Vec2(10, 0), Vec2(10, 10))));
+    float d = std::min(
+        glm::length(Vec2(v.x, v.z) - glm::clamp(Vec2(v.x, v.z), Vec2(0, 0), Vec2(10, 0))),
+        glm::length(Vec2(v.x, v.z) - glm::clamp(Vec2(v.x, v.z), Vec2(10, 0), Vec2(10, 10))));
     EXPECT_LE(d, 1.0f + 1e-4f);
   }
   for (uint32_t i : r.triangles()) EXPECT_LT(i, static_cast<uint32_t>(r.vertexCount()));

@@ -1,8 +1,8 @@
 // The GL backend draws what the frame API describes: read-back pixels of small offscreen
 // scenes are compared with what each feature must produce.
+#include <cstdlib>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -24,7 +24,9 @@ Quat lookRotation(Vec3 forward, Vec3 up = {0, 1, 0}) {
   return glm::quat_cast(m);
 }
 
-float brightness(Color32 c) { return (c.r + c.g + c.b) / 3.0f; }
+float brightness(Color32 c) {
+  return (c.r + c.g + c.b) / 3.0f;
+}
 float distance(Color32 a, Color c) {
   Color32 b = Color32::fromColor(c);
   return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
@@ -58,7 +60,7 @@ class GlSceneTest : public GlFixture {
     return c;
   }
   PixelImage render(const RenderCamera& cam, const std::vector<DrawItem>& items,
-               const std::vector<RenderLight>& lights, const RenderEnvironment& env) {
+                    const std::vector<RenderLight>& lights, const RenderEnvironment& env) {
     renderer_->beginFrame(window_->width(), window_->height());
     renderer_->renderView(cam, items, lights, env);
     PixelImage img;

@@ -96,7 +96,7 @@ TEST_F(GlOverlayTest, OverlayLinesShowThroughGeometryAndSpritesShowTheirTexture)
     Vec3 sp = cam->worldToScreenPoint(world);
     return img.at(static_cast<int>(sp.x), img.height - 1 - static_cast<int>(sp.y));
   };
-  DebugDraw::line({-1, 0.5f, 1}, {1, 0.5f, 1}, Color::red, 0, true);     // hidden
+  DebugDraw::line({-1, 0.5f, 1}, {1, 0.5f, 1}, Color::red, 0, true);       // hidden
   DebugDraw::line({-1, -0.5f, 1}, {1, -0.5f, 1}, Color::green, 0, false);  // overlay
   PixelImage img = frame();
   test::keepPicture(img, "debug_lines");

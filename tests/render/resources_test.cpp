@@ -228,9 +228,9 @@ TEST(CameraMathTest, VisibilityHonoursMaskFrustumAndLayerCullDistances) {
   EXPECT_TRUE(CameraMath::isVisible(cam, fr, near, 0));
   EXPECT_TRUE(CameraMath::isVisible(cam, fr, far, 0));
   EXPECT_FALSE(CameraMath::isVisible(cam, fr, behind, 0));
-  EXPECT_FALSE(CameraMath::isVisible(cam, fr, near, 3));   // not in the mask
+  EXPECT_FALSE(CameraMath::isVisible(cam, fr, near, 3));  // not in the mask
   EXPECT_TRUE(CameraMath::isVisible(cam, fr, near, 8));
-  EXPECT_FALSE(CameraMath::isVisible(cam, fr, far, 8));    // beyond layer 8's 50 m
+  EXPECT_FALSE(CameraMath::isVisible(cam, fr, far, 8));  // beyond layer 8's 50 m
   Bounds straddling{{0, 0, 50.5f}, {1, 1, 1}};
   EXPECT_TRUE(CameraMath::isVisible(cam, fr, straddling, 8));
 }
@@ -266,7 +266,8 @@ TEST(LightSelectorTest, StrongestReachingLightsWinAndTheSunIsNeverDropped) {
   LightSelector::select(lights, obj, 0, sel);
   ASSERT_EQ(sel.count, kMaxLightsPerDraw);
   EXPECT_EQ(sel.indices[0], 0);  // the sun first
-  for (int i = 1; i < sel.count; ++i) EXPECT_EQ(sel.indices[i], i) << "nearest point lights in order";
+  for (int i = 1; i < sel.count; ++i)
+    EXPECT_EQ(sel.indices[i], i) << "nearest point lights in order";
 
   // A spot aimed at the object counts; culling masks exclude layers.
   spotAway.direction = {0, 0, 1};

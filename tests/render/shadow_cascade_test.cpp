@@ -73,8 +73,10 @@ TEST_F(GlShadowCascadeTest, FourCascadesSharpenTheNearShadowAndKeepTheFarOne) {
   std::vector<DrawItem> items;
   items.push_back({ground.get(), &grey, Mat4(1.0f)});
   // A post near the camera, a tall long wall 80 … 120 m away.
-  items.push_back({box.get(), &grey, glm::scale(glm::translate(Mat4(1.0f), Vec3(0, 1, 0)), Vec3(0.4f, 2, 0.4f))});
-  items.push_back({box.get(), &grey, glm::scale(glm::translate(Mat4(1.0f), Vec3(-6, 10, 100)), Vec3(4, 20, 40))});
+  items.push_back({box.get(), &grey,
+                   glm::scale(glm::translate(Mat4(1.0f), Vec3(0, 1, 0)), Vec3(0.4f, 2, 0.4f))});
+  items.push_back({box.get(), &grey,
+                   glm::scale(glm::translate(Mat4(1.0f), Vec3(-6, 10, 100)), Vec3(4, 20, 40))});
   RenderLight sun;
   sun.type = LightType::Directional;
   sun.direction = glm::normalize(Vec3(1, -1.2f, 0));  // shadows fall towards +x
@@ -99,7 +101,8 @@ TEST_F(GlShadowCascadeTest, FourCascadesSharpenTheNearShadowAndKeepTheFarOne) {
   };
   auto at = [&](const PixelImage& img, Vec3 world) {
     Vec3 s = CameraMath::worldToScreen(cam, img.width, img.height, world);
-    return static_cast<int>(img.at(static_cast<int>(s.x), img.height - 1 - static_cast<int>(s.y)).r);
+    return static_cast<int>(
+        img.at(static_cast<int>(s.x), img.height - 1 - static_cast<int>(s.y)).r);
   };
   // Pixels along the ground across the post's shadow edge (z = 0.2, the post's side face).
   auto blurredPixels = [&](const PixelImage& img) {

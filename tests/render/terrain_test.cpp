@@ -9,8 +9,8 @@
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/register_render.h"
-#include "engine/render/render_settings.h"
 #include "engine/render/render_module.h"
+#include "engine/render/render_settings.h"
 #include "engine/render/terrain_renderer.h"
 #include "engine/render/texture.h"
 #include "tests/render/gl_fixture.h"
@@ -23,7 +23,8 @@ std::vector<float> ridge(int res) {
   std::vector<float> h(static_cast<size_t>(res) * res);
   for (int z = 0; z < res; ++z)
     for (int x = 0; x < res; ++x)
-      h[static_cast<size_t>(z) * res + x] = 1.0f - std::abs(x - (res - 1) * 0.5f) / ((res - 1) * 0.5f);
+      h[static_cast<size_t>(z) * res + x] =
+          1.0f - std::abs(x - (res - 1) * 0.5f) / ((res - 1) * 0.5f);
   return h;
 }
 
@@ -60,7 +61,8 @@ TEST(TerrainRendererTest, ChunkMeshesFollowTheHeightsAndBadMapsAreRefused) {
     // Triangles face up (clockwise seen from above in the left-handed world).
     auto tris = c->triangles();
     for (size_t k = 0; k + 2 < tris.size(); k += 3) {
-      Vec3 a = c->vertices()[tris[k]], b = c->vertices()[tris[k + 1]], d = c->vertices()[tris[k + 2]];
+      Vec3 a = c->vertices()[tris[k]], b = c->vertices()[tris[k + 1]],
+           d = c->vertices()[tris[k + 2]];
       EXPECT_GT(glm::cross(b - a, d - a).y, 0.0f);
     }
   }

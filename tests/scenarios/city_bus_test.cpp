@@ -8,11 +8,11 @@
 #include <sstream>
 
 #include "engine/app/input_module.h"
+#include "engine/app/register_app.h"
 #include "engine/audio/audio_backend_factory.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_module.h"
 #include "engine/audio/audio_source.h"
-#include "engine/app/register_app.h"
 #include "engine/core/core.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics_module.h"

@@ -32,7 +32,9 @@ struct Seen {
     l.onFailedToLoad = [note](const std::string& e) { note("failed to load: " + e); };
     l.onPresented = [note] { note("presented"); };
     l.onImpression = [note] { note("impression"); };
-    l.onPaid = [note](const AdValue& v) { note("paid " + v.currencyCode + " " + std::to_string(v.valueMicros)); };
+    l.onPaid = [note](const AdValue& v) {
+      note("paid " + v.currencyCode + " " + std::to_string(v.valueMicros));
+    };
     l.onDismissed = [note] { note("dismissed"); };
     l.onFailedToPresent = [note](const std::string& e) { note("failed to present: " + e); };
     return l;
@@ -78,13 +80,14 @@ TEST_F(ScriptedAdTest, CompletedRewardedAdPaysOnceOnTheMainThread) {
   EXPECT_EQ(seen.rewards, 1);
   EXPECT_EQ(seen.amount, 25.5);
   EXPECT_TRUE(seen.allOnMainThread);
-  EXPECT_EQ(seen.events, (std::vector<std::string>{"loaded", "presented", "impression", "paid USD 1200",
-                                                    "reward", "dismissed"}));
+  EXPECT_EQ(seen.events, (std::vector<std::string>{"loaded", "presented", "impression",
+                                                   "paid USD 1200", "reward", "dismissed"}));
   // A full-screen ad shows once: showing it again does nothing until it is loaded anew.
   EXPECT_FALSE(ad->show(seen.onReward()));
   settle();
   EXPECT_EQ(seen.rewards, 1);
-  EXPECT_EQ(network.calls(), (std::vector<std::string>{"load rewarded rewarded-unit", "show rewarded rewarded-unit"}));
+  EXPECT_EQ(network.calls(), (std::vector<std::string>{"load rewarded rewarded-unit",
+                                                       "show rewarded rewarded-unit"}));
 }
 
 TEST_F(ScriptedAdTest, FailuresCallNothingButTheirHandlerAndAreLogged) {
@@ -101,7 +104,9 @@ TEST_F(ScriptedAdTest, FailuresCallNothingButTheirHandlerAndAreLogged) {
   badShow.showError = "Ad expired.";
   const Case cases[] = {
       {noFill, {"failed to load: No fill."}, "Ads: rewarded ad 'unit-1' failed to load: No fill."},
-      {badShow, {"loaded", "failed to present: Ad expired."}, "Ads: rewarded ad 'unit-1' failed to present: Ad expired."},
+      {badShow,
+       {"loaded", "failed to present: Ad expired."},
+       "Ads: rewarded ad 'unit-1' failed to present: Ad expired."},
   };
   for (const auto& c : cases) {
     LogCapture log;
@@ -152,8 +157,9 @@ TEST_F(ScriptedAdTest, BannerShowsHidesAndRefusesAnEmptyUnit) {
   banner->destroy();
   banner->hide();  // nothing to hide any more
   EXPECT_EQ(seen.events, (std::vector<std::string>{"loaded", "impression"}));
-  EXPECT_EQ(network.calls(), (std::vector<std::string>{"load banner banner-unit", "banner shown banner-unit",
-                                                       "banner hidden banner-unit", "destroy banner banner-unit"}));
+  EXPECT_EQ(network.calls(),
+            (std::vector<std::string>{"load banner banner-unit", "banner shown banner-unit",
+                                      "banner hidden banner-unit", "destroy banner banner-unit"}));
 }
 
 TEST_F(ScriptedAdTest, ACallbackMayReloadItsOwnAd) {

@@ -3,10 +3,10 @@
 #include "engine/services/image_loader.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "engine/core/log.h"
 #include "engine/render/texture.h"
@@ -31,7 +31,8 @@ TEST(ImageLoaderTest, ScalesDownToFitTheLongerSide) {
       {1000, 1, 100, 100, 1},         // never below one pixel
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " max " + std::to_string(c.maxSize));
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " max " +
+                 std::to_string(c.maxSize));
     // BMP: a photo-sized PNG takes seconds to encode; the decoder path is the same.
     std::string encoded = c.w * c.h > 100000 ? bmpBytes(c.w, c.h) : pngBytes(c.w, c.h);
     PixelImage image;

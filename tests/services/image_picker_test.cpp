@@ -3,10 +3,10 @@
 #include "engine/services/image_picker.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "engine/core/log.h"
 #include "engine/services/desktop_image_picker.h"
@@ -63,8 +63,8 @@ TEST(DesktopImagePickerTest, InGameChooserListsMatchingImagesAndChecksTheAnswer)
   namespace fs = std::filesystem;
   fs::path dir = fs::temp_directory_path() / ("picker_test_" + std::to_string(::getpid()));
   fs::create_directories(dir / "skins" / "buses");
-  for (const char* f : {"skins/red.png", "skins/BLUE.PNG", "skins/photo.jpg", "skins/buses/yellow.png",
-                        "skins/readme.txt"}) {
+  for (const char* f : {"skins/red.png", "skins/BLUE.PNG", "skins/photo.jpg",
+                        "skins/buses/yellow.png", "skins/readme.txt"}) {
     std::ofstream(dir / f) << "x";
   }
   MainThreadQueue queue;
@@ -73,7 +73,8 @@ TEST(DesktopImagePickerTest, InGameChooserListsMatchingImagesAndChecksTheAnswer)
   Answers a;
   picker.pickImage("image/png", "Selecione uma skin", a.callback());
   ASSERT_NE(picker.chooser(), nullptr);
-  std::vector<std::string> expected = {(dir / "skins/BLUE.PNG").string(), (dir / "skins/buses/yellow.png").string(),
+  std::vector<std::string> expected = {(dir / "skins/BLUE.PNG").string(),
+                                       (dir / "skins/buses/yellow.png").string(),
                                        (dir / "skins/red.png").string()};
   std::vector<std::string> listed;
   for (const auto& c : picker.chooser()->candidates) {
@@ -82,7 +83,8 @@ TEST(DesktopImagePickerTest, InGameChooserListsMatchingImagesAndChecksTheAnswer)
   EXPECT_EQ(listed, expected);
   LogCapture log;
   EXPECT_FALSE(picker.choose((dir / "nothing.png").string()));
-  EXPECT_TRUE(log.contains("Image picker: '" + (dir / "nothing.png").string() + "' is not a file."));
+  EXPECT_TRUE(
+      log.contains("Image picker: '" + (dir / "nothing.png").string() + "' is not a file."));
   EXPECT_NE(picker.chooser(), nullptr);  // still open
   EXPECT_TRUE(picker.choose(expected[2]));
   EXPECT_EQ(picker.chooser(), nullptr);

@@ -48,7 +48,9 @@ class LocalHttpServer {
   }
 
   void route(const std::string& path, Response r) { routes_[path] = std::move(r); }
-  void start() { thread_ = std::thread([this] { serve(); }); }
+  void start() {
+    thread_ = std::thread([this] { serve(); });
+  }
   std::string url(const std::string& path) const {
     return "http://127.0.0.1:" + std::to_string(port_) + path;
   }
@@ -89,7 +91,8 @@ class LocalHttpServer {
     std::string path = "/";
     auto sp1 = request.find(' ');
     auto sp2 = request.find(' ', sp1 + 1);
-    if (sp1 != std::string::npos && sp2 != std::string::npos) path = request.substr(sp1 + 1, sp2 - sp1 - 1);
+    if (sp1 != std::string::npos && sp2 != std::string::npos)
+      path = request.substr(sp1 + 1, sp2 - sp1 - 1);
     auto it = routes_.find(path);
     Response r = it != routes_.end() ? it->second : Response{404, "text/plain", "not found"};
     if (r.neverAnswer) {

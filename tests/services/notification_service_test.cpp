@@ -13,7 +13,8 @@ namespace eng::test {
 namespace {
 
 NotificationChannel defaultChannel() {
-  return {"default_channel", "Default Channel", "Generic Notification", NotificationImportance::Default};
+  return {"default_channel", "Default Channel", "Generic Notification",
+          NotificationImportance::Default};
 }
 
 LocalNotification reminder() {
@@ -37,7 +38,8 @@ TEST(NotificationServiceTest, RefusesWhatCannotBeShown) {
        "Notifications: channel 'default_channel' is not registered; notification not scheduled."},
       {untitled, "default_channel", "Notifications: a notification needs a title; not scheduled."},
       {negative, "default_channel",
-       "Notifications: the delay of 'Não esqueça de jogar' must be 0 seconds or more; not scheduled."},
+       "Notifications: the delay of 'Não esqueça de jogar' must be 0 seconds or more; not "
+       "scheduled."},
   };
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     if (i == 1) service.registerChannel(defaultChannel());
@@ -79,13 +81,15 @@ TEST(DesktopNotificationServiceTest, TwoStartsWithinHalfAnHourLeaveOneReminder) 
   std::vector<std::string> shown;
   auto presenter = [&](const ScheduledNotification& n) { shown.push_back(n.notification.title); };
   {
-    DesktopNotificationService first(&store, [&] { return now; }, presenter);
+    DesktopNotificationService first(
+        &store, [&] { return now; }, presenter);
     first.start();
     startScene(first);
   }
   now += 600;  // the game is started again ten minutes later
   {
-    DesktopNotificationService second(&store, [&] { return now; }, presenter);
+    DesktopNotificationService second(
+        &store, [&] { return now; }, presenter);
     second.start();
     ASSERT_EQ(second.pending().size(), 1u);  // the saved reminder came back
     EXPECT_TRUE(shown.empty());              // and it is not due yet
@@ -94,11 +98,13 @@ TEST(DesktopNotificationServiceTest, TwoStartsWithinHalfAnHourLeaveOneReminder) 
     EXPECT_EQ(second.pending()[0].fireTime, now + 1800);
   }
   now += 1800;  // next start after the reminder's time: it is presented once and dropped
-  DesktopNotificationService third(&store, [&] { return now; }, presenter);
+  DesktopNotificationService third(
+      &store, [&] { return now; }, presenter);
   third.start();
   EXPECT_EQ(shown, std::vector<std::string>{"Não esqueça de jogar"});
   EXPECT_TRUE(third.pending().empty());
-  DesktopNotificationService fourth(&store, [&] { return now; }, presenter);
+  DesktopNotificationService fourth(
+      &store, [&] { return now; }, presenter);
   fourth.start();
   EXPECT_EQ(shown.size(), 1u);
 }
@@ -109,15 +115,18 @@ TEST(DesktopNotificationServiceTest, UnreadableSavedScheduleStartsEmpty) {
     PreferenceStore store;
     store.setString(DesktopNotificationService::kStoreKey, saved);
     LogCapture log;
-    DesktopNotificationService service(&store, [] { return int64_t{5}; }, [](const ScheduledNotification&) {});
+    DesktopNotificationService service(
+        &store, [] { return int64_t{5}; }, [](const ScheduledNotification&) {});
     service.start();
     EXPECT_TRUE(service.pending().empty());
-    EXPECT_TRUE(log.contains(
-        "Notifications: the saved schedule (preference 'engine.notifications') is unreadable; starting with no "
-        "scheduled notification."));
+    EXPECT_TRUE(
+        log.contains("Notifications: the saved schedule (preference 'engine.notifications') is "
+                     "unreadable; starting with no "
+                     "scheduled notification."));
     // A new schedule still works and is saved over the damaged one.
     startScene(service);
-    EXPECT_NE(store.getString(DesktopNotificationService::kStoreKey).find("Estamos te aguardando!"), std::string::npos);
+    EXPECT_NE(store.getString(DesktopNotificationService::kStoreKey).find("Estamos te aguardando!"),
+              std::string::npos);
   }
 }
 

@@ -22,7 +22,8 @@ void waitForChecks(const Reachability& r, int count) {
 
 TEST(ReachabilityTest, CachedStateFollowsTheCheck) {
   std::atomic<int> answer{static_cast<int>(NetworkReachability::ReachableViaLocalAreaNetwork)};
-  Reachability r([&] { return static_cast<NetworkReachability>(answer.load()); }, /*refreshSeconds=*/3600);
+  Reachability r([&] { return static_cast<NetworkReachability>(answer.load()); },
+                 /*refreshSeconds=*/3600);
   waitForChecks(r, 1);
   EXPECT_TRUE(r.isReachable());
   EXPECT_EQ(r.status(), NetworkReachability::ReachableViaLocalAreaNetwork);

@@ -53,7 +53,7 @@ inline std::string pngHeaderOnly(uint32_t w, uint32_t h) {
   be32(w);
   be32(h);
   s += std::string("\x08\x06\x00\x00\x00", 5);  // 8 bit RGBA, no interlace
-  be32(0);                                        // CRC (not checked when reading the header)
+  be32(0);                                      // CRC (not checked when reading the header)
   return s;
 }
 

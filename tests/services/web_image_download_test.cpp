@@ -29,10 +29,12 @@ class WebImageDownloadTest : public ::testing::Test {
   void SetUp() override {
     png = pngBytes(8, 4);
     server.route("/skin.png", {200, "image/png", png});
-    server.route("/page.html", {200, "text/html; charset=utf-8", "<html><body>hello</body></html>"});
+    server.route("/page.html",
+                 {200, "text/html; charset=utf-8", "<html><body>hello</body></html>"});
     server.route("/truncated.png", {200, "image/png", png.substr(0, png.size() / 2)});
     server.route("/big.png", {200, "image/png", std::string(300000, 'x')});
-    server.route("/big-unsized.png", {200, "image/png", std::string(300000, 'x'), /*sendLength=*/false});
+    server.route("/big-unsized.png",
+                 {200, "image/png", std::string(300000, 'x'), /*sendLength=*/false});
     server.route("/hang.png", {200, "image/png", "", true, /*neverAnswer=*/true});
     server.route("/untyped.png", {200, "", png});
     server.start();
@@ -70,12 +72,14 @@ TEST_F(WebImageDownloadTest, RefusesWhatIsNotAGoodImage) {
   };
   const Case cases[] = {
       {server.url("/missing.png"), "refused: the server answered with status 404"},
-      {server.url("/page.html"), "refused: the content type 'text/html; charset=utf-8' is not an image"},
+      {server.url("/page.html"),
+       "refused: the content type 'text/html; charset=utf-8' is not an image"},
       {server.url("/truncated.png"), "refused: damaged or truncated image"},
       {server.url("/big.png"), "refused: the answer is larger than 100000 bytes"},
       {server.url("/big-unsized.png"), "refused: the answer is larger than 100000 bytes"},
       {server.url("/hang.png"), "failed: "},
-      {"http://127.0.0.1:" + std::to_string(LocalHttpServer::closedPort()) + "/skin.png", "failed: "},
+      {"http://127.0.0.1:" + std::to_string(LocalHttpServer::closedPort()) + "/skin.png",
+       "failed: "},
       {"ftp://127.0.0.1/skin.png", "refused: only http and https addresses are downloaded"},
       {"file:///etc/passwd", "refused: only http and https addresses are downloaded"},
       {"", "refused: only http and https addresses are downloaded"},

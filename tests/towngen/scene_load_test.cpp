@@ -4,15 +4,15 @@
 
 #include <set>
 
-#include "engine/core/core.h"
-#include "tests/towngen/towngen_fixture.h"
 #include "engine/app/register_app.h"
+#include "engine/core/core.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/physics_module.h"
 #include "engine/physics/terrain.h"
 #include "game/scene/register_scene.h"
 #include "game/vehicle/register_vehicle.h"
+#include "tests/towngen/towngen_fixture.h"
 
 namespace {
 
@@ -33,7 +33,8 @@ TEST(TownScene, LoadsWithoutFaults) {
   std::string missing;
   for (const std::string& t : types)
     if (!eng::ComponentRegistry::find(t)) missing += " " + t;
-  EXPECT_TRUE(missing.empty()) << "component types the scene names but nobody registers:" << missing;
+  EXPECT_TRUE(missing.empty()) << "component types the scene names but nobody registers:"
+                               << missing;
 
   eng::Resources::setAssetRoot(towngentest::sourcePath("assets"));
   eng::Resources::clearCache();

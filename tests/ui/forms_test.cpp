@@ -145,7 +145,8 @@ TEST_F(FormsFixture, InputFieldTakesTypedTextWhileFocusedAndReportsTheEndOfTheEd
   field->placeholder = hint;
   engine.frame(1 / 60.f);  // start
   std::vector<std::string> changes, ends;
-  field->onValueChanged.addListener([&](const OperationArg& a) { changes.push_back(a.asString()); });
+  field->onValueChanged.addListener(
+      [&](const OperationArg& a) { changes.push_back(a.asString()); });
   field->onEndEdit.addListener([&](const OperationArg& a) { ends.push_back(a.asString()); });
   EXPECT_TRUE(hint->activeSelf());
 
@@ -264,8 +265,8 @@ TEST_F(GlWorldCanvasTest, WorldCanvasDrawsInItsObjectsPlaneInsideTheScene) {
     Vec3 sp = cam->worldToScreenPoint(c->transform().transformPoint(local));
     return img.at(static_cast<int>(sp.x), img.height - 1 - static_cast<int>(sp.y));
   };
-  EXPECT_EQ(at({60, 0, 0}), (Color32{255, 0, 0, 255}));   // the right half: panel only
-  EXPECT_EQ(at({130, 0, 0}), (Color32{0, 0, 0, 255}));    // beyond the canvas
+  EXPECT_EQ(at({60, 0, 0}), (Color32{255, 0, 0, 255}));  // the right half: panel only
+  EXPECT_EQ(at({130, 0, 0}), (Color32{0, 0, 0, 255}));   // beyond the canvas
   // The letter is white on the left half.
   int white = 0;
   for (int y = 0; y < img.height; ++y)

@@ -89,9 +89,11 @@ TEST(FontTest, GlyphsAreBakedOnceIntoTheAtlas) {
   EXPECT_EQ(f->atlas()->revision(), after);
   // The bitmap has ink: some texel inside its atlas rectangle is opaque.
   float maxA = 0;
-  int x0 = static_cast<int>(g.uv.x * Font::kAtlasSize), y0 = static_cast<int>(g.uv.y * Font::kAtlasSize);
+  int x0 = static_cast<int>(g.uv.x * Font::kAtlasSize),
+      y0 = static_cast<int>(g.uv.y * Font::kAtlasSize);
   for (int y = 0; y < g.size.y; ++y)
-    for (int x = 0; x < g.size.x; ++x) maxA = std::max(maxA, f->atlas()->getPixel(x0 + x, y0 + y).a);
+    for (int x = 0; x < g.size.x; ++x)
+      maxA = std::max(maxA, f->atlas()->getPixel(x0 + x, y0 + y).a);
   EXPECT_GT(maxA, 0.9f);
   EXPECT_EQ(Font::load("/nonexistent/font.ttf"), nullptr);
 }
@@ -107,9 +109,11 @@ float polygonArea(const std::vector<Vec2>& p) {
 }
 
 bool inTriangle(Vec2 a, Vec2 b, Vec2 c, Vec2 q) {
-  auto side = [](Vec2 u, Vec2 v, Vec2 w) { return (v.x - u.x) * (w.y - u.y) - (v.y - u.y) * (w.x - u.x); };
+  auto side = [](Vec2 u, Vec2 v, Vec2 w) {
+    return (v.x - u.x) * (w.y - u.y) - (v.y - u.y) * (w.x - u.x);
+  };
   float d1 = side(a, b, q), d2 = side(b, c, q), d3 = side(c, a, q);
-  bool neg = d1 < 0 || d2 < 0 || d3 < 0, pos = d1 > 0 || d2 > 0 || d3 > 0;
+  bool neg = d1 < 0 || d2 < 0 || d3<0, pos = d1> 0 || d2 > 0 || d3 > 0;
   return !(neg && pos);
 }
 
@@ -170,7 +174,9 @@ TEST(ImmediateGuiTest, ButtonClicksWhenPressedAndReleasedInside) {
     bool clicked;
   };
   const std::vector<std::vector<Step>> runs = {
-      {{{50, 30}, false, false}, {{50, 30}, true, false}, {{55, 30}, false, true},
+      {{{50, 30}, false, false},
+       {{50, 30}, true, false},
+       {{55, 30}, false, true},
        {{55, 30}, false, false}},
       // Pressed outside, released inside: no click.
       {{{5, 5}, true, false}, {{50, 30}, true, false}, {{50, 30}, false, false}},

@@ -1,5 +1,7 @@
 // 3D text: glyph quads scaled by character size and placed by the anchor, rebuilt when the
 // text changes; and with GL the text drawn in the world.
+#include "engine/ui/text_mesh.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/core/core.h"
@@ -7,7 +9,6 @@
 #include "engine/render/register_render.h"
 #include "engine/render/render_module.h"
 #include "engine/ui/register_ui.h"
-#include "engine/ui/text_mesh.h"
 #include "tests/render/gl_fixture.h"
 
 namespace eng {
@@ -35,7 +36,7 @@ TEST(TextMeshTest, GlyphQuadsScaleWithCharacterSizeAndSitByTheAnchor) {
   EXPECT_NEAR(tm->mesh().bounds().size().x, width * 2.0f, 1e-3f);
   tm->anchor = static_cast<int>(TextAnchor::UpperLeft);
   EXPECT_NEAR(tm->mesh().bounds().min().x, 0.0f, 0.15f);  // the first glyph's side bearing
-  EXPECT_LT(tm->mesh().bounds().max().y, 0.01f);  // everything hangs below the origin
+  EXPECT_LT(tm->mesh().bounds().max().y, 0.01f);          // everything hangs below the origin
   tm->text = "8";
   EXPECT_EQ(tm->mesh().vertexCount(), 4);
   tm->text = "";

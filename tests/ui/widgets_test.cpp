@@ -86,8 +86,8 @@ TEST_F(UiFixture, RotatedElementMapsScreenPointsToLocalPoints) {
   auto* rt = wheel->getComponent<RectTransform>();
   Vec2 local;
   ASSERT_TRUE(rt->screenPointToLocalPoint({400, 350}, local));  // 50 px above the centre
-  expectNear(local, {50, 0});  // is +x in the element turned by 90 degrees
-  EXPECT_TRUE(rt->containsScreenPoint({400, 390}));  // 90 of the 100 half-width
+  expectNear(local, {50, 0});                         // is +x in the element turned by 90 degrees
+  EXPECT_TRUE(rt->containsScreenPoint({400, 390}));   // 90 of the 100 half-width
   EXPECT_FALSE(rt->containsScreenPoint({460, 300}));  // 60 past a 50 half-height
 }
 
@@ -136,8 +136,9 @@ TEST_F(UiFixture, TwoPointersPressTwoButtonsAndEachUpReachesItsOwnButton) {
   es.pointerMove(1, {400, 400});  // finger 1 slides off the brake
   EXPECT_FALSE(es.isPointerOverGameObject(1));
   es.pointerUp(2, {600, 100});
-  es.pointerUp(1, {400, 400});    // still goes to the brake, which got its down
-  EXPECT_EQ(log, (std::vector<std::string>{"Brake down 1", "Gas down 2", "Gas up 2", "Brake up 1"}));
+  es.pointerUp(1, {400, 400});  // still goes to the brake, which got its down
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"Brake down 1", "Gas down 2", "Gas up 2", "Brake up 1"}));
 }
 
 TEST_F(UiFixture, DragBeginsPastTheThresholdAndEndsWithTheUp) {
@@ -146,7 +147,8 @@ TEST_F(UiFixture, DragBeginsPastTheThresholdAndEndsWithTheUp) {
   std::vector<std::string> log;
   Vec2 lastLocal{0.0f};
   for (auto [type, name] : {std::pair{PointerEventType::BeginDrag, "begin"},
-                            {PointerEventType::Drag, "drag"}, {PointerEventType::EndDrag, "end"},
+                            {PointerEventType::Drag, "drag"},
+                            {PointerEventType::EndDrag, "end"},
                             {PointerEventType::PointerClick, "click"}}) {
     t->addListener(type, [&, n = std::string(name)](PointerEventData& e) {
       log.push_back(n);
@@ -156,9 +158,9 @@ TEST_F(UiFixture, DragBeginsPastTheThresholdAndEndsWithTheUp) {
   EventSystem& es = ui.eventSystem();
   es.dragThreshold = 10;
   es.pointerDown(0, {150, 150});
-  es.pointerMove(0, {155, 150});   // under the threshold
+  es.pointerMove(0, {155, 150});  // under the threshold
   EXPECT_TRUE(log.empty());
-  es.pointerMove(0, {170, 150});   // past it
+  es.pointerMove(0, {170, 150});  // past it
   es.pointerMove(0, {190, 160});
   es.pointerUp(0, {190, 160});
   EXPECT_EQ(log, (std::vector<std::string>{"begin", "drag", "drag", "end"}));  // no click

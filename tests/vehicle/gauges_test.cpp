@@ -79,7 +79,8 @@ TEST_F(Dashboard, PanelShowsClampedValuesTextsAndNeedles) {
     EXPECT_EQ(text("background/speed/mphText")->text, c.mphText);
     EXPECT_EQ(text("background/rpm/gearText")->text, c.gearText);
     EXPECT_EQ(text("background/damageText")->text, c.damageText);
-    EXPECT_EQ(panelObject->find("background/engine")->activeSelf(), panel->vehiclePercentDamage > 0.5f);
+    EXPECT_EQ(panelObject->find("background/engine")->activeSelf(),
+              panel->vehiclePercentDamage > 0.5f);
     // Speed needle: 270 degrees clockwise over the whole range, from its rest pose (135).
     EXPECT_NEAR(needleZ("background/speed/pointer"), 135 - 135, 0.05);
     // Fuel needle rests at a full tank and turns 135 degrees as the tank empties.
@@ -135,7 +136,8 @@ class VehicleDashboard : public Dashboard {
 TEST_F(VehicleDashboard, SpeedNeedleFollowsTheEngineAndHoldsInTheAir) {
   vehicle->KMh = 100;
   drive(3);
-  EXPECT_NEAR(needleZ("background/speed/pointer"), 135 - 135, 1.0) << "half of 200 km/h: 135 degrees from rest";
+  EXPECT_NEAR(needleZ("background/speed/pointer"), 135 - 135, 1.0)
+      << "half of 200 km/h: 135 degrees from rest";
   EXPECT_EQ(text("background/kmhText")->text, "100 km/h");
   EXPECT_EQ(text("background/speed/mphText")->text, "62");
 
@@ -215,7 +217,8 @@ TEST_F(VehicleDashboard, CabInstrumentsTurnTheirNeedlesAndShowOnlyForThePlayer) 
   // 10 degrees at rest, minus half of 270 x 0.95.
   float z = speed->transform().localEulerAngles().z;
   EXPECT_NEAR(z > 180 ? z - 360 : z, 10 - 0.5f * 270 * 0.95f, 1.0f);
-  EXPECT_NEAR(fuel->transform().localEulerAngles().y, 0.5f * 135, 0.5f) << "fuel turns about y here";
+  EXPECT_NEAR(fuel->transform().localEulerAngles().y, 0.5f * 135, 0.5f)
+      << "fuel turns about y here";
   EXPECT_EQ(gear->text, "D3");
 
   vehicle->_vehicleState = KoVehicleController::isAI;

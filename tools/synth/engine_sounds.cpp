@@ -58,7 +58,7 @@ Buffer makeEngine(Rng& rng, const EngineSpec& recipe) {
     for (int i = 0; i < warm + length; ++i) {
       const double t = timeOf(i - warm);
       tone[i] += static_cast<float>(recipe.whineLevel * (std::sin(kTwoPi * whine * t) +
-                                                       0.3 * std::sin(kTwoPi * 2 * whine * t)));
+                                                         0.3 * std::sin(kTwoPi * 2 * whine * t)));
     }
   }
   {

@@ -11,12 +11,12 @@ class LampBuilder {
   explicit LampBuilder(BuildContext& ctx) : ctx_(ctx) {}
   SceneObject build();  // "Lamps"
 
-  static constexpr double kPoleHeight = 7.0;   // m above the pavement
-  static constexpr double kSetBack = 0.5;      // m from the kerb face to the pole
-  static constexpr double kClearance = 4.0;    // m kept from stops and cut stretches
+  static constexpr double kPoleHeight = 7.0;    // m above the pavement
+  static constexpr double kSetBack = 0.5;       // m from the kerb face to the pole
+  static constexpr double kClearance = 4.0;     // m kept from stops and cut stretches
   static constexpr double kBayExitLength = 30;  // m beyond the terminal bay kept free of poles
   static constexpr double kBusHalfWidth = 1.5;  // m, a bus's half width with a margin
-  static constexpr double kLightRange = 16.0;  // m
+  static constexpr double kLightRange = 16.0;   // m
   static constexpr double kLightIntensity = 1.0;
 
  private:

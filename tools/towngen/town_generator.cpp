@@ -128,13 +128,15 @@ bool TownGenerator::generate(const std::string& descriptionText, GeneratedTown& 
   if (!town.player.vehicleTemplate.empty()) {
     // The scene controller starts the player in the vehicle named here, dropped onto the spawn.
     SceneObject control("MainControl");
-    control.components.push_back(
-        {{"type", "KoSceneController"}, {"startingVehicleName", town.player.name}, {"_StartingMode", 1}});
+    control.components.push_back({{"type", "KoSceneController"},
+                                  {"startingVehicleName", town.player.name},
+                                  {"_StartingMode", 1}});
     objects.push_back(control.toJson());
     Json vehicle = Json::object();
     vehicle["template"] = town.player.vehicleTemplate;
     vehicle["name"] = town.player.name;
-    vehicle["position"] = Json::array({spawn.position.x, spawn.position.y + town.player.lift, spawn.position.z});
+    vehicle["position"] =
+        Json::array({spawn.position.x, spawn.position.y + town.player.lift, spawn.position.z});
     vehicle["rotation"] = Json::array({spawn.rotation.x, spawn.rotation.y, spawn.rotation.z});
     objects.push_back(vehicle);
   }

@@ -45,7 +45,8 @@ bool writeImage(const std::string& path, int size, const Shader& shade) {
       size_t o = (static_cast<size_t>(j) * size + i) * 4;
       float alpha = a / n;
       auto ch = [&](float v) {
-        return static_cast<unsigned char>(std::clamp(alpha > 0 ? v / a : 0.0f, 0.0f, 1.0f) * 255 + 0.5f);
+        return static_cast<unsigned char>(std::clamp(alpha > 0 ? v / a : 0.0f, 0.0f, 1.0f) * 255 +
+                                          0.5f);
       };
       px[o] = ch(r);
       px[o + 1] = ch(g);

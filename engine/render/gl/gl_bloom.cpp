@@ -20,7 +20,9 @@ GLuint makeColorTexture(int w, int h) {
 }
 }  // namespace
 
-GlBloom::~GlBloom() { destroy(); }
+GlBloom::~GlBloom() {
+  destroy();
+}
 
 bool GlBloom::init() {
   return bright_.build("bloom bright pass", kFullscreenVertex, kBrightPassFragment) &&

@@ -7,7 +7,9 @@
 
 namespace eng::gl {
 
-GlMeshCache::~GlMeshCache() { releaseAll(); }
+GlMeshCache::~GlMeshCache() {
+  releaseAll();
+}
 
 const GlMesh* GlMeshCache::get(const Mesh& mesh, bool& uploaded) {
   uploaded = false;
@@ -57,8 +59,8 @@ void GlMeshCache::upload(const Mesh& mesh, GlMesh& gm) {
   gm.subMeshes.clear();
   for (int s = 0; s < mesh.subMeshCount(); ++s) {
     auto tris = mesh.triangles(s);
-    gm.subMeshes.push_back({static_cast<uint32_t>(indexStaging_.size()),
-                            static_cast<uint32_t>(tris.size())});
+    gm.subMeshes.push_back(
+        {static_cast<uint32_t>(indexStaging_.size()), static_cast<uint32_t>(tris.size())});
     indexStaging_.insert(indexStaging_.end(), tris.begin(), tris.end());
   }
 

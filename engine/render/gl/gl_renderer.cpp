@@ -33,8 +33,12 @@ GLuint makeSolidTexture(Color32 c) {
   return t;
 }
 
-Vec3 rgb(Color c) { return {c.r, c.g, c.b}; }
-Vec4 rgba(Color c) { return {c.r, c.g, c.b, c.a}; }
+Vec3 rgb(Color c) {
+  return {c.r, c.g, c.b};
+}
+Vec4 rgba(Color c) {
+  return {c.r, c.g, c.b, c.a};
+}
 }  // namespace
 
 GlRenderer::GlRenderer(Window& window) : window_(window) {}
@@ -262,10 +266,10 @@ void GlRenderer::setViewUniforms(const RenderCamera& cam, const Mat4& viewProj,
   p.set("uAmbientGradient", a.mode == AmbientMode::Gradient ? 1 : 0);
   p.set("uReflection", a.reflectionIntensity);
   const FogSettings& f = env.fog;
-  int mode = !f.enabled                         ? 0
-             : f.mode == FogMode::Linear        ? 1
-             : f.mode == FogMode::Exponential   ? 2
-                                                : 3;
+  int mode = !f.enabled                       ? 0
+             : f.mode == FogMode::Linear      ? 1
+             : f.mode == FogMode::Exponential ? 2
+                                              : 3;
   p.set("uFogMode", mode);
   p.set("uFogColor", rgb(f.color));
   p.set("uFogParams", Vec3(std::max(f.density, 0.0f), f.startDistance, f.endDistance));
@@ -284,7 +288,8 @@ void GlRenderer::setViewUniforms(const RenderCamera& cam, const Mat4& viewProj,
       far[c] = cascades_.splits[c + 1];
       texel[c] = cascades_.fits[c].texelSize;
     }
-    glUniformMatrix4fv(p.location("uShadowMatrix"), cascades_.count, GL_FALSE, glm::value_ptr(m[0]));
+    glUniformMatrix4fv(p.location("uShadowMatrix"), cascades_.count, GL_FALSE,
+                       glm::value_ptr(m[0]));
     glUniform4fv(p.location("uCascadeRect"), cascades_.count, glm::value_ptr(cascadeRects_[0]));
     p.set("uCascadeCount", cascades_.count);
     p.set("uCascadeFar", far);
@@ -363,7 +368,9 @@ void GlRenderer::drawItem(const DrawItem& item, const Bounds& bounds, const View
       const RenderLight& l = vs.lights[static_cast<size_t>(sel.indices[i])];
       if (sel.indices[i] == vs.shadowLight) shadowSlot = i;
       Vec3 dir = glm::length(l.direction) > 0.0f ? glm::normalize(l.direction) : Vec3(0, 0, 1);
-      float type = l.type == LightType::Directional ? 0.0f : l.type == LightType::Point ? 1.0f : 2.0f;
+      float type = l.type == LightType::Directional ? 0.0f
+                   : l.type == LightType::Point     ? 1.0f
+                                                    : 2.0f;
       pos[i] = l.type == LightType::Directional ? Vec4(-dir, type) : Vec4(l.position, type);
       col[i] = Vec4(rgb(l.color) * l.intensity, std::max(l.range, 1e-3f));
       float half = glm::radians(std::clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f);
@@ -523,8 +530,11 @@ void GlRenderer::renderView(const RenderCamera& cam, std::span<const DrawItem> i
                    cam.backgroundColor.a);
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
       break;
-    case ClearFlags::DepthOnly: glClear(GL_DEPTH_BUFFER_BIT); break;
-    case ClearFlags::Nothing: break;
+    case ClearFlags::DepthOnly:
+      glClear(GL_DEPTH_BUFFER_BIT);
+      break;
+    case ClearFlags::Nothing:
+      break;
   }
 
   glEnable(GL_DEPTH_TEST);

@@ -1,7 +1,7 @@
 #pragma once
 // The OpenGL 3.3 core renderer: forward shading with up to kMaxLightsPerDraw lights per object,
-// cascaded shadow maps (1, 2 or 4) for the sun, exponential or linear fog, gradient or panoramic sky, optional
-// bloom per camera, render targets, and the 2D interface pass.
+// cascaded shadow maps (1, 2 or 4) for the sun, exponential or linear fog, gradient or panoramic
+// sky, optional bloom per camera, render targets, and the 2D interface pass.
 #include <epoxy/gl.h>
 
 #include <vector>
@@ -52,8 +52,8 @@ class GlRenderer final : public Renderer {
   int findShadowLight(std::span<const RenderLight> lights, const ShadowSettings& s) const;
   void renderShadowMap(const RenderCamera& cam, float aspect, const RenderLight& sun,
                        std::span<const DrawItem> items, const ShadowSettings& s);
-  void setViewUniforms(const RenderCamera& cam, const Mat4& viewProj,
-                       const RenderEnvironment& env, bool shadows);
+  void setViewUniforms(const RenderCamera& cam, const Mat4& viewProj, const RenderEnvironment& env,
+                       bool shadows);
   void drawItem(const DrawItem& item, const Bounds& bounds, const ViewState& vs);
   void drawSky(const RenderCamera& cam, const Mat4& viewProj, std::span<const RenderLight> lights,
                const RenderEnvironment& env);

@@ -7,7 +7,9 @@
 
 namespace eng::gl {
 
-GlTextureCache::~GlTextureCache() { releaseAll(); }
+GlTextureCache::~GlTextureCache() {
+  releaseAll();
+}
 
 const GlTexture& GlTextureCache::get(const Texture& t, bool& uploaded) {
   uploaded = false;
