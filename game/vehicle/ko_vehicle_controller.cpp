@@ -16,9 +16,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/terrain.h"
 #include "engine/physics/wheel_collider.h"
-#include "game/scene/ko_scene_controller.h"
 #include "game/vehicle/component_refs.h"
-#include "game/vehicle/scene_link.h"
 
 namespace game {
 
@@ -163,14 +161,13 @@ void KoVehicleController::onEnable() {
   changinGearsAuto = false;
 
   if (eng::Scene* scene = gameObject()->scene()) {
-    KoSceneController* controller = scene_link::findController(*scene);
-    if (!controller && _mainSceneControl)
-      controller = scene_link::createFromTemplate(*_mainSceneControl.get());
-    _sceneController = controller;
+    VehicleRegistry* registry = VehicleRegistry::find(*scene);
+    if (!registry && _mainSceneControl)
+      registry = VehicleRegistry::createFromTemplate(*_mainSceneControl.get());
+    _sceneController = registry;
   }
   _vehicleState = isNull;
-  if (KoSceneController* controller = _sceneController.get())
-    scene_link::addVehicle(*controller, gameObject());
+  if (VehicleRegistry* registry = _sceneController.get()) registry->joinVehicle(gameObject());
 
   if (!_wheels.rightFrontWheel.wheelCollider || !_wheels.leftFrontWheel.wheelCollider ||
       !_wheels.rightRearWheel.wheelCollider || !_wheels.leftRearWheel.wheelCollider) {
@@ -387,6 +384,7 @@ void KoVehicleController::update() {
   resolveWheels();
   eng::Rigidbody* rb = ko_Rigidbody.get();
   if (!rb) return;
+  pedal = Pedal::decode(verticalInput);
 
   // 1.
   if (_vehicleState == isAI) automaticGears = true;
@@ -398,8 +396,9 @@ void KoVehicleController::update() {
   // 4. Nobody drives: the engine stops.
   if (_vehicleState == isNull && theEngineIsRunning) StartEngineCoroutine(false);
   // 5. Starting by throttle.
-  const float startThreshold = _vehicleState == isAI ? 0.05f : 0.5f;
-  if (isDriven() && std::fabs(verticalInput) > startThreshold && !theEngineIsRunning &&
+  const float startThreshold =
+      _vehicleState == isAI ? kEngineStartPedalAI : kEngineStartPedalPlayer;
+  if (isDriven() && pedal.amount > startThreshold && !theEngineIsRunning &&
       _vehicleSettings.turnOnWhenAccelerating && youCanCall && currentFuelLiters > 0) {
     enableEngineSound = true;
     SetEngineSoundPitch(0.5f);
@@ -447,8 +446,7 @@ void KoVehicleController::onDisable() {
 }
 
 void KoVehicleController::onDestroy() {
-  if (KoSceneController* controller = _sceneController.get())
-    scene_link::removeVehicle(*controller, gameObject());
+  if (VehicleRegistry* registry = _sceneController.get()) registry->leaveVehicle(gameObject());
 }
 
 // ---------------------------------------------------------------------------------------
@@ -504,15 +502,15 @@ eng::Sequence KoVehicleController::engineStartStopSequence(bool startEngine) {
 
 void KoVehicleController::VehicleAIUpdate() {
   VehicleAISettings& ai = _AISettings;
-  KoSceneController* controller = _sceneController.get();
+  VehicleRegistry* registry = _sceneController.get();
   auto takeControl = [&] {
     ai._AIisInControl = true;
     if (_vehicleState == isNull) EnterInVehicle(false);
   };
-  if (!controller) {
+  if (!registry) {
     ai.AIIsActive = false;
     ai._AIisInControl = false;
-  } else if (scene_link::isCurrentVehicle(*controller, this)) {
+  } else if (registry->isCurrentVehicle(this)) {
     if (_vehicleState == isPlayer) {
       ai.AIIsActive = false;
       ai._AIisInControl = false;
@@ -529,7 +527,7 @@ void KoVehicleController::VehicleAIUpdate() {
     ai.vehicleMaxSteerAngle = _steeringWheel.maxAngle;
     ai._AIVerticalInput = eng::math::clamp(ai._AIVerticalInput, -1, 1);
     ai._AIHorizontalInput = eng::math::clamp(ai._AIHorizontalInput, -1, 1);
-    verticalInput = ai._AIVerticalInput;
+    setPedal(ai._AIVerticalInput);
     horizontalInput = ai._AIHorizontalInput;
   }
 }
@@ -541,71 +539,35 @@ bool aiMayRequest(const VehicleAISettings& ai) {
 }  // namespace
 
 void KoVehicleController::AIHornInput() {
-  if (aiMayRequest(_AISettings)) hornIsOn = true;
+  if (aiMayRequest(_AISettings)) soundHorn();
 }
 
 void KoVehicleController::AISuspensionHeight() {
-  if (!aiMayRequest(_AISettings) || _suspension.vehicleCustomHeights.empty()) return;
-  const int count = static_cast<int>(_suspension.vehicleCustomHeights.size());
-  int next = _suspension.indexCustomSuspensionHeight + 1;
-  if (next >= count || next < 0) next = 0;
-  _suspension.indexCustomSuspensionHeight = next;
+  if (aiMayRequest(_AISettings)) nextSuspensionHeight();
 }
 
 void KoVehicleController::AIMainLights() {
-  if (!aiMayRequest(_AISettings)) return;
-  if (!lowLightOn && !highLightOn) {
-    lowLightOn = true;
-    brakeLightsIntensity = 0.5f;
-  } else if (lowLightOn && !highLightOn) {
-    lowLightOn = false;
-    highLightOn = true;
-    brakeLightsIntensity = 0.5f;
-  } else if (!lowLightOn && highLightOn) {
-    highLightOn = false;
-    brakeLightsIntensity = 0;
-  }
+  if (aiMayRequest(_AISettings)) toggleMainLights();
 }
 
 void KoVehicleController::AIHeadLights() {
-  if (aiMayRequest(_AISettings)) headlightsOn = !headlightsOn;
+  if (aiMayRequest(_AISettings)) toggleHeadlights();
 }
 
 void KoVehicleController::AIFlashesRightAlert() {
-  if (!aiMayRequest(_AISettings) || alertOn) return;
-  if (rightBlinkersOn) {
-    rightBlinkersOn = false;
-    leftBlinkersOn = false;
-    disableBlinkers1 = false;
-  } else {
-    rightBlinkersOn = true;
-    leftBlinkersOn = false;
-    disableBlinkers1 = true;
-  }
+  if (aiMayRequest(_AISettings)) turnSignal(Side::Right);
 }
 
 void KoVehicleController::AIFlashesLeftAlert() {
-  if (!aiMayRequest(_AISettings) || alertOn) return;
-  if (leftBlinkersOn) {
-    leftBlinkersOn = false;
-    rightBlinkersOn = false;
-    disableBlinkers1 = false;
-  } else {
-    leftBlinkersOn = true;
-    rightBlinkersOn = false;
-    disableBlinkers1 = true;
-  }
+  if (aiMayRequest(_AISettings)) turnSignal(Side::Left);
 }
 
 void KoVehicleController::AIWarningLight() {
-  if (!aiMayRequest(_AISettings)) return;
-  alertOn = !alertOn;
-  rightBlinkersOn = alertOn;
-  leftBlinkersOn = alertOn;
+  if (aiMayRequest(_AISettings)) toggleHazardLights();
 }
 
 void KoVehicleController::AIExtraLights() {
-  if (aiMayRequest(_AISettings)) extraLightsOn = !extraLightsOn;
+  if (aiMayRequest(_AISettings)) toggleExtraLights();
 }
 
 }  // namespace game

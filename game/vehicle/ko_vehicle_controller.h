@@ -1,7 +1,7 @@
 #pragma once
-// The drivable vehicle. One KoVehicleController sits on every vehicle object; it registers with
-// the scene's KoSceneController, validates and prepares itself, and each frame and physics
-// step runs its drivetrain, wheels, steering, brakes and stabilisers.
+// The drivable vehicle. One KoVehicleController sits on every vehicle object; it joins the
+// scene's vehicle registry (vehicle_registry.h), validates and prepares itself, and each frame and
+// physics step runs its drivetrain, wheels, steering, brakes and stabilisers.
 //
 // The class is large by nature (its fields are the level designer's interface), so its work
 // is split by concern into source files of one purpose each:
@@ -12,7 +12,9 @@
 //   physics_step.cpp           the fixed step: steering, suspension height, engine brake,
 //                              stabilisers, drag, brakes, ABS, coasting resistance
 //   cameras.cpp                the vehicle cameras
-//   sounds.cpp, lights.cpp, particles.cpp, skid_marks.cpp, gauges.cpp, damage.cpp
+//   commands.cpp               the driving commands (lights, signals, gearbox, engine key ...)
+//   dashboard_feed.cpp         the reading handed to the dashboard (game/dashboard)
+//   sounds.cpp, lights.cpp, particles.cpp, skid_marks.cpp, damage.cpp
 //                              the remaining per-frame concerns
 //
 // Field names keep the authored spelling (leading underscores, capitals) because scene files,
@@ -27,8 +29,11 @@
 #include "engine/core/reflection.h"
 #include "engine/core/sequence.h"
 #include "engine/math/types.h"
+#include "game/dashboard/dashboard_needles.h"
 #include "game/vehicle/camera_records.h"
+#include "game/vehicle/pedal.h"
 #include "game/vehicle/records.h"
+#include "game/vehicle/vehicle_registry.h"
 
 namespace eng {
 class Rigidbody;
@@ -43,8 +48,6 @@ struct WheelHit;
 }  // namespace eng
 
 namespace game {
-
-class KoSceneController;
 
 class KoVehicleController : public eng::Component {
   ENG_COMPONENT(KoVehicleController, eng::Component)
@@ -92,7 +95,10 @@ class KoVehicleController : public eng::Component {
   float horizontalInput = 0;  // steering, negative left, -1..1
   float mouseXInput = 0;      // camera look
   float mouseYInput = 0;
-  float mouseScrollWheelInput = 0;  // camera zoom
+  float mouseScrollWheelInput = 0;                  // camera zoom
+  InputDevice inputDevice = InputDevice::Keyboard;  // where the inputs come from
+  // verticalInput decoded at the start of each frame and physics step (and by setPedal).
+  Pedal pedal;
 
   // ---- Run-time state. ----
   bool _error = false;            // a main wheel collider is missing: the vehicle does nothing
@@ -120,13 +126,6 @@ class KoVehicleController : public eng::Component {
   float vehicleScale = 0;     // vertical world scale read at set-up
   float rpmTorqueFactor = 0;  // extra torque from a revved launch
   float fixedDeltaTime = 0;   // length of the current physics step, s
-  float rpmFactorSpeedometerModel1 = 0;
-  float speedFactorSpeedometerModel1 = 0;
-  float rpmFactorSpeedometerModel2 = 0;
-  float speedFactorSpeedometerModel2 = 0;
-  eng::Vec3 speedPointerStartRotation{0, 0, 0};
-  eng::Vec3 rpmPointerStartRotation{0, 0, 0};
-  eng::Vec3 fuelPointerStartRotation{0, 0, 0};
   float intensityFlashingL = 0;
   float brakeLightIntensityParameter = 0;
   float intensitySirenL = 0;
@@ -251,7 +250,7 @@ class KoVehicleController : public eng::Component {
   bool kovs_useExtraLights = false;
   bool kovs_useWarningOrFlashingLights = false;
   ControlState _vehicleState = isNull;
-  eng::Handle<KoSceneController> _sceneController;
+  eng::Handle<VehicleRegistry> _sceneController;  // the scene's registry this vehicle joined
 
   // ---- Engine callbacks. ----
   void visit(eng::FieldVisitor& v) override;
@@ -266,6 +265,37 @@ class KoVehicleController : public eng::Component {
   void onCollisionEnter(const eng::Collision& collision) override;
   void onCollisionStay(const eng::Collision& collision) override;
   void onCollisionExit(const eng::Collision& collision) override;
+
+  // ---- Driving commands (commands.cpp). The key table, the touch controls and the AI bridge
+  // call these; each rule is written once, here. ----
+  enum class Side { Right, Left };
+  // Sets the pedal axis and decodes it at once (for callers between steps).
+  void setPedal(float axis);
+  // Off, then low beam, then high beam, then off; the tail lights glow with either beam.
+  void toggleMainLights();
+  void toggleHeadlights();
+  void toggleExtraLights();
+  // A turn signal on a side that is off sets it (and arms the self-cancel after the turn);
+  // pressed again it clears both. Ignored while the hazard lights are on.
+  void turnSignal(Side side);
+  // Hazard lights on or off; both signals follow.
+  void toggleHazardLights();
+  // The next custom suspension height, wrapping to the first (an index out of range restarts
+  // there); nothing without custom heights.
+  void nextSuspensionHeight();
+  // The engine key: starts a stopped engine (with fuel in the tank) or stops a running one;
+  // ignored while a start or stop sequence runs.
+  void startOrStopEngine();
+  // Manual gearbox: one gear up (to the top gear of the tables) or down (to reverse); ignored
+  // in automatic or while a shift runs.
+  void shiftUp();
+  void shiftDown();
+  void toggleAutomaticGears();
+  void soundHorn();
+  void setHandBrake(bool applied);
+  void toggleHandBrake();
+  // The next vehicle camera, wrapping to the first.
+  void nextCamera();
 
   // ---- Operations offered to the scene controller and to AI drivers. ----
   // Hands the vehicle to the player (true) or to the AI (false).
@@ -371,8 +401,8 @@ class KoVehicleController : public eng::Component {
   void CheckGroundForSKidMarks();
   void CreateAudioSources();              // sounds.cpp: the set-up's audio sources
   void SetEngineSoundPitch(float pitch);  // sounds.cpp: when an engine source exists
-  void SpeedometerAndOthers();            // gauges.cpp
-  void PrepareSpeedometers();             // gauges.cpp, at set-up
+  void SpeedometerAndOthers();            // dashboard_feed.cpp: this frame's reading
+  void PrepareSpeedometers();             // dashboard_feed.cpp, at set-up
   void RecordOriginalMeshes();            // damage.cpp: undeformed vertices when enabled
   void RestoreOriginalMeshes();           // damage.cpp: put them back when disabled
   // damage.cpp: dents one mesh at a world contact point with a world contact velocity.
@@ -397,6 +427,7 @@ class KoVehicleController : public eng::Component {
   // Resolves the wheel colliders once per physics step (no allocation after set-up).
   void resolveWheels();
 
+  DashboardNeedles dashboard_;
   bool setUpDone_ = false;
   bool errorLogged_ = false;
   std::vector<eng::WheelCollider*> wheels_;  // resolved colliders of wheelColliderList

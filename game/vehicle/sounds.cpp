@@ -104,11 +104,10 @@ void KoVehicleController::VehicleSoundsFunction() {
   if (eng::AudioSource* air = airBrakeSoundAUD.get(); air && driven) {
     float amount;
     if (automaticGears) {
-      amount = currentGear < 1 ? 1.5f * std::abs(std::clamp(verticalInput, 0.0f, 1.0f))
-                               : 1.5f * std::abs(std::clamp(verticalInput, -1.0f, 0.0f));
+      amount = currentGear < 1 ? 1.5f * pedal.throttle : 1.5f * pedal.brake;
     } else {
       bool against = (currentGear < 0 && mediumRPM > 0) || (currentGear > 0 && mediumRPM < 0);
-      amount = against ? std::abs(verticalInput) : std::abs(std::clamp(verticalInput, -1.0f, 0.0f));
+      amount = against ? pedal.amount : pedal.brake;
     }
     if (amount > 0.8f) boolTimeAirBrake = true;
     if (amount < 0.4f && boolTimeAirBrake) {
@@ -143,8 +142,7 @@ void KoVehicleController::VehicleSoundsFunction() {
   if (eng::AudioSource* engine = engineSoundAUD.get(); engine && s.engineSound) {
     if (theEngineIsRunning) {
       engine->volume = lerp01(
-          engine->volume,
-          s.volumeOfTheEngineSound * std::clamp(std::abs(verticalInput), 0.35f, 1.0f), 5 * dt);
+          engine->volume, s.volumeOfTheEngineSound * std::clamp(pedal.amount, 0.35f, 1.0f), 5 * dt);
       if (handBrakeTrue || currentGear == 0)
         engine->pitch = lerp01(engine->pitch, std::max(0.85f, std::min(pitchAUDforRPM, E)), 5 * dt);
       else

@@ -168,7 +168,7 @@ TEST_F(Lifecycle, InfiniteTankWithNoStartingFuelStillStartsByThrottle) {
   v->_fuel.startingFuel = 0;
   world.run(0.1);
   v->EnterInVehicle(true);
-  v->verticalInput = 1;
+  v->setPedal(1);
   world.run(2.0);
   EXPECT_TRUE(v->theEngineIsRunning);
   EXPECT_FLOAT_EQ(v->currentFuelLiters, 50);
@@ -237,7 +237,7 @@ TEST_F(Lifecycle, EngineStartsByThrottleAboveTheDriversThreshold) {
     KoVehicleController* v = vehicle({0, 0.3f, 0}, "StartCar");
     world.run(0.1);
     v->EnterInVehicle(c.player);
-    v->verticalInput = c.throttle;
+    v->setPedal(c.throttle);
     world.run(1.4);  // delayToStartTheEngine is 1.5 s
     EXPECT_FALSE(v->theEngineIsRunning) << c.throttle;
     EXPECT_EQ(v->youCanCall, !c.starts) << c.throttle;
@@ -274,7 +274,7 @@ TEST_F(Lifecycle, EmptyTankStopsTheEngineAndPreventsAStart) {
   world.run(0.5);
   EXPECT_FALSE(v->theEngineIsRunning);
   EXPECT_FLOAT_EQ(v->currentFuelLiters, 0);
-  v->verticalInput = 1;
+  v->setPedal(1);
   world.run(3);
   EXPECT_FALSE(v->theEngineIsRunning);
 }

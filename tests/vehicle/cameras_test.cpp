@@ -1,6 +1,8 @@
 // The vehicle camera styles on a vehicle object that is never enabled (so no physics, wheels or
 // scene controller are needed): set-up, switching, and the poses each style produces frame by
 // frame.
+#include "game/vehicle/cameras.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,7 +19,6 @@
 #include "engine/math/rotation.h"
 #include "engine/render/camera.h"
 #include "game/scene/ko_scene_controller.h"
-#include "game/vehicle/cameras.h"
 #include "game/vehicle/ko_vehicle_controller.h"
 
 namespace game {
@@ -264,9 +265,6 @@ TEST_F(VehicleCamerasTest, OrbitalZoomAndPitchStayWithinTheirLimits) {
 }
 
 TEST_F(VehicleCamerasTest, TouchControlsTurnTheOrbitTheOtherWay) {
-  eng::GameObject* control = scene->createObject("MainControl");
-  auto* sc = control->addComponent<KoSceneController>();
-  vehicle->_sceneController = sc;
   vehicle->_cameras.cameraSettings.collilsionDetection = CameraSettingsClass::NotDetect;
   addCamera(Style::Orbital, Vec3(0, 5, -10));
   setUp(0);
@@ -279,7 +277,7 @@ TEST_F(VehicleCamerasTest, TouchControlsTurnTheOrbitTheOtherWay) {
   for (const Case c :
        {Case{KoSceneController::windows, 1.0f}, Case{KoSceneController::mobileJoystick, -1.0f},
         Case{KoSceneController::mobileAcelerometer, -1.0f}}) {
-    sc->selectControls = c.control;
+    vehicle->inputDevice = static_cast<InputDevice>(c.control);
     const float before = vehicle->xOrbit[0];
     vehicle->mouseXInput = 1;
     frames(1);

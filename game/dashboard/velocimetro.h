@@ -1,6 +1,7 @@
 #pragma once
 // A single needle turned from a rigid body's speed, independent of any vehicle.
 #include "engine/core/component.h"
+#include "engine/core/game_object.h"
 #include "engine/math/types.h"
 
 namespace eng {

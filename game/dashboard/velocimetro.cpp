@@ -1,4 +1,4 @@
-#include "game/vehicle/velocimetro.h"
+#include "game/dashboard/velocimetro.h"
 
 #include <glm/geometric.hpp>
 

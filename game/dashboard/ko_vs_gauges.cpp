@@ -1,4 +1,4 @@
-#include "game/vehicle/ko_vs_gauges.h"
+#include "game/dashboard/ko_vs_gauges.h"
 
 #include <algorithm>
 #include <string>

@@ -4,12 +4,10 @@
 
 #include "engine/core/core.h"
 #include "engine/math/mathf.h"
-#include "engine/render/register_render.h"
-#include "engine/ui/register_ui.h"
 #include "engine/ui/text.h"
+#include "game/dashboard/ko_vs_gauges.h"
 #include "game/vehicle/ko_vehicle_controller.h"
-#include "game/vehicle/ko_vs_gauges.h"
-#include "game/vehicle/register_vehicle.h"
+#include "tests/support/game_types.h"
 
 namespace {
 
@@ -19,11 +17,7 @@ using game::KoVSGauges;
 class Dashboard : public ::testing::Test {
  protected:
   void SetUp() override {
-    eng::registerCoreTypes();
-    eng::registerUiTypes();
-    eng::registerRenderTypes();
-    game::registerVehicleTypes();
-    eng::Resources::setAssetRoot(std::string(BUS_SOURCE_DIR) + "/assets");
+    support::registerGameTypes();
     eng::LogCapture log;
     panelObject = eng::instantiate("Templates/GaugePanel");
     ASSERT_NE(panelObject, nullptr);

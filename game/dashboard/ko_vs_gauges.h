@@ -4,6 +4,7 @@
 // and rebuilds its texts at most ten times a second. Its parts are found by path under the
 // panel's object when it is created; any missing part is skipped.
 #include "engine/core/component.h"
+#include "engine/core/game_object.h"
 #include "engine/math/types.h"
 
 namespace eng {

@@ -1,5 +1,5 @@
 // Route mover (see header).
-#include "game/vehicle/simple_rute_example.h"
+#include "game/vehicle/examples/simple_rute_example.h"
 
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"

@@ -1,16 +1,12 @@
 #pragma once
-// Shared by the scene-controller tests: an engine with input and physics, a keyboard whose
-// keys and axes the test sets by hand, and small vehicles built from scene-file text (so the
-// fields are set exactly as a level designer sets them).
+// Shared by the scene-controller tests: the common test engine (tests/support) with input and
+// physics, its keyboard, and small vehicles built from scene-file text (so the fields are set
+// exactly as a level designer sets them).
 #include <gtest/gtest.h>
 
-#include <bitset>
 #include <string>
 #include <vector>
 
-#include "engine/app/input_module.h"
-#include "engine/audio/audio_listener.h"
-#include "engine/audio/register_audio.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -18,44 +14,11 @@
 #include "engine/core/scene_loader.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
-#include "engine/physics/physics_module.h"
-#include "engine/physics/register_physics.h"
-#include "engine/render/register_render.h"
 #include "game/scene/ko_scene_controller.h"
-#include "game/scene/register_scene.h"
 #include "game/vehicle/ko_vehicle_controller.h"
-#include "game/vehicle/register_vehicle.h"
+#include "tests/support/engine_world.h"
 
 namespace game::test {
-
-// Keys held and pressed by the test; named axes forced to values.
-class HandKeyboard : public eng::InputBackend {
- public:
-  void press(eng::KeyCode k) {
-    held_.set(eng::keyIndex(k));
-    pressed_.set(eng::keyIndex(k));
-  }
-  void release(eng::KeyCode k) { held_.reset(eng::keyIndex(k)); }
-  void setAxis(const std::string& axis, float value) {
-    for (auto& o : overrides_)
-      if (o.axis == axis) {
-        o.value = value;
-        return;
-      }
-    overrides_.push_back({axis, value});
-  }
-  void sample(double, float, eng::InputSample& out) override {
-    out = eng::InputSample{};
-    out.keysHeld = held_;
-    out.keysPressed = pressed_;
-    pressed_.reset();
-    out.axisOverrides = overrides_;
-  }
-
- private:
-  std::bitset<eng::kKeyCodeCount> held_, pressed_;
-  std::vector<eng::AxisOverride> overrides_;
-};
 
 // One camera of a test vehicle: its style and local position (it looks along the vehicle).
 struct CameraSpec {
@@ -85,22 +48,7 @@ class SceneFixture : public ::testing::Test {
   static std::string vehicleJson(const VehicleSpec& s);
 
  protected:
-  void SetUp() override {
-    eng::Input::reset();
-    eng::Input::setBackend(&keyboard);
-    eng::registerPhysicsTypes();
-    eng::registerRenderTypes();
-    eng::registerAudioTypes();
-    registerVehicleTypes();
-    registerSceneTypes();
-    engine.addModule(&inputModule);
-    engine.addModule(&physicsModule);
-    scene = &engine.newScene("ControllerTest");
-  }
-  void TearDown() override {
-    eng::Input::reset();
-    eng::AudioListener::resetGlobals();
-  }
+  void SetUp() override { scene = engine.activeScene(); }
 
   // The scene controller object (first, so vehicles find it), a ground and the given objects.
   void load(const std::string& controllerFields, const std::vector<std::string>& objects) {
@@ -140,11 +88,10 @@ class SceneFixture : public ::testing::Test {
   }
   eng::GameObject* object(const std::string& path) const { return scene->findByPath(path); }
 
-  // Modules before the engine: they must outlive it.
-  HandKeyboard keyboard;
-  eng::InputModule inputModule;
-  eng::PhysicsModule physicsModule;
-  eng::Engine engine;
+  support::EngineWorld world{"ControllerTest",
+                             support::WorldModules{.input = true, .audio = false}};
+  support::ScriptedKeyboard& keyboard = world.keyboard;
+  eng::Engine& engine = world.engine;
   eng::Scene* scene = nullptr;
 };
 

@@ -1,5 +1,5 @@
 // Reference AI driver (see header).
-#include "game/vehicle/ko_ai_follow_target_example.h"
+#include "game/vehicle/examples/ko_ai_follow_target_example.h"
 
 #include <cmath>
 

@@ -8,7 +8,7 @@
 #include "engine/math/mathf.h"
 #include "engine/render/camera.h"
 #include "game/vehicle/cameras.h"
-#include "tests/scene/scene_fixture.h"
+#include "tests/support/scene_fixture.h"
 
 namespace game::test {
 namespace {
