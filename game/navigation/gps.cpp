@@ -22,8 +22,6 @@ namespace {
 constexpr float kAheadCosine = 0.5f;
 // Below this distance the icon and the waypoint count as the same place.
 constexpr float kSamePlace = 0.00001f;
-
-GPS::Stats gRunStats;
 }  // namespace
 
 void Point::visit(eng::FieldVisitor& v) {
@@ -33,8 +31,13 @@ void Point::visit(eng::FieldVisitor& v) {
   field(v, "weight", weight);
 }
 
-const GPS::Stats& GPS::runStats() {
-  return gRunStats;
+void GPS::awake() {
+  report_ = eng::RunReport::addSection("gps", [this](eng::ReportSection& s) {
+    s.set("searches", stats_.searches);
+    s.set("meanSearchMicros", stats_.searches ? stats_.totalSearchMicros / stats_.searches : 0.0);
+    s.set("maxSearchMicros", stats_.maxSearchMicros);
+    s.set("routeLengthM", stats_.routeLengthM);
+  });
 }
 
 void GPS::visit(eng::FieldVisitor& v) {
@@ -102,11 +105,9 @@ const std::vector<int>& GPS::FindRoute(int start, int destination) {
   const bool found = search_.find(start, destination, rota_);
   const double micros =
       std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
-  for (Stats* s : {&stats_, &gRunStats}) {
-    ++s->searches;
-    s->totalSearchMicros += micros;
-    if (micros > s->maxSearchMicros) s->maxSearchMicros = micros;
-  }
+  ++stats_.searches;
+  stats_.totalSearchMicros += micros;
+  if (micros > stats_.maxSearchMicros) stats_.maxSearchMicros = micros;
   if (!found) {
     // No route: say so and show none, rather than leave the last route standing as if it led
     // to the new destination.
@@ -118,7 +119,7 @@ const std::vector<int>& GPS::FindRoute(int start, int destination) {
   float length = 0;
   for (size_t i = 1; i < rota_.size(); ++i)
     length += glm::length(graph_.position(rota_[i]) - graph_.position(rota_[i - 1]));
-  stats_.routeLengthM = gRunStats.routeLengthM = length;
+  stats_.routeLengthM = length;
   drawRoute();
   return rota_;
 }

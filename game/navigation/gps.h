@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/run_report.h"
 #include "engine/math/types.h"
 #include "game/navigation/nearest_waypoint.h"
 #include "game/navigation/route_search.h"
@@ -45,6 +46,7 @@ class GPS : public eng::Component {
 
   void visit(eng::FieldVisitor& v) override;
   void operations(eng::OperationList& ops) override;
+  void awake() override;
   void start() override;
   void update() override;
 
@@ -73,7 +75,6 @@ class GPS : public eng::Component {
     float routeLengthM = 0;  // length of the last route found
   };
   const Stats& stats() const { return stats_; }
-  static const Stats& runStats();  // summed over every GPS of the run
 
  private:
   void buildGraph();
@@ -94,6 +95,7 @@ class GPS : public eng::Component {
   float distanciadestinosqr_ = 400;
   bool built_ = false;
   Stats stats_;
+  eng::ReportRegistration report_;  // last: its final fill reads the stats above
 };
 
 }  // namespace game
