@@ -10,8 +10,6 @@ namespace game {
 namespace {
 // Tail-light glow while a beam is on.
 constexpr float kTailLightsWithBeams = 0.5f;
-// Engine sound pitch while the starter turns.
-constexpr float kStarterPitch = 0.5f;
 }  // namespace
 
 void KoVehicleController::setPedal(float axis) {
@@ -76,7 +74,7 @@ void KoVehicleController::startOrStopEngine() {
     StartEngineCoroutine(false);
   } else if (currentFuelLiters > 0) {
     enableEngineSound = true;
-    SetEngineSoundPitch(kStarterPitch);
+    sounds_.setEnginePitch(*this, kStarterPitch);
     StartEngineCoroutine(true);
   }
 }

@@ -65,7 +65,7 @@ void KoVehicleController::visit(eng::FieldVisitor& v) {
   field(v, "currentGear", currentGear);
   field(v, "mediumRPM", mediumRPM);
   field(v, "pitchAUDforRPM", pitchAUDforRPM);
-  field(v, "speedLerpSound", speedLerpSound);
+  sounds_.visit(v);
   field(v, "theEngineIsRunning", theEngineIsRunning);
   field(v, "youCanCall", youCanCall);
   field(v, "enableEngineSound", enableEngineSound);
@@ -78,7 +78,7 @@ void KoVehicleController::visit(eng::FieldVisitor& v) {
   field(v, "finalAngleDegress", finalAngleDegress);
   field(v, "groundedWheels", groundedWheels);
   field(v, "indexCamera", indexCamera);
-  field(v, "CacheSize", CacheSize);
+  skidMarks_.visit(v);
   field(v, "lowLightOn", lowLightOn);
   field(v, "highLightOn", highLightOn);
   field(v, "brakeLightsIntensity", brakeLightsIntensity);
@@ -181,7 +181,7 @@ void KoVehicleController::onEnable() {
   youCanCall = true;
   configureSubsteps();
   if (!activeTerrain_optional) activeTerrain_optional = eng::Terrain::activeTerrain();
-  RecordOriginalMeshes();
+  damage_.recordOriginalMeshes(*this);
   _AISettings._AIisInControl = false;
 }
 
@@ -198,10 +198,8 @@ void KoVehicleController::firstFrameSetUp() {
     _error = true;
     return;
   }
-  enableLightsOnStart = _lights.enableLights;
-  enableDamageOnStart = _damage.enableDamage;
-  enableSkidMarksOnStart = _skidMarks.enableSkidMarks;
-  enableParticlesOnStart = _particles.enableParticles;
+  damage_.start(*this);
+  skidMarks_.start(*this);
 
   const CameraSettingsClass& cs = _cameras.cameraSettings;
   if (cs.collilsionDetection == CameraSettingsClass::Linecast && cs.setLayersAutomatically)
@@ -210,20 +208,8 @@ void KoVehicleController::firstFrameSetUp() {
   SetCameras();
   SetValues();
   SetWheelCollidersOnStart();
-  DisableParticles();
-
-  kovs_useMainLights = false;
-  kovs_useHeadLights = false;
-  kovs_useExtraLights = false;
-  kovs_useWarningOrFlashingLights = false;
-  DisableAllLightsOnStart();
-  if (enableLightsOnStart) SetLightValuesStart();
-
-  if (skidMarksShader.empty()) {
-    enableSkidMarksOnStart = false;
-  } else if (enableSkidMarksOnStart) {
-    SetSkidMarksValues();
-  }
+  particles_.setUp(*this);
+  lights_.setUp(*this);
   setUpDone_ = true;
 }
 
@@ -240,20 +226,7 @@ void KoVehicleController::SetValues() {
   // 2. Gauges: the cab needles' rest poses, "D0", the panel's damage line.
   PrepareSpeedometers();
   // 3. Skid-mark buffers, reused for every wheel.
-  static constexpr int kCacheSizes[] = {600, 1200, 2400, 4800, 7200, 9600};
-  const int trail = static_cast<int>(_skidMarks.maxTrailLength);
-  if (trail >= 0 && trail < 6) CacheSize = kCacheSizes[trail];
-  vertices.clear();
-  vertices.reserve(static_cast<size_t>(CacheSize));
-  normals.clear();
-  normals.reserve(static_cast<size_t>(CacheSize));
-  colors.clear();
-  colors.reserve(static_cast<size_t>(CacheSize));
-  uv.clear();
-  uv.reserve(static_cast<size_t>(CacheSize));
-  tris.clear();
-  tris.reserve(static_cast<size_t>(CacheSize) * 3);
-  lastPoint.assign(4 + _wheels.extraWheels.size(), eng::Vec3(0, 0, 0));
+  skidMarks_.allocate(*this, 4 + _wheels.extraWheels.size());
 
   // 4. Door points: at least one, each a child of the vehicle with its rotation.
   if (doorPosition.empty()) doorPosition.resize(1);
@@ -290,9 +263,6 @@ void KoVehicleController::SetValues() {
 
   // 9. State.
   hornIsOn = false;
-  loopBlinkersOn = false;
-  windLoop = false;
-  boolTimeAirBrake = false;
   vehicleLife = _damage.damageSupported;
   handBrakeTrue = _vehicleSettings.startBraking;
   enableEngineSound = false;
@@ -348,35 +318,8 @@ void KoVehicleController::SetValues() {
                      {_sounds.speedOfEngineSound + 0.15f,
                       static_cast<float>(_vehicleSettings.maxVehicleRPM), 0}});
 
-  // 16. Sound bookkeeping.
-  speedLerpSound = 5;
-  const size_t groundKinds = _groundSounds.groundSounds.size();
-  wheelEmitterSoundX.assign(groundKinds, 0);
-  wheelBlockSoundX.assign(groundKinds, 0);
-  wheelEmitterSoundXSkid.assign(groundKinds, 0);
-  wheelBlockSoundXSkid.assign(groundKinds, 0);
-
-  // 17. Audio sources.
-  CreateAudioSources();
-
-  // 18. Wheel impact thresholds and rest heights.
-  auto impactData = [&](size_t slot, float& lastY, float& sens) {
-    eng::WheelCollider* wc = wheelAt(slot);
-    if (!wc) return;
-    eng::Vec3 pos;
-    eng::Quat rot;
-    wc->getWorldPose(pos, rot);
-    lastY = tr.inverseTransformPoint(pos).y;
-    sens = (0.25f - _sounds.sensibilityWheelImpact) * (wc->radius * 2.65f);
-  };
-  impactData(0, lastRightFrontPositionY, sensImpactFR);
-  impactData(1, lastLeftFrontPositionY, sensImpactFL);
-  impactData(2, lastRightRearPositionY, sensImpactRR);
-  impactData(3, lastLeftRearPositionY, sensImpactRL);
-  lastPositionYExtraWheels.assign(_wheels.extraWheels.size(), 0.0f);
-  sensImpactExtraWheels.assign(_wheels.extraWheels.size(), 0.0f);
-  for (size_t i = 0; i < _wheels.extraWheels.size(); ++i)
-    impactData(4 + i, lastPositionYExtraWheels[i], sensImpactExtraWheels[i]);
+  // 16. Sounds: the audio sources, per-ground bookkeeping and wheel-knock thresholds.
+  sounds_.setUp(*this);
 }
 
 void KoVehicleController::update() {
@@ -401,14 +344,15 @@ void KoVehicleController::update() {
   if (isDriven() && pedal.amount > startThreshold && !theEngineIsRunning &&
       _vehicleSettings.turnOnWhenAccelerating && youCanCall && currentFuelLiters > 0) {
     enableEngineSound = true;
-    SetEngineSoundPitch(0.5f);
+    sounds_.setEnginePitch(*this, kStarterPitch);
     StartEngineCoroutine(true);
   }
   // 6 - 9.
-  VehicleSoundsFunction();
-  if (enableLightsOnStart) LightsManager();
+  const float dt = eng::Time::deltaTime();
+  sounds_.update(*this, dt);
+  if (lights_.enabled()) lights_.update(*this, dt);
   UpdateWheelMeshes();
-  ParticlesEmitter();
+  particles_.update(*this, dt);
   // 10 - 13.
   if (isDriven() && automaticGears) AutomaticGears();
   VehicleRPMFunction();
@@ -424,21 +368,14 @@ void KoVehicleController::update() {
 
 void KoVehicleController::lateUpdate() {
   if (_error || !setUpDone_) return;
-  if (enableSkidMarksOnStart) {
-    if (KMh > 0.01f) {
-      CheckGroundForSKidMarks();
-    } else {
-      for (size_t i = 0; i < 4 + _wheels.extraWheels.size(); ++i)
-        wheelRecord(i)->generateSkidBool = false;
-    }
-  }
+  skidMarks_.update(*this);
   if (!_cameras.vehicleCameras.empty() && eng::Time::timeScale() > 0.02f &&
       _vehicleState == isPlayer)
     CamerasManager();
 }
 
 void KoVehicleController::onDisable() {
-  if (!_error) RestoreOriginalMeshes();
+  if (!_error) damage_.restoreOriginalMeshes(*this);
   if (_AISettings._enableTheUseOfAI && _vehicleState == isAI) {
     _AISettings._AIisInControl = false;
     ExitTheVehicle();
@@ -464,7 +401,7 @@ void KoVehicleController::EnterInVehicle(bool isPlayerEntering) {
     automaticGears = true;
     EnableCameras(-1);
     handBrakeTrue = false;
-    handBrakeSoundWasPlayed = true;
+    sounds_.silenceHandBrakeClick();
   }
 }
 
@@ -474,7 +411,7 @@ void KoVehicleController::ExitTheVehicle() {
   EnableCameras(-1);
   if (automaticGears) {
     handBrakeTrue = true;
-    handBrakeSoundWasPlayed = true;
+    sounds_.silenceHandBrakeClick();
   }
 }
 

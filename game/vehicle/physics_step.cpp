@@ -86,7 +86,7 @@ void KoVehicleController::fixedUpdate() {
       if (eng::WheelCollider* wc = wheels_[slot]) SetWheelForces(*wc);
   }
   // 11. Impacts collected since the last pass become dents.
-  if (!_damage.deformMesh.meshes.empty() && enableDamageOnStart) ProcessImpacts();
+  damage_.processImpacts(*this);
   // 12. Coasting resistance.
   if (st.airDrag > 0.05f && KMh > 0.1f) {
     if (pedal.axis != 0)
@@ -121,27 +121,6 @@ void KoVehicleController::fixedUpdate() {
   } else {
     absLerpFactor = KMh > 2.5f ? 0.0f : lerp(absLerpFactor, 1, dt * 3);
   }
-}
-
-void KoVehicleController::ProcessImpacts() {
-  const double now = eng::Time::time();
-  if (now - static_cast<double>(ko_lastImpactTime) < 0.2 || ko_sumImpactCount < 1) return;
-  const float n = static_cast<float>(ko_sumImpactCount);
-  ko_sumImpactPosition /= n;
-  ko_sumImpactVelocity /= n;
-  const eng::Transform& tr = transform();
-  eng::Vec3 contactVelocity(0, 0, 0);
-  if (eng::math::sqrMagnitude(ko_sumImpactVelocity) > 1.5f)
-    contactVelocity = tr.transformDirection(ko_sumImpactVelocity) * 0.02f;
-  if (contactVelocity != eng::Vec3(0, 0, 0)) {
-    const eng::Vec3 contactPoint = tr.transformPoint(ko_sumImpactPosition);
-    for (size_t i = 0; i < _damage.deformMesh.meshes.size(); ++i)
-      DeformMesh(i, contactPoint, contactVelocity);
-  }
-  ko_sumImpactCount = 0;
-  ko_sumImpactPosition = {0, 0, 0};
-  ko_sumImpactVelocity = {0, 0, 0};
-  ko_lastImpactTime = static_cast<float>(now) + 0.2f * eng::Random::range(-0.4f, 0.4f);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -355,7 +334,8 @@ void KoVehicleController::StabilizeAngularRotation() {
 void KoVehicleController::StabilizeAirRotation() {
   const float air = _vehiclePhysicStabilizers.airRotation;
   eng::Rigidbody* rb = ko_Rigidbody.get();
-  if (_vehicleState != isPlayer || air <= 0.02f || colliding || groundedWheels > 0 || !rb) return;
+  if (_vehicleState != isPlayer || air <= 0.02f || damage_.touching() || groundedWheels > 0 || !rb)
+    return;
   const eng::Transform& tr = transform();
   const float mass = static_cast<float>(_vehicleSettings.vehicleMass);
   const eng::Vec3 tilt = glm::cross(tr.up(), eng::Vec3(0, 1, 0));

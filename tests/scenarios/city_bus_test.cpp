@@ -125,7 +125,7 @@ TEST_F(CityBus, DoesNotTipInAThirtyKilometreTurnAtFullLock) {
 // What the driver hears: the engine loop sounds and rises with the speed within a gear; the
 // horn sounds its whole clip once per press and the request then clears itself.
 TEST_F(CityBus, EngineRisesWithTheRevsAndTheHornSoundsOnce) {
-  eng::AudioSource* engineSound = vehicle->engineSoundAUD.get();
+  eng::AudioSource* engineSound = vehicle->sounds().engine();
   ASSERT_NE(engineSound, nullptr);
   EXPECT_TRUE(engineSound->isPlaying());
   run(2);  // idle: the engine started by itself
@@ -138,7 +138,7 @@ TEST_F(CityBus, EngineRisesWithTheRevsAndTheHornSoundsOnce) {
   EXPECT_GT(engineSound->volume, 0.8f) << "full throttle is loud";
   key("W", false);
 
-  eng::AudioSource* horn = vehicle->hornSoundAUD.get();
+  eng::AudioSource* horn = vehicle->sounds().horn();
   ASSERT_NE(horn, nullptr);
   key("B", true);
   run(0.1f);
