@@ -56,6 +56,15 @@ uint64_t Transform::version() const {
   return worldVersion_;
 }
 
+uint64_t Transform::versionBelow(const Transform* ancestor) const {
+  uint64_t v = 0;
+  for (const Transform* t = this; t; t = t->parent()) {
+    if (t == ancestor) return v;
+    v = std::max(v, t->localVersion_);
+  }
+  return v;
+}
+
 void Transform::setLocalPosition(const Vec3& p) {
   localPosition_ = p;
   touch();

@@ -84,6 +84,10 @@ class Transform {
   // Bumped by every write to this transform or any ancestor; the physics and renderer use it
   // to notice moved objects cheaply.
   uint64_t version() const;
+  // The same for the part of the chain below `ancestor` (this object up to, not including,
+  // it): unchanged while only `ancestor` and the objects above it move. Without `ancestor`
+  // among the parents, the whole chain counts.
+  uint64_t versionBelow(const Transform* ancestor) const;
 
  private:
   friend class SceneBuilder;
