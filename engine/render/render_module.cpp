@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/frame_timings.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
@@ -67,6 +68,7 @@ RenderEnvironment RenderModule::environment() const {
   env.sky = RenderSettings::skybox().get();
   env.shadows = QualitySettings::shadowSettings();
   env.bloom = RenderSettings::bloom();
+  env.quality = QualitySettings::renderQuality();
   return env;
 }
 
@@ -194,15 +196,19 @@ void RenderModule::decideVisibilityWithoutDrawing(Scene& scene) {
 }
 
 void RenderModule::render(Scene& scene) {
+  FrameStopwatch clock;
   renderer_.beginFrame(screenWidth(), screenHeight());
   frameOpen_ = true;
   cameras_ = Camera::allCameras();
   if (renderer_.kind() == RendererKind::Null) {
     decideVisibilityWithoutDrawing(scene);
+    gatherMs_ = clock.lap();
+    drawMs_ = 0;
     sendVisibilityChanges(watched_);
     return;
   }
   gather();
+  gatherMs_ = clock.lap();
   const RenderEnvironment env = environment();
   for (Camera* c : cameras_) {
     if (c->renderOnDemandOnly) continue;
@@ -211,6 +217,7 @@ void RenderModule::render(Scene& scene) {
     renderer_.renderView(rc, items_, lights_, env);
     updateVisibility(rc);
   }
+  drawMs_ = clock.lap();
   for (MeshRenderer* r : MeshRenderer::allRenderers()) r->visibilityDecided_ = true;
   sendVisibilityChanges(MeshRenderer::allRenderers());
 }
@@ -253,6 +260,7 @@ void RenderModule::requestScreenshot(std::string path) {
 }
 
 void RenderModule::present(Scene&) {
+  FrameStopwatch clock;
   if (!screenshot_.empty()) {
     PixelImage img;
     if (!renderer_.readPixels(nullptr, img)) {
@@ -268,6 +276,7 @@ void RenderModule::present(Scene&) {
   renderer_.endFrame();
   DebugDraw::endFrame();
   if (window_) window_->swapBuffers();
+  drawMs_ += clock.lap();
   frameOpen_ = false;
   gathered_ = false;
 }

@@ -56,6 +56,12 @@ class RenderModule : public EngineModule {
   // The environment of the frame (render settings and quality shadows).
   RenderEnvironment environment() const;
 
+  // Wall time of the last frame's gathering (renderers, lights, sources; headless: deciding
+  // visibility) and of its drawing (camera passes, and the present with the screenshot and
+  // the swap), milliseconds.
+  double gatherMilliseconds() const { return gatherMs_; }
+  double drawMilliseconds() const { return drawMs_; }
+
   // Whether some camera of the last rendered frame sees `renderer` as it is now.
   bool seenByLastViews(const MeshRenderer& renderer) const;
 
@@ -78,6 +84,7 @@ class RenderModule : public EngineModule {
   Window* window_;
   int width_ = 1280, height_ = 720;
   bool frameOpen_ = false;
+  double gatherMs_ = 0, drawMs_ = 0;
   bool gathered_ = false;
   std::string screenshot_;
   std::string lastScreenshot_;
