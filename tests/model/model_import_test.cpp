@@ -2,6 +2,8 @@
 // signpost in the engine's coordinates, and damaged files refused with one clear message.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/core/log.h"
 #include "engine/model/model_asset.h"
 #include "tests/model/model_fixture.h"
@@ -87,6 +89,41 @@ TEST_F(ModelImportTest, ExternalBufferAndTextureBesideTheModel) {
   auto m = ModelAsset::fromFile((root_ / "models/sign.gltf").string(), "models/sign.gltf", error);
   ASSERT_TRUE(m) << error;
   EXPECT_EQ(m->textures[0]->getPixel(0, 0), (Color{0, 1, 0, 1}));
+}
+
+// Clockwise seen from the normal's side: the share of triangles of a mesh that face the way
+// their vertices' normals say (the rest would be culled from the wrong side).
+double frontFacingShare(const Mesh& mesh) {
+  size_t good = 0, all = 0;
+  for (int s = 0; s < mesh.subMeshCount(); ++s) {
+    auto t = mesh.triangles(s);
+    for (size_t i = 0; i + 2 < t.size(); i += 3, ++all) {
+      const Vec3 a = mesh.vertices()[t[i]], b = mesh.vertices()[t[i + 1]],
+                 c = mesh.vertices()[t[i + 2]];
+      const Vec3 n = mesh.normals()[t[i]] + mesh.normals()[t[i + 1]] + mesh.normals()[t[i + 2]];
+      if (glm::dot(glm::cross(b - a, c - a), n) > 0.0f) ++good;
+    }
+  }
+  return all ? static_cast<double>(good) / static_cast<double>(all) : 1.0;
+}
+
+TEST_F(ModelImportTest, EveryCommittedModelLoadsFacingOutwards) {
+  const std::filesystem::path dir = std::filesystem::path(BUS_SOURCE_DIR) / "assets/models";
+  int files = 0;
+  for (const auto& e : std::filesystem::directory_iterator(
+           dir, std::filesystem::directory_options::skip_permission_denied)) {
+    const std::string ext = e.path().extension().string();
+    if (ext != ".glb" && ext != ".gltf") continue;
+    ++files;
+    std::string error;
+    auto m =
+        ModelAsset::fromFile(e.path().string(), "models/" + e.path().filename().string(), error);
+    ASSERT_TRUE(m) << e.path() << ": " << error;
+    EXPECT_GT(m->triangleCount(), 0) << e.path();
+    for (const ModelMesh& mm : m->meshes)
+      EXPECT_GT(frontFacingShare(*mm.mesh), 0.99) << e.path() << " " << mm.mesh->name();
+  }
+  if (files == 0) GTEST_SKIP() << "no committed models";
 }
 
 // A triangle with the given indices, for index checks.
