@@ -59,11 +59,22 @@ bool Engine::hasInstance() {
 }
 
 void Engine::addModule(EngineModule* module) {
-  if (module && std::find(modules_.begin(), modules_.end(), module) == modules_.end())
+  if (module && std::find(modules_.begin(), modules_.end(), module) == modules_.end()) {
     modules_.push_back(module);
+    moduleMs_.assign(modules_.size(), 0.0);
+    lastModuleMs_.assign(modules_.size(), 0.0);
+  }
 }
 void Engine::removeModule(EngineModule* module) {
   modules_.erase(std::remove(modules_.begin(), modules_.end(), module), modules_.end());
+  moduleMs_.assign(modules_.size(), 0.0);
+  lastModuleMs_.assign(modules_.size(), 0.0);
+}
+
+double Engine::moduleMilliseconds(const EngineModule* module) const {
+  for (size_t i = 0; i < modules_.size() && i < lastModuleMs_.size(); ++i)
+    if (modules_[i] == module) return lastModuleMs_[i];
+  return 0.0;
 }
 
 void Engine::switchTo(std::unique_ptr<Scene> next, const std::string& path) {
@@ -190,8 +201,26 @@ void Engine::applyPendingLoad() {
 void Engine::frame(float unscaledDeltaTime) {
   if (!scene_) scene_ = std::make_unique<Scene>("Untitled");
   inFrame_ = true;
+  FrameStopwatch frameClock;
+  FrameStopwatch clock;
+  current_ = {};
+  std::fill(moduleMs_.begin(), moduleMs_.end(), 0.0);
+  // Runs one hook of every module, adding each module's time to its share. Modules added by
+  // a hook itself take their share from the next frame.
+  auto eachModule = [&](auto&& hook) {
+    clock.lap();
+    for (size_t i = 0; i < modules_.size(); ++i) {
+      hook(modules_[i]);
+      if (i < moduleMs_.size()) moduleMs_[i] += clock.lap();
+    }
+  };
+  auto scripts = [&](auto&& pass) {
+    clock.lap();
+    pass();
+    current_.scriptsMs += clock.lap();
+  };
   Time::beginFrame(unscaledDeltaTime);
-  for (EngineModule* m : modules_) m->beginFrame(Time::unscaledDeltaTime());
+  eachModule([](EngineModule* m) { m->beginFrame(Time::unscaledDeltaTime()); });
   {
     std::vector<std::function<void()>> tasks;
     {
@@ -201,33 +230,49 @@ void Engine::frame(float unscaledDeltaTime) {
     for (auto& t : tasks) t();
   }
   Scene& s = *scene_;
-  s.runStartPass();
+  scripts([&] { s.runStartPass(); });
   int steps = 0;
   while (steps < kMaxStepsPerFrame && Time::consumeFixedStep()) {
     ++steps;
     Time::beginFixedStep();
-    s.runFixedUpdate();
-    for (EngineModule* m : modules_) m->physicsStep(*scene_, Time::fixedDeltaTime());
+    scripts([&] { s.runFixedUpdate(); });
+    clock.lap();
+    for (size_t i = 0; i < modules_.size(); ++i) {
+      modules_[i]->physicsStep(*scene_, Time::fixedDeltaTime());
+      const double ms = clock.lap();
+      if (i < moduleMs_.size()) moduleMs_[i] += ms;
+      current_.physicsMs += ms;
+    }
     if (afterFixedStep) afterFixedStep();
     Time::endFixedStep();
   }
-  for (EngineModule* m : modules_) m->afterPhysics(*scene_, 0);
-  for (EngineModule* m : modules_) m->uiEvents(*scene_);
-  scene_->runStartPass();
-  scene_->runUpdate();
-  scene_->runSequences();
-  scene_->runTimers();
-  for (EngineModule* m : modules_) m->animate(*scene_);
-  scene_->runAnimatorIk();
-  scene_->runLateUpdate();
-  scene_->runRender();
-  for (EngineModule* m : modules_) m->render(*scene_);
-  scene_->runGui();
-  for (EngineModule* m : modules_) m->present(*scene_);
-  scene_->runEndOfFrame();
-  scene_->flushDestroyed();
-  for (EngineModule* m : modules_) m->endFrame();
+  current_.physicsSteps = steps;
+  eachModule([&](EngineModule* m) { m->afterPhysics(*scene_, 0); });
+  eachModule([&](EngineModule* m) { m->uiEvents(*scene_); });
+  scripts([&] {
+    scene_->runStartPass();
+    scene_->runUpdate();
+    scene_->runSequences();
+    scene_->runTimers();
+  });
+  eachModule([&](EngineModule* m) { m->animate(*scene_); });
+  scripts([&] {
+    scene_->runAnimatorIk();
+    scene_->runLateUpdate();
+    scene_->runRender();
+  });
+  eachModule([&](EngineModule* m) { m->render(*scene_); });
+  scripts([&] { scene_->runGui(); });
+  eachModule([&](EngineModule* m) { m->present(*scene_); });
+  scripts([&] {
+    scene_->runEndOfFrame();
+    scene_->flushDestroyed();
+  });
+  eachModule([](EngineModule* m) { m->endFrame(); });
   inFrame_ = false;
+  current_.frameMs = frameClock.lap();
+  timings_ = current_;
+  lastModuleMs_.swap(moduleMs_);
   applyPendingLoad();
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/engine_module.h"
+#include "engine/core/frame_timings.h"
 #include "engine/core/scene.h"
 
 namespace eng {
@@ -63,6 +64,9 @@ class Engine {
 
   // Runs one frame of `unscaledDeltaTime` seconds.
   void frame(float unscaledDeltaTime);
+  // Where the last frame's wall time went; a module's own share (all its hooks) by module.
+  const FrameTimings& lastFrameTimings() const { return timings_; }
+  double moduleMilliseconds(const EngineModule* module) const;
   // Runs frames of fixed length until `seconds` of unscaled time have passed.
   void runFor(float seconds, float frameTime = 1.0f / 60.0f);
 
@@ -82,6 +86,10 @@ class Engine {
 
   std::unique_ptr<Scene> scene_;
   std::vector<EngineModule*> modules_;
+  std::vector<double> moduleMs_;  // per module, this frame (parallel to modules_)
+  std::vector<double> lastModuleMs_;
+  FrameTimings timings_;
+  FrameTimings current_;
   std::string pendingLoad_;
   struct AsyncLoad;
   std::unique_ptr<AsyncLoad> async_;

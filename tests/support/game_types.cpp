@@ -6,6 +6,7 @@
 #include "engine/app/register_app.h"
 #include "engine/core/core.h"
 #include "engine/core/resources.h"
+#include "game/navigation/register_navigation.h"
 #include "game/scene/register_scene.h"
 #include "game/vehicle/register_vehicle.h"
 
@@ -19,6 +20,7 @@ void registerGameTypes() {
     eng::registerEngineTypes();
     game::registerVehicleTypes();
     game::registerSceneTypes();
+    game::registerNavigationTypes();
   }
   eng::Resources::setAssetRoot(std::string(BUS_SOURCE_DIR) + "/assets");
 }
