@@ -215,9 +215,8 @@ void RoadBuilder::addRoundedCorner(SceneObject& group, const NetNode& n, int k) 
   auto at = [&](double s, double t) { return n.position + d1 * s + d2 * t; };
   const std::string tag = std::to_string(k);
   const std::string concrete = ctx_.materials.surface(TownMaterials::Ground::Concrete);
-  const std::string padMaterial = n.surface == Surface::Asphalt
-                                      ? ctx_.materials.asphalt(r, r)
-                                      : ctx_.materials.gravel(r, r);
+  const std::string padMaterial =
+      n.surface == Surface::Asphalt ? ctx_.materials.asphalt(r, r) : ctx_.materials.gravel(r, r);
   // Carriageway inside the curve.
   group.add(makeBox("Fillet" + tag, at(h + 0.5 * r, h + 0.5 * r),
                     Levels::kRoadTop - 0.5 * kSlabThickness, d1, {r, kSlabThickness, r},
@@ -228,8 +227,8 @@ void RoadBuilder::addRoundedCorner(SceneObject& group, const NetNode& n, int k) 
   // chords of kerb along the arc.
   auto slabBox = [&](const std::string& name, Vec2 centre, Vec2 heading, double across,
                      double along, const std::string& material) {
-    group.add(makeBox(name, centre, slabY, heading, {across, slab, along}, material, true, {},
-                      concrete));
+    group.add(
+        makeBox(name, centre, slabY, heading, {across, slab, along}, material, true, {}, concrete));
   };
   slabBox("CornerA" + tag, at(h + r + 0.5 * p, h + 0.5 * (r + p)), d1, r + p, p,
           ctx_.materials.pavement(r + p, p));

@@ -31,7 +31,7 @@ struct NetNode {
   // m, kerb radius of the corners between two of its kerbed arms; the junction then reaches
   // this far past the pad along every arm (0: square corners, the junction is the pad).
   double cornerRadius = 0;
-  double pavementWidth = 0;                 // m, of the kerbed streets here; 0 when none is kerbed
+  double pavementWidth = 0;  // m, of the kerbed streets here; 0 when none is kerbed
   Surface surface = Surface::Asphalt;
 
   Vec2 armDirection(int k) const;

@@ -444,8 +444,9 @@ bool parseTownDescription(const std::string& text, TownDescription& out,
   }
   Members top(j, "", errors);
   if (!j.is_object()) return false;
-  top.only({"name", "seed", "kerbHeight", "cornerRadius", "ground", "nodes", "streetDefaults", "streets", "styles",
-            "blocks", "terminal", "stops", "garage", "mainStreetStart", "pois", "player"});
+  top.only({"name", "seed", "kerbHeight", "cornerRadius", "ground", "nodes", "streetDefaults",
+            "streets", "styles", "blocks", "terminal", "stops", "garage", "mainStreetStart", "pois",
+            "player"});
   top.required("name");
   top.required("nodes");
   top.required("streets");
