@@ -6,6 +6,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/time.h"
 #include "game/scene/register_scene.h"
+#include "game/traffic/register_traffic.h"
 #include "game/vehicle/register_vehicle.h"
 #include "game/vehicle/vehicle_telemetry.h"
 
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
   hooks.registerTypes = [] {
     game::registerVehicleTypes();
     game::registerSceneTypes();
+    game::registerTrafficTypes();
   };
   hooks.telemetryColumns = [](eng::TelemetryWriter& writer, eng::Scene&) {
     game::addVehicleTelemetryColumns(writer, [] {

@@ -11,6 +11,7 @@
 #include "engine/physics/physics_module.h"
 #include "engine/physics/terrain.h"
 #include "game/scene/register_scene.h"
+#include "game/traffic/register_traffic.h"
 #include "game/vehicle/register_vehicle.h"
 #include "tests/towngen/towngen_fixture.h"
 
@@ -27,6 +28,7 @@ TEST(TownScene, LoadsWithoutFaults) {
   eng::registerEngineTypes();
   game::registerVehicleTypes();
   game::registerSceneTypes();
+  game::registerTrafficTypes();
   std::set<std::string> types;
   const nlohmann::json sceneJson = nlohmann::json::parse(towngentest::cena1().sceneText);
   for (const auto& o : sceneJson.at("objects")) collectTypes(o, types);

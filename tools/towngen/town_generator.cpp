@@ -13,6 +13,7 @@
 #include "tools/towngen/places_builder.h"
 #include "tools/towngen/road_builder.h"
 #include "tools/towngen/texture_synth.h"
+#include "tools/towngen/traffic_builder.h"
 
 namespace towngen {
 
@@ -115,6 +116,7 @@ bool TownGenerator::generate(const std::string& descriptionText, GeneratedTown& 
   SceneObject blocks = BlockBuilder(ctx).build();
   SceneObject marks = placesBuilder.buildPlaces();
   SceneObject spawn = placesBuilder.buildBusSpawn();
+  SceneObject traffic = TrafficBuilder(ctx).build();
   if (materials.library().conflict())
     errors.push_back("internal: one material name was given two looks");
   if (errors.size() != before) return false;
@@ -122,7 +124,7 @@ bool TownGenerator::generate(const std::string& descriptionText, GeneratedTown& 
   Json objects = Json::array();
   for (const SceneObject& o : {environment(), sun()}) objects.push_back(o.toJson());
   objects.push_back(ground(ctx).toJson());
-  for (const SceneObject* o : {&roads, &terminal, &garage, &blocks, &lamps, &marks, &spawn})
+  for (const SceneObject* o : {&roads, &terminal, &garage, &blocks, &lamps, &marks, &spawn, &traffic})
     objects.push_back(o->toJson());
   objects.push_back(roadGraphMarkers(net).toJson());
   if (!town.player.vehicleTemplate.empty()) {
