@@ -13,10 +13,6 @@
 #include "bench/traffic/traffic_town.h"
 #include "engine/core/scene.h"
 #include "game/traffic/traffic_stats.h"
-#include "game/traffic/ai_car_controller.h"
-#include "game/traffic/trx_path.h"
-#include "engine/core/game_object.h"
-#include <vector>
 
 int main(int argc, char** argv) {
   std::string scene = "CENA1", report;
@@ -25,11 +21,16 @@ int main(int argc, char** argv) {
   float maxCars = -1;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string key = argv[i], value = argv[i + 1];
-    if (key == "--scene") scene = value;
-    else if (key == "--seconds") seconds = std::atof(value.c_str());
-    else if (key == "--seed") seed = static_cast<unsigned>(std::atoi(value.c_str()));
-    else if (key == "--report") report = value;
-    else if (key == "--max-cars") maxCars = static_cast<float>(std::atof(value.c_str()));
+    if (key == "--scene")
+      scene = value;
+    else if (key == "--seconds")
+      seconds = std::atof(value.c_str());
+    else if (key == "--seed")
+      seed = static_cast<unsigned>(std::atoi(value.c_str()));
+    else if (key == "--report")
+      report = value;
+    else if (key == "--max-cars")
+      maxCars = static_cast<float>(std::atof(value.c_str()));
     else {
       std::fprintf(stderr, "traffic_run: unknown option %s\n", key.c_str());
       return 2;
@@ -40,19 +41,7 @@ int main(int argc, char** argv) {
   if (maxCars >= 0) town.setMaxCars(maxCars);
   const long frames = static_cast<long>(seconds / traffictown::TrafficTown::kFrameTime + 0.5);
   const auto start = std::chrono::steady_clock::now();
-  for (long i = 0; i < frames; ++i) {
-    town.frame();
-    if (std::getenv("TRAFFIC_DEBUG") && i % 300 == 0) {
-      std::vector<game::AICarController*> cars;
-      town.scene().findObjectsOfType(cars);
-      for (size_t c = 0; c < cars.size() && c < 6; ++c) {
-        auto* a = cars[c];
-        auto p = a->transform().position();
-        std::printf("t=%ld %s path=%s pt=%d speed=%d brake=%d sensor=%d steer=%.1f pos=%.1f,%.2f,%.1f ld=%.1f\n", i/60, a->gameObject()->name().c_str(),
-          a->path ? a->path->gameObject()->name().c_str() : "-", a->CurrentPoint, a->Speed, a->Brake, a->sensorBraking, a->newSteer, p.x, p.y, p.z, a->lastDistance);
-      }
-    }
-  }
+  for (long i = 0; i < frames; ++i) town.frame();
   const double wall =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const game::TrafficStats& stats = game::TrafficStats::of(town.scene());

@@ -10,11 +10,11 @@
 #include "game/scene/register_scene.h"
 #include "game/traffic/ai_car_controller.h"
 #include "game/traffic/options.h"
+#include "game/traffic/register_traffic.h"
 #include "game/traffic/spawn_cars.h"
 #include "game/traffic/trx_path.h"
 #include "game/traffic/trx_path_point.h"
 #include "game/vehicle/register_vehicle.h"
-#include "game/traffic/register_traffic.h"
 
 namespace traffictown {
 
@@ -51,10 +51,16 @@ bool TrafficTown::load(const std::string& sceneName, unsigned seed) {
   return true;
 }
 
-eng::Scene& TrafficTown::scene() { return *impl_->engine.activeScene(); }
-eng::Engine& TrafficTown::engine() { return impl_->engine; }
+eng::Scene& TrafficTown::scene() {
+  return *impl_->engine.activeScene();
+}
+eng::Engine& TrafficTown::engine() {
+  return impl_->engine;
+}
 
-void TrafficTown::frame() { impl_->engine.frame(kFrameTime); }
+void TrafficTown::frame() {
+  impl_->engine.frame(kFrameTime);
+}
 
 void TrafficTown::setMaxCars(float maxCars) {
   if (game::Options* o = scene().findObjectOfType<game::Options>()) o->MaxCars = maxCars;

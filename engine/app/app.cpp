@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 
@@ -10,6 +11,7 @@
 #include "engine/app/pointer_bridge.h"
 #include "engine/app/prefs_module.h"
 #include "engine/app/register_app.h"
+#include "engine/app/run_statistics.h"
 #include "engine/app/sdl_event_pump.h"
 #include "engine/app/telemetry.h"
 #include "engine/core/core.h"
@@ -107,9 +109,16 @@ int runApplication(int argc, char** argv, const AppHooks& hooks) {
   engine.addModule(&pointers);
   modules.addTo(engine);
   engine.addModule(&prefsModule);
+  RunStatistics runStatistics(&modules.renderer());
+  engine.addModule(&runStatistics);  // last: it reads the finished frame's counters
 
   std::string sceneName = options.scene.empty() ? hooks.defaultScene : options.scene;
-  if (!engine.loadSceneNow(sceneName)) {
+  auto loadStart = std::chrono::steady_clock::now();
+  bool loaded = engine.loadSceneNow(sceneName);
+  runStatistics.setLoadSeconds(
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - loadStart).count());
+  runStatistics.startClock();
+  if (!loaded) {
     Log::error("The scene \"" + sceneName + "\" could not be started");
     engine.shutdown();
     Input::setBackend(nullptr);
@@ -151,13 +160,23 @@ int runApplication(int argc, char** argv, const AppHooks& hooks) {
     std::string text = hooks.report(*engine.activeScene());
     if (!text.empty()) std::printf("%s", text.c_str());
   }
+  int exitCode = 0;
+  if (!options.reportFile.empty()) {
+    std::string why;
+    if (RunReport::write(options.reportFile, why)) {
+      std::printf("Run report written to %s\n", options.reportFile.c_str());
+    } else {
+      Log::error("The run report \"" + options.reportFile + "\" could not be written: " + why);
+      exitCode = 1;
+    }
+  }
   telemetry.close();
   Application::quit();
   // The scene's disable and destroy callbacks run while every module still lives.
   engine.shutdown();
   prefs.onQuit();
   Input::setBackend(nullptr);
-  return 0;
+  return exitCode;
 }
 
 }  // namespace eng

@@ -13,6 +13,7 @@ const char* launchOptionsHelp() {
          "  --input FILE        scripted input timeline (JSON, see docs/input.md)\n"
          "  --telemetry FILE    CSV with one row per physics step (see docs/telemetry.md)\n"
          "  --screenshot FILE   write a PNG of the last frame\n"
+         "  --report FILE       write the run report (JSON, see docs/report.md) at exit\n"
          "  --seed N            seed of the random source\n"
          "  --data-dir DIR      folder of the preference store\n"
          "  --demo-drive        run the scripted demo drive and report it\n"
@@ -52,6 +53,8 @@ std::optional<LaunchOptions> parseLaunchOptions(const std::vector<std::string>& 
       if (!value(i, o.telemetryFile)) return std::nullopt;
     } else if (a == "--screenshot") {
       if (!value(i, o.screenshotFile)) return std::nullopt;
+    } else if (a == "--report") {
+      if (!value(i, o.reportFile)) return std::nullopt;
     } else if (a == "--seed") {
       if (!value(i, v)) return std::nullopt;
       uint64_t seed = 0;

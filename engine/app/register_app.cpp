@@ -101,6 +101,10 @@ UiModule& EngineModules::ui() {
   return *impl_->ui;
 }
 
+Renderer& EngineModules::renderer() {
+  return *impl_->renderer;
+}
+
 Vec2 EngineModules::screenSize() const {
   return Vec2(static_cast<float>(impl_->render->screenWidth()),
               static_cast<float>(impl_->render->screenHeight()));

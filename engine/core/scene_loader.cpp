@@ -1,5 +1,6 @@
 #include "engine/core/scene_loader.h"
 
+#include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -30,6 +31,9 @@ const std::string& Template::path() const {
 // Friend of GameObject: builds detached object trees.
 class SceneBuilder {
  public:
+  // A reference or binding read from a file, resolved once every object exists. `owner` and
+  // `field` name where it lives: when a template instance overrides that field (or the array
+  // that holds it) the entry is dropped, since the storage it points into is replaced.
   struct PendingRef {
     HandleBase* handle;
     std::string path;
@@ -38,18 +42,42 @@ class SceneBuilder {
     GameObject* contextRoot;  // template root, or null for scene paths
     std::string objectPath;
     std::string field;
+    const Component* owner;
   };
   struct PendingBinding {
     EventBinding* binding;
     GameObject* contextRoot;
     std::string objectPath;
     std::string field;
+    const Component* owner;
   };
 
+  // One load (a scene, or one instantiation) creates at most this many objects: templates that
+  // instance each other many times over would otherwise grow without bound.
+  static constexpr int kMaxObjectsPerLoad = 100000;
+  // Faults beyond this many are counted but not logged one by one.
+  static constexpr int kMaxLoggedErrors = 200;
+
   SceneBuilder(Scene& scene, std::string file) : scene_(scene), file_(std::move(file)) {}
+  ~SceneBuilder() {
+    if (errors_ > kMaxLoggedErrors)
+      Log::error("Scene file \"" + file_ + "\": " + std::to_string(errors_ - kMaxLoggedErrors) +
+                 " more faults not shown");
+  }
+
+  // Drops pending references and bindings of `owner` stored at `field` or inside it.
+  void forgetPending(const Component* owner, const std::string& field) {
+    auto inside = [&](const std::string& f) {
+      if (f.size() < field.size() || f.compare(0, field.size(), field) != 0) return false;
+      return f.size() == field.size() || f[field.size()] == '[' || f[field.size()] == '.';
+    };
+    std::erase_if(refs_, [&](const PendingRef& r) { return r.owner == owner && inside(r.field); });
+    std::erase_if(bindings_,
+                  [&](const PendingBinding& p) { return p.owner == owner && inside(p.field); });
+  }
 
   void error(const std::string& objectPath, const std::string& field, const std::string& what) {
-    ++errors_;
+    if (++errors_ > kMaxLoggedErrors) return;
     std::string msg = "Scene file \"" + file_ + "\"";
     if (!objectPath.empty()) msg += ": object \"" + objectPath + "\"";
     if (!field.empty()) msg += ": field \"" + field + "\"";
@@ -81,6 +109,14 @@ class SceneBuilder {
   std::string file_;
   int errors_ = 0;
   int objects_ = 0;
+  bool objectLimitReported_ = false;
+  // Templates being expanded (outermost first), and those already reported as self-instancing.
+  struct TemplateFrame {
+    std::string path;
+    std::string file;
+  };
+  std::vector<TemplateFrame> templateStack_;
+  std::unordered_set<std::string> cyclicTemplatesReported_;
   std::vector<PendingRef> refs_;
   std::vector<PendingBinding> bindings_;
   // Clone mode: original object slot -> its copy.
@@ -199,9 +235,9 @@ bool allFinite(const float* f, size_t n) {
 // Reads fields from JSON into a component's reflected fields.
 class JsonReader : public FieldVisitor {
  public:
-  JsonReader(SceneBuilder& b, const json& root, GameObject* contextRoot, std::string objectPath,
-             std::string typeName)
-      : b_(b), contextRoot_(contextRoot), objectPath_(std::move(objectPath)) {
+  JsonReader(SceneBuilder& b, const Component& owner, const json& root, GameObject* contextRoot,
+             std::string objectPath, std::string typeName)
+      : b_(b), owner_(&owner), contextRoot_(contextRoot), objectPath_(std::move(objectPath)) {
     frames_.push_back({&root, typeName, {}, false, true});
   }
 
@@ -325,6 +361,7 @@ class JsonReader : public FieldVisitor {
                       const char* typeName) override {
     const json* j = take(name);
     if (!j) return;
+    b_.forgetPending(owner_, fieldName(name));
     if (j->is_null()) {
       v.reset();
       return;
@@ -333,8 +370,8 @@ class JsonReader : public FieldVisitor {
       fail(name, *j, "a reference \"@path\" or \"@path#Type\"");
       return;
     }
-    b_.refs_.push_back(
-        {&v, j->get<std::string>(), accepts, typeName, contextRoot_, objectPath_, fieldName(name)});
+    b_.refs_.push_back({&v, j->get<std::string>(), accepts, typeName, contextRoot_, objectPath_,
+                        fieldName(name), owner_});
   }
   void visitAsset(const char* name, AssetRefBase& v, const char* kind) override {
     const json* j = take(name);
@@ -365,6 +402,8 @@ class JsonReader : public FieldVisitor {
       fail(name, *j, "an array of bindings");
       return;
     }
+    // The bindings read so far (from a template) are replaced: their pending entries go first.
+    b_.forgetPending(owner_, fieldName(name));
     v.bindings().clear();
     v.bindings().reserve(j->size());
     for (const json& e : *j) {
@@ -399,7 +438,7 @@ class JsonReader : public FieldVisitor {
       v.bindings().push_back(std::move(binding));
     }
     for (auto& binding : v.bindings())
-      b_.bindings_.push_back({&binding, contextRoot_, objectPath_, fieldName(name)});
+      b_.bindings_.push_back({&binding, contextRoot_, objectPath_, fieldName(name), owner_});
   }
   bool beginRecord(const char* name) override {
     const json* j = take(name);
@@ -435,6 +474,8 @@ class JsonReader : public FieldVisitor {
       frames_.push_back({nullptr, fieldName(name), {}, true, false});
       return currentSize;
     }
+    // The array is resized (and may move) after this: entries pointing into it are dropped.
+    b_.forgetPending(owner_, fieldName(name));
     frames_.push_back({j, fieldName(name), {}, true, true});
     return j->size();
   }
@@ -496,6 +537,7 @@ class JsonReader : public FieldVisitor {
   }
 
   SceneBuilder& b_;
+  const Component* owner_;
   GameObject* contextRoot_;
   std::string objectPath_;
   std::vector<Frame> frames_;
@@ -505,7 +547,7 @@ class JsonReader : public FieldVisitor {
 
 void SceneBuilder::readFields(Component& c, const json& j, GameObject* contextRoot,
                               const std::string& path) {
-  JsonReader reader(*this, j, contextRoot, path, c.type().name);
+  JsonReader reader(*this, c, j, contextRoot, path, c.type().name);
   c.visit(reader);
   reader.finish();
 }
@@ -643,6 +685,15 @@ std::unique_ptr<GameObject> SceneBuilder::build(const json& j, GameObject* paren
       error(parentPath, "name", "expected a string");
   }
   std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+  if (objects_ >= kMaxObjectsPerLoad) {
+    if (!objectLimitReported_) {
+      objectLimitReported_ = true;
+      error(path, "",
+            "more than " + std::to_string(kMaxObjectsPerLoad) +
+                " objects in one load; the rest is skipped");
+    }
+    return nullptr;
+  }
 
   std::unique_ptr<GameObject> object;
   GameObject* fieldContext = contextRoot;
@@ -651,29 +702,51 @@ std::unique_ptr<GameObject> SceneBuilder::build(const json& j, GameObject* paren
       error(path, "template", "expected a resource path");
       return nullptr;
     }
-    auto tmpl = Resources::load<Template>(t->get<std::string>());
+    const std::string& templatePath = t->get<std::string>();
+    auto tmpl = Resources::load<Template>(templatePath);
     if (!tmpl) {
-      error(path, "template", "cannot load template \"" + t->get<std::string>() + "\"");
+      error(path, "template", "cannot load template \"" + templatePath + "\"");
       return nullptr;
     }
+    // Compared by file, so that two spellings of one template are the same template.
+    const std::string& templateFile = tmpl->data().file;
+    auto onStack = std::find_if(templateStack_.begin(), templateStack_.end(),
+                                [&](const TemplateFrame& f) { return f.file == templateFile; });
+    if (onStack != templateStack_.end()) {
+      // Reported once per template: every further copy would repeat the same message.
+      if (cyclicTemplatesReported_.insert(templateFile).second) {
+        std::string chain;
+        for (auto f = onStack; f != templateStack_.end(); ++f) chain += f->path + " -> ";
+        error(path, "template",
+              "template \"" + templatePath + "\" instances itself (" + chain + templatePath +
+                  "); the instance is skipped");
+      }
+      return nullptr;
+    }
+    // An instance without a name of its own keeps the template's (messages name it so too).
+    if (j.find("name") == j.end()) {
+      if (auto tn = tmpl->data().root.find("name");
+          tn != tmpl->data().root.end() && tn->is_string()) {
+        name = tn->get<std::string>();
+        path = parentPath.empty() ? name : parentPath + "/" + name;
+      }
+    }
     // The template's own fields resolve against the instance root.
+    ++objects_;
     object = scene_.newDetached(name);
     object->parent_ = parent;
     std::string savedFile = file_;
     file_ = tmpl->data().file;
+    templateStack_.push_back({tmpl->path(), templateFile});
     applyObjectFields(tmpl->data().root, *object, object.get(), path, false, depth);
+    templateStack_.pop_back();
     file_ = savedFile;
-    if (j.find("name") == j.end()) {
-      if (auto tn = tmpl->data().root.find("name");
-          tn != tmpl->data().root.end() && tn->is_string())
-        object->name_ = tn->get<std::string>();
-    }
   } else {
+    ++objects_;
     object = scene_.newDetached(name);
     object->parent_ = parent;
     if (!contextRoot && !parent) fieldContext = nullptr;
   }
-  ++objects_;
   applyObjectFields(j, *object, fieldContext, path, j.contains("template"), depth);
   object->parent_ = nullptr;  // set again by addChild / attach
   return object;
@@ -1140,8 +1213,10 @@ std::string SceneLoader::dump(const GameObject& object) {
 namespace {
 GameObject* buildAndAttach(Scene& scene, const json& j, const std::string& label,
                            GameObject* parent, const Vec3* position, const Quat* rotation,
-                           const GameObject* cloneOf) {
+                           const GameObject* cloneOf, const Template* source) {
   SceneBuilder b(scene, label);
+  // A template's own children may not instance it again.
+  if (source) b.templateStack_.push_back({source->path(), source->data().file});
   // Build without a parent so that "@" paths start at the copy's own root.
   auto object = b.build(j, nullptr, nullptr, "", 0);
   if (!object) return nullptr;
@@ -1171,15 +1246,16 @@ GameObject* buildAndAttach(Scene& scene, const json& j, const std::string& label
 GameObject* instantiate(const Template& t, GameObject* parent) {
   Scene* scene = sceneFor(parent);
   if (!scene) return nullptr;
-  return buildAndAttach(*scene, t.data().root, t.data().file, parent, nullptr, nullptr, nullptr);
+  return buildAndAttach(*scene, t.data().root, t.data().file, parent, nullptr, nullptr, nullptr,
+                        &t);
 }
 
 GameObject* instantiate(const Template& t, const Vec3& position, const Quat& rotation,
                         GameObject* parent) {
   Scene* scene = sceneFor(parent);
   if (!scene) return nullptr;
-  return buildAndAttach(*scene, t.data().root, t.data().file, parent, &position, &rotation,
-                        nullptr);
+  return buildAndAttach(*scene, t.data().root, t.data().file, parent, &position, &rotation, nullptr,
+                        &t);
 }
 
 GameObject* instantiate(GameObject* original, GameObject* parent) {
@@ -1189,7 +1265,7 @@ GameObject* instantiate(GameObject* original, GameObject* parent) {
   if (!scene) return nullptr;
   json j = writeObject(*original, true);
   return buildAndAttach(*scene, j, "copy of " + original->path(), parent, nullptr, nullptr,
-                        original);
+                        original, nullptr);
 }
 
 GameObject* instantiate(GameObject* original, const Vec3& position, const Quat& rotation,
@@ -1199,7 +1275,7 @@ GameObject* instantiate(GameObject* original, const Vec3& position, const Quat& 
   if (!scene) return nullptr;
   json j = writeObject(*original, true);
   return buildAndAttach(*scene, j, "copy of " + original->path(), parent, &position, &rotation,
-                        original);
+                        original, nullptr);
 }
 
 GameObject* instantiate(const std::string& templatePath, GameObject* parent) {

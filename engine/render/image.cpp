@@ -1,6 +1,5 @@
 #include "engine/render/image.h"
 
-#include <stb_image.h>
 #include <stb_image_write.h>
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 #include <iterator>
 
 #include "engine/core/log.h"
+#include "engine/render/image_decoder.h"
 
 namespace eng {
 
@@ -42,23 +42,11 @@ bool PixelImage::savePng(const std::string& path) const {
 }
 
 bool PixelImage::decode(std::span<const uint8_t> bytes) {
-  if (bytes.empty() || bytes.size() > static_cast<size_t>(INT32_MAX)) {
-    Log::warning("PixelImage: no image data to decode");
+  std::string error;
+  if (!decodeImage(bytes, ImageLimits{}, *this, error)) {
+    Log::warning("PixelImage: cannot decode image data: " + error);
     return false;
   }
-  int w = 0, h = 0, channels = 0;
-  stbi_uc* data =
-      stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
-  if (!data) {
-    Log::warning(std::string("PixelImage: cannot decode image data (") + stbi_failure_reason() +
-                 ")");
-    return false;
-  }
-  width = w;
-  height = h;
-  pixels.resize(static_cast<size_t>(w) * h);
-  std::memcpy(pixels.data(), data, pixels.size() * 4);
-  stbi_image_free(data);
   return true;
 }
 

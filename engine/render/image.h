@@ -30,7 +30,8 @@ struct PixelImage {
 
   // Writes a PNG file; false (and an error in the log) when it cannot.
   bool savePng(const std::string& path) const;
-  // Decodes PNG, JPEG, BMP or TGA bytes; false (and a warning) when they are not an image.
+  // Decodes PNG, JPEG, BMP, TGA or GIF bytes; false (and a warning) when they are not a sound
+  // image of one of these (see image_decoder.h). The picture is unchanged on failure.
   bool decode(std::span<const uint8_t> bytes);
   bool loadFile(const std::string& path);
 };

@@ -1,6 +1,5 @@
 #include "engine/services/image_loader.h"
 
-#include <stb_image.h>
 #include <stb_image_resize.h>
 
 #include <algorithm>
@@ -9,104 +8,43 @@
 #include <fstream>
 
 #include "engine/core/log.h"
+#include "engine/render/image_decoder.h"
 #include "engine/render/texture.h"
 
 namespace eng {
-namespace {
-
-// stb's failure text, or a plain one when it has none.
-std::string reason() {
-  const char* r = stbi_failure_reason();
-  return r ? std::string(r) : std::string("unknown reason");
-}
-
-// Width and height from a PNG header. stb_image refuses very large PNGs already while reading
-// the header and then only says "unknown image type"; reading the size ourselves lets the
-// message say what is wrong.
-bool pngSize(std::span<const uint8_t> b, int64_t& w, int64_t& h) {
-  static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  if (b.size() < 24 || std::memcmp(b.data(), kSignature, 8) != 0 ||
-      std::memcmp(b.data() + 12, "IHDR", 4) != 0) {
-    return false;
-  }
-  auto be32 = [&](std::size_t at) {
-    return (int64_t(b[at]) << 24) | (int64_t(b[at + 1]) << 16) | (int64_t(b[at + 2]) << 8) |
-           int64_t(b[at + 3]);
-  };
-  w = be32(16);
-  h = be32(20);
-  return true;
-}
-
-std::string tooLarge(int64_t w, int64_t h) {
-  return "too large: " + std::to_string(w) + " x " + std::to_string(h) + " pixels (at most " +
-         std::to_string(ImageLoader::kMaxDimension) + " on a side and " +
-         std::to_string(ImageLoader::kMaxPixels) + " pixels)";
-}
-
-bool withinLimits(int64_t w, int64_t h) {
-  return w > 0 && h > 0 && w <= ImageLoader::kMaxDimension && h <= ImageLoader::kMaxDimension &&
-         w * h <= ImageLoader::kMaxPixels;
-}
-
-}  // namespace
 
 bool ImageLoader::decode(std::span<const uint8_t> bytes, int maxSize, PixelImage& out,
                          std::string& error) {
-  if (bytes.empty()) {
-    error = "no image data (0 bytes)";
-    return false;
-  }
   if (bytes.size() > kMaxFileBytes) {
     error = "too large: " + std::to_string(bytes.size()) + " bytes (the limit is " +
             std::to_string(kMaxFileBytes) + ")";
     return false;
   }
-  int64_t headerW = 0, headerH = 0;
-  if (pngSize(bytes, headerW, headerH) && !withinLimits(headerW, headerH)) {
-    error = tooLarge(headerW, headerH);
-    return false;
-  }
-  int w = 0, h = 0, channels = 0;
-  const int length = static_cast<int>(bytes.size());
-  // The header alone first: a huge picture is refused before any pixel memory is taken.
-  if (!stbi_info_from_memory(bytes.data(), length, &w, &h, &channels)) {
-    error = "not an image (" + reason() + ")";
-    return false;
-  }
-  if (!withinLimits(w, h)) {
-    error = tooLarge(w, h);
-    return false;
-  }
-  stbi_uc* pixels = stbi_load_from_memory(bytes.data(), length, &w, &h, &channels, 4);
-  if (!pixels) {
-    error = "damaged or truncated image (" + reason() + ")";
-    return false;
-  }
+  PixelImage decoded;
+  if (!decodeImage(bytes, ImageLimits{kMaxDimension, kMaxPixels}, decoded, error)) return false;
+  const int w = decoded.width, h = decoded.height;
   int outW = w, outH = h;
   if (maxSize > 0 && (w > maxSize || h > maxSize)) {
     double scale = double(maxSize) / double(std::max(w, h));
     outW = std::clamp(static_cast<int>(std::lround(w * scale)), 1, maxSize);
     outH = std::clamp(static_cast<int>(std::lround(h * scale)), 1, maxSize);
   }
+  if (outW == w && outH == h) {
+    out = std::move(decoded);
+    return true;
+  }
   PixelImage result;
   result.width = outW;
   result.height = outH;
   result.pixels.resize(static_cast<std::size_t>(outW) * outH);
-  if (outW == w && outH == h) {
-    std::memcpy(result.pixels.data(), pixels, result.pixels.size() * 4);
-  } else {
-    // Colour in sRGB, alpha (channel 3) weighted, so edges do not darken when shrinking.
-    int ok = stbir_resize_uint8_srgb(pixels, w, h, 0,
-                                     reinterpret_cast<unsigned char*>(result.pixels.data()), outW,
-                                     outH, 0, 4, 3, 0);
-    if (!ok) {
-      stbi_image_free(pixels);
-      error = "could not be scaled to " + std::to_string(outW) + " x " + std::to_string(outH);
-      return false;
-    }
+  // Colour in sRGB, alpha (channel 3) weighted, so edges do not darken when shrinking.
+  int ok = stbir_resize_uint8_srgb(reinterpret_cast<const unsigned char*>(decoded.pixels.data()), w,
+                                   h, 0, reinterpret_cast<unsigned char*>(result.pixels.data()),
+                                   outW, outH, 0, 4, 3, 0);
+  if (!ok) {
+    error = "could not be scaled to " + std::to_string(outW) + " x " + std::to_string(outH);
+    return false;
   }
-  stbi_image_free(pixels);
   out = std::move(result);
   return true;
 }

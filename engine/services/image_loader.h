@@ -1,8 +1,8 @@
 #pragma once
-// Image files and downloaded bytes into pictures and textures (PNG, JPEG, BMP, TGA, GIF via
-// stb_image), scaled down to fit a maximum size on the longer side. Anything that is not an
-// image, is damaged or truncated, or is too large to be a sensible texture is refused with a
-// message saying which and why; the picture or texture passed in is then left as it was.
+// Image files and downloaded bytes into pictures and textures (PNG, JPEG, BMP, TGA, GIF; see
+// render/image_decoder.h), scaled down to fit a maximum size on the longer side. Anything that
+// is not an image, is damaged or truncated, or is too large to be a sensible texture is refused
+// with a message saying which and why; the picture or texture passed in is then left as it was.
 #include <cstdint>
 #include <span>
 #include <string>

@@ -1,5 +1,6 @@
 #include "game/traffic/ai_car_controller.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -24,7 +25,9 @@ namespace game {
 
 namespace {
 
-float squaredLength(eng::Vec3 v) { return glm::dot(v, v); }
+float squaredLength(eng::Vec3 v) {
+  return glm::dot(v, v);
+}
 
 }  // namespace
 
@@ -87,13 +90,16 @@ void AICarController::awake() {
     rb->setCenterOfMass(CenterOfMass->transform().localPosition());
   // The first run comes at the next timer pass, after whoever created the vehicle (a
   // spawner) has given it its path.
-  if (aiType == AIType::Path)
-    invokeRepeating([this] { GetPath(); }, 0, kPathInterval);
+  if (aiType == AIType::Path) invokeRepeating([this] { GetPath(); }, 0, kPathInterval);
 }
 
-void AICarController::onEnable() { TrafficStats::of(*gameObject()->scene()).addCar(this); }
+void AICarController::onEnable() {
+  TrafficStats::of(*gameObject()->scene()).addCar(this);
+}
 
-void AICarController::onDisable() { TrafficStats::of(*gameObject()->scene()).removeCar(this); }
+void AICarController::onDisable() {
+  TrafficStats::of(*gameObject()->scene()).removeCar(this);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Path logic
@@ -117,8 +123,7 @@ void AICarController::FindPath() {
   const eng::Vec3 here = transform().position();
   int chosen = 0;
   for (int i = 0; i < p->pointCount(); ++i)
-    if (squaredLength(p->pointAt(i)->transform().position() - here) < kFindPathRadiusSq)
-      chosen = i;
+    if (squaredLength(p->pointAt(i)->transform().position() - here) < kFindPathRadiusSq) chosen = i;
   lastDistance = squaredLength(p->pointAt(chosen)->transform().position() - here);
   CurrentPoint = chosen;
   pathPoint = p->pointAt(chosen);
@@ -178,6 +183,25 @@ void AICarController::advanceFrom(TRX_PathPoint* reached) {
   pathPoint = p->pointAt(next);
 }
 
+bool AICarController::passed(const TRX_PathPoint* target, eng::Vec3 here) const {
+  // Beyond the point along the path: the way into it (or out of it, for a first point).
+  const TRX_Path* p = path.get();
+  const eng::Vec3 at = target->transform().position();
+  const TRX_PathPoint* prev = p->pointAt(CurrentPoint - 1);
+  const TRX_PathPoint* next = p->pointAt(CurrentPoint + 1);
+  eng::Vec3 along;
+  if (prev)
+    along = at - prev->transform().position();
+  else if (next)
+    along = next->transform().position() - at;
+  else
+    return false;
+  along.y = 0;
+  eng::Vec3 beyond = here - at;
+  beyond.y = 0;
+  return glm::dot(beyond, along) > 0;
+}
+
 void AICarController::GetPath() {
   if (!hasUsablePath()) {
     // Nothing to follow: stand, and look again at the next run.
@@ -215,7 +239,7 @@ void AICarController::GetPath() {
   }
   // A target left behind outside its reach (overshot between two runs, or braked for and
   // then passed) is taken as passed: chasing it would turn the car round in the street.
-  if (!target->BrakeZone && lastDistance > reach && transform().inverseTransformPoint(at).z < -1) {
+  if (!target->BrakeZone && lastDistance > reach && passed(target, here)) {
     ++TrafficStats::of(*gameObject()->scene()).pointsSkipped;
     Brake = false;
     advanceFrom(target);
@@ -326,6 +350,23 @@ void AICarController::Stabilizer() {
 // ---------------------------------------------------------------------------------------------
 // Sensors
 
+bool AICarController::yieldsTo(const AICarController* other) const {
+  // Two standing cars that each brake for the other would stand for ever. The one that has
+  // the other more to its side than straight ahead goes on (its way ahead is the clearer);
+  // the other keeps braking, so they cannot both go.
+  if (!other || Speed >= 1 || other->Speed >= 1 || other->blocker_.get() != this) return false;
+  auto sideways = [](const eng::Transform& from, const eng::Transform& to) {
+    eng::Vec3 v = from.inverseTransformPoint(to.position());
+    v.y = 0;
+    const float len = glm::length(v);
+    return len > 1e-4f ? std::fabs(v.x) / len : 0.0f;
+  };
+  const float mine = sideways(transform(), other->transform());
+  const float theirs = sideways(other->transform(), transform());
+  if (std::fabs(mine - theirs) > 0.05f) return mine > theirs;
+  return handleSlot() < other->handleSlot();
+}
+
 bool AICarController::hitCounts(const eng::RaycastHit& hit, bool sideRay) const {
   eng::GameObject* o = hit.collider ? hit.collider->gameObject() : nullptr;
   if (!o) return false;
@@ -367,15 +408,22 @@ void AICarController::UpdateSensors() {
                        {l, forward - right * sensors.FrontSide_Direction, true},
                        {l, forward, true}};
   bool seen = false;
+  const AICarController* blocker = nullptr;
   for (const Ray& ray : rays) {
     eng::RaycastHit hit;
-    if (eng::Physics::raycast(ray.origin, ray.direction, hit, length, ObjstacleLayer,
-                              eng::QueryTriggerInteraction::Collide) &&
-        hitCounts(hit, ray.side)) {
-      seen = true;  // one counting hit decides; the other rays cannot change the outcome
-      break;
-    }
+    if (!eng::Physics::raycast(ray.origin, ray.direction, hit, length, ObjstacleLayer,
+                               eng::QueryTriggerInteraction::Collide) ||
+        !hitCounts(hit, ray.side))
+      continue;
+    const CarDetect* d = hit.collider->gameObject()->getComponent<CarDetect>();
+    const AICarController* car = d ? d->car.get() : nullptr;
+    if (car && !blocker) blocker = car;
+    if (car && yieldsTo(car)) continue;
+    seen = true;
+    // One counting hit decides, unless a car to yield to has not been seen yet.
+    if (blocker) break;
   }
+  blocker_ = blocker;
   if (!seen) {
     sensorBraking = false;
     sensors.brakeSenivity = 0;
@@ -387,9 +435,12 @@ void AICarController::UpdateSensors() {
 
 void AICarController::AvoidBrake(float amount) {
   sensorBraking = true;
+  // The factor restarts from 0 once the car stands; the brakes still hold it then, or it
+  // would roll on into what it stopped for.
+  const float torque = decellarationSpeed * std::max(amount, 1.0f);
   for (Wheel& w : wheels)
     if (w.Brake)
-      if (eng::WheelCollider* wc = w.WCollider.get()) wc->brakeTorque = decellarationSpeed * amount;
+      if (eng::WheelCollider* wc = w.WCollider.get()) wc->brakeTorque = torque;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -408,12 +459,15 @@ void AICarController::update() {
   Steering();
   UpdateWheels();
   Move();
-  const eng::Vec3 front = transform().position() + transform().forward() * sensors.FrontFroward_StartOffset;
+  const eng::Vec3 front =
+      transform().position() + transform().forward() * sensors.FrontFroward_StartOffset;
   watchStopLines(front);
   watchStanding(eng::Time::deltaTime());
 }
 
-void AICarController::lateUpdate() { UpdateSensors(); }
+void AICarController::lateUpdate() {
+  UpdateSensors();
+}
 
 void AICarController::onTriggerStay(eng::Collider* other) {
   if (!other || !other->gameObject()->compareTag("SpawnAI")) return;
@@ -434,8 +488,22 @@ void AICarController::onCollisionEnter(const eng::Collision& c) {
   if (!o) return;
   TrafficStats& stats = TrafficStats::of(*gameObject()->scene());
   if (const AICarController* other = o->getComponentInParent<AICarController>()) {
-    // Both cars hear of the contact; the one with the lower handle counts it.
-    if (other != this && handleSlot() < other->handleSlot()) ++stats.aiAiCollisions;
+    // Both cars hear of the contact; the one with the lower handle counts it, once for a
+    // touch that comes and goes while the two stay together.
+    const double now = eng::Time::time();
+    bool repeat = false;
+    for (RecentContact& r : recentContacts_)
+      if (r.car.get() == other && now - r.time < kContactRepeat) {
+        repeat = true;
+        r.time = now;
+      }
+    if (!repeat && other != this) {
+      recentContacts_[nextContact_] = {other, now};
+      nextContact_ = (nextContact_ + 1) % recentContacts_.size();
+    }
+    if (other != this && !repeat && handleSlot() < other->handleSlot()) {
+      ++stats.aiAiCollisions;
+    }
     return;
   }
   if (o->root()->compareTag("Player")) ++stats.aiPlayerCollisions;
@@ -463,8 +531,7 @@ void AICarController::watchStopLines(eng::Vec3 front) {
     // The stop line is the signal's local x axis; its lane runs along local +z.
     if (before.z < 0 && after.z >= 0 && std::fabs(after.x) <= halfWidth) {
       ++stats.redLightRuns;
-      eng::Log::warning(gameObject()->name() + " ran the red light " +
-                        light->gameObject()->path());
+      eng::Log::warning(gameObject()->name() + " ran the red light " + light->gameObject()->path());
     }
   }
   lastFront_ = front;
@@ -486,8 +553,8 @@ void AICarController::watchStanding(float dt) {
     stuckCounted_ = true;
     ++stats.stuckOver60s;
     const eng::Vec3 p = transform().position();
-    eng::Log::warning(gameObject()->name() + " has stood for 60 s at (" +
-                      std::to_string(int(p.x)) + ", " + std::to_string(int(p.z)) + ")");
+    eng::Log::warning(gameObject()->name() + " has stood for 60 s at (" + std::to_string(int(p.x)) +
+                      ", " + std::to_string(int(p.z)) + ")");
   }
 }
 

@@ -8,6 +8,7 @@
 //
 // Path logic runs every 0.5 s (GetPath); steering, wheels and drive every frame; the sensors
 // after all per-frame work.
+#include <array>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -58,6 +59,7 @@ class AICarController : public eng::Component {
   static constexpr float kFindPathRadiusSq = 60.0f;  // m², FindPath's reach
   static constexpr float kBrakePush = 100.0f;        // backward push while braking (× dt)
   static constexpr float kStandingSpeed = 0.5f;      // m/s: below this a vehicle stands
+  static constexpr double kContactRepeat = 3.0;      // s: a touch again within this is the same
 
   // When set, crossing draws and path switches are written to the log (one line per car every
   // half second at busy junctions, so off by default).
@@ -70,8 +72,8 @@ class AICarController : public eng::Component {
   float MaxSpeed = 150;  // km/h top speed
   float MaxTorque = 50;  // N·m on each motor wheel
   float Aceleration = 0.1f;
-  int Speed = 0;       // km/h, truncated, set each physics step
-  float MaxSteer = 0;  // degrees
+  int Speed = 0;                  // km/h, truncated, set each physics step
+  float MaxSteer = 0;             // degrees
   float decellarationSpeed = 10;  // N·m brake torque
   eng::Handle<eng::GameObject> CenterOfMass;
   float MotorcycleSpin = 0.5f;
@@ -122,17 +124,26 @@ class AICarController : public eng::Component {
  private:
   bool hasUsablePath() const;
   void advanceFrom(TRX_PathPoint* reached);
+  bool passed(const TRX_PathPoint* target, eng::Vec3 here) const;
   void lookAheadForCrossing();
   bool hitCounts(const eng::RaycastHit& hit, bool sideRay) const;
+  bool yieldsTo(const AICarController* other) const;
   void watchStopLines(eng::Vec3 front);
   void watchStanding(float dt);
 
+  eng::Handle<AICarController> blocker_;   // the AI vehicle the sensors braked for last
   eng::Handle<TRX_PathPoint> boundPoint_;  // the chosen continuation of currentCrossing
   bool bindingPending_ = false;            // chosen, the crossing not reached yet
   eng::Handle<TRX_PathCrossing> warnedCrossing_;
   eng::Vec3 lastFront_{0, 0, 0};
   bool haveLastFront_ = false;
   double standing_ = 0;
+  struct RecentContact {
+    eng::Handle<AICarController> car;
+    double time = -1e9;
+  };
+  std::array<RecentContact, 4> recentContacts_;  // AI vehicles touched lately, and when
+  size_t nextContact_ = 0;
   bool stuckCounted_ = false;
 };
 

@@ -37,7 +37,9 @@ void SpawnCars::visit(eng::FieldVisitor& v) {
   eng::field(v, "playerT", playerT);
 }
 
-void SpawnCars::operations(eng::OperationList& ops) { ops.add("Spawn", this, &SpawnCars::Spawn); }
+void SpawnCars::operations(eng::OperationList& ops) {
+  ops.add("Spawn", this, &SpawnCars::Spawn);
+}
 
 void SpawnCars::warnOnce(const std::string& message) {
   if (warned_) return;
@@ -45,7 +47,9 @@ void SpawnCars::warnOnce(const std::string& message) {
   eng::Log::warning("SpawnCars " + gameObject()->path() + ": " + message);
 }
 
-void SpawnCars::Spawn() { trySpawn(); }
+void SpawnCars::Spawn() {
+  trySpawn();
+}
 
 eng::GameObject* SpawnCars::trySpawn() {
   const float k = kBandFactors[eng::Random::range(0, 6)];

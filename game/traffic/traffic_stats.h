@@ -1,11 +1,14 @@
 #pragma once
-// What the traffic of one scene did, for the run report's "traffic" section, and the lists
-// the checks behind it need (the scene's signals and AI cars). Kept as a service of the scene,
-// created on first use, so that it exists whether or not the scene has an Options object.
+// What the traffic of one scene did, for the run report's "traffic" section (docs/report.md),
+// and the lists the checks behind it need (the scene's signals and AI cars). Kept as a service
+// of the scene, created on first use, so that it exists whether or not the scene has an
+// Options object; the section is registered when it is created.
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "engine/core/run_report.h"
 #include "engine/core/scene.h"
 
 namespace game {
@@ -42,8 +45,9 @@ class TrafficStats : public eng::SceneService {
   void addLight(TRX_TrafficLights* light);
   void removeLight(TRX_TrafficLights* light);
   const std::vector<TRX_TrafficLights*>& lights() const { return lights_; }
-  // The signal that stops the cars of `path` (the first whose OnlyFor_NotNecessary is it).
-  TRX_TrafficLights* lightFor(const TRX_Path* path) const;
+  // The signal that stops the cars of `path`: one restricted to it, or else the one at the
+  // path's end (the stop line of an approach is at most a few metres before its last point).
+  TRX_TrafficLights* lightFor(const TRX_Path* path);
 
   void addCar(AICarController* car);
   void removeCar(AICarController* car);
@@ -54,7 +58,12 @@ class TrafficStats : public eng::SceneService {
   }
 
  private:
+  static constexpr float kStopLineReach = 5;  // m from a path's last point to its signal
+
   std::vector<TRX_TrafficLights*> lights_;
+  std::unordered_map<const TRX_Path*, TRX_TrafficLights*> lightOfPath_;
+  // Last: the report's last fill, when the scene goes, still reads every counter above.
+  eng::ReportRegistration report_;
   std::vector<AICarController*> cars_;
   double speedSumKmh_ = 0;
   long long speedSamples_ = 0;

@@ -9,11 +9,15 @@
 
 namespace game {
 
-void TRX_Path::awake() { UpdatePathPoints(); }
+void TRX_Path::awake() {
+  UpdatePathPoints();
+}
 
 // A scene's objects are created parent first, so points below the path may not have been
 // active yet when the path was created; collect again once the whole scene stands.
-void TRX_Path::start() { UpdatePathPoints(); }
+void TRX_Path::start() {
+  UpdatePathPoints();
+}
 
 void TRX_Path::update() {
   if (UpdateRunTime) UpdatePathPoints();

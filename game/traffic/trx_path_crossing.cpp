@@ -12,7 +12,9 @@ void TRX_PathCrossing::awake() {
   if (Points.empty()) eng::Log::error(kEmptyMessage);
 }
 
-void TRX_PathCrossing::visit(eng::FieldVisitor& v) { eng::field(v, "Points", Points); }
+void TRX_PathCrossing::visit(eng::FieldVisitor& v) {
+  eng::field(v, "Points", Points);
+}
 
 int TRX_PathCrossing::GetRandomIndex() const {
   const int count = static_cast<int>(Points.size());

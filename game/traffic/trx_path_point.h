@@ -16,10 +16,10 @@ class TRX_PathPoint : public eng::Component {
  public:
   static constexpr float kMaxDistanceMultiple = 5;
 
-  bool BrakeZone = false;       // a car within reach brakes and does not pass
-  int MaxSpeed = 0;             // km/h; 0: no limit
-  float DistanceMultiple = 1;   // 0 … 5, scales the reach radius
-  bool Crossing = false;        // the object carries a TRX_PathCrossing
+  bool BrakeZone = false;      // a car within reach brakes and does not pass
+  int MaxSpeed = 0;            // km/h; 0: no limit
+  float DistanceMultiple = 1;  // 0 … 5, scales the reach radius
+  bool Crossing = false;       // the object carries a TRX_PathCrossing
   eng::Handle<TRX_PathCrossing> crossingScript;
   eng::Handle<TRX_Path> PathParent;  // set by the path that collects the point
 

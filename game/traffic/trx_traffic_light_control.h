@@ -19,8 +19,8 @@ class TRX_TrafficLightControl : public eng::Component {
 
   std::vector<eng::Handle<TRX_TrafficLights>> trafficLights_A;
   std::vector<eng::Handle<TRX_TrafficLights>> trafficLights_B;
-  int index = 0;    // 0: group A green, 1: group B green
-  int timer = 10;   // s, length of each phase
+  int index = 0;         // 0: group A green, 1: group B green
+  int timer = 10;        // s, length of each phase
   bool started = false;  // the first switch is still to come
 
   void awake() override;

@@ -17,7 +17,9 @@ void TRX_TrafficLights::awake() {
   if (!isGreen) redSince_ = eng::Time::time();
 }
 
-void TRX_TrafficLights::onEnable() { TrafficStats::of(*gameObject()->scene()).addLight(this); }
+void TRX_TrafficLights::onEnable() {
+  TrafficStats::of(*gameObject()->scene()).addLight(this);
+}
 
 void TRX_TrafficLights::onDisable() {
   TrafficStats::of(*gameObject()->scene()).removeLight(this);

@@ -21,9 +21,9 @@ class TRX_TrafficLights : public eng::Component {
 
  public:
   bool isGreen = false;
-  eng::Handle<eng::GameObject> Light_Green;     // shown while green
-  eng::Handle<eng::GameObject> Light_Red;       // shown while red
-  eng::Handle<eng::Collider> TrafficCollider;   // the stop box (the object's own box)
+  eng::Handle<eng::GameObject> Light_Green;                   // shown while green
+  eng::Handle<eng::GameObject> Light_Red;                     // shown while red
+  eng::Handle<eng::Collider> TrafficCollider;                 // the stop box (the object's own box)
   std::vector<eng::Handle<TRX_TrafficLights>> SameLights;     // designer bookkeeping only
   std::vector<eng::Handle<TRX_TrafficLights>> ReverseLights;  // designer bookkeeping only
   eng::Handle<TRX_Path> OnlyFor_NotNecessary;  // set: only cars on this path stop for it

@@ -197,3 +197,85 @@ TEST_F(Loader, LoadingByNameUsesTheScenesFolder) {
 }
 
 }  // namespace
+
+namespace {
+
+// A template instance may override the template's arrays of references and its event lists
+// with more, fewer or no entries: every reference and binding ends up pointing at what the
+// instance names (the template's entries into the replaced storage are dropped). Paths in a
+// scene file start at the scene's roots.
+TEST_F(Loader, InstanceOverridesOfReferenceArraysAndBindingsReplaceTheTemplates) {
+  struct Case {
+    const char* override;
+    size_t targets;
+    size_t bindings;
+    int errors;
+  } cases[] = {
+      {R"("onClick": [{}, {}])", 1, 0, 2},
+      {R"("onClick": [{"target": "@T1/Slot", "component": "AllFields", "operation": "Bump"},
+                      {"target": "@T1", "component": "AllFields", "operation": "Bump"},
+                      {"target": "@T1/Slot", "component": "AllFields", "operation": "Bump"}])",
+       1, 3, 0},
+      {R"("targets": ["@T1/Slot", "@T1", "@T1/Slot", "@T1", "@T1/Slot", "@T1", "@T1/Slot"])", 7, 1,
+       0},
+      {R"("targets": [null, null, null], "onClick": [])", 3, 0, 0},
+      {R"("targets": [])", 0, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.override);
+    eng::Scene& s = engine.newScene("Overrides");
+    log.clear();
+    std::string text = std::string(R"({"objects": [{"template": "Templates/T1", "components": [
+        {"type": "AllFields", )") +
+                       c.override + "}]}]}";
+    auto r = eng::SceneLoader::loadString(s, text, "overrides.json");
+    EXPECT_EQ(r.errorCount, c.errors);
+    GameObject* root = s.findByPath("T1");
+    ASSERT_NE(root, nullptr);
+    auto* f = root->getComponent<AllFields>();
+    ASSERT_EQ(f->targets.size(), c.targets);
+    for (size_t i = 0; i < f->targets.size(); ++i) {
+      GameObject* got = f->targets[i].get();
+      if (std::string(c.override).find("null") != std::string::npos)
+        EXPECT_EQ(got, nullptr);
+      else
+        EXPECT_EQ(got, i % 2 == 0 ? root->find("Slot") : root) << "entry " << i;
+    }
+    ASSERT_EQ(f->onClick.bindings().size(), c.bindings);
+    for (const auto& b : f->onClick.bindings()) EXPECT_NE(b.target.get(), nullptr);
+  }
+}
+
+// A template that instances itself, directly or through another, is refused with one message;
+// templates that fan out without a cycle stop at the object budget of one load.
+TEST_F(Loader, SelfInstancingTemplatesAndRunawayExpansionAreBounded) {
+  struct Case {
+    const char* templatePath;
+    const char* message;
+  } cases[] = {
+      {"Templates/SelfTwice", R"(template "Templates/SelfTwice" instances itself)"},
+      {"Templates/CycleA", R"(template "Templates/CycleA.json" instances itself)"},
+      {"Templates/Fan1", "objects in one load; the rest is skipped"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.templatePath);
+    eng::Scene& s = engine.newScene("Runaway");
+    log.clear();
+    std::string text = std::string(R"({"objects": [{"template": ")") + c.templatePath +
+                       R"("}, {"name": "After"}]})";
+    auto r = eng::SceneLoader::loadString(s, text, "runaway.json");
+    EXPECT_EQ(r.errorCount, 1);
+    ASSERT_EQ(log.entries().size(), 1u);
+    EXPECT_NE(log.entries()[0].message.find(c.message), std::string::npos)
+        << log.entries()[0].message;
+    EXPECT_LE(r.objectCount, 100000);
+  }
+  // Instantiating a self-instancing template from code is refused the same way.
+  log.clear();
+  GameObject* copy = eng::instantiate("Templates/SelfTwice");
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->childCount(), 0u);
+  EXPECT_EQ(log.entries().size(), 1u);
+}
+
+}  // namespace

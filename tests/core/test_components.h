@@ -69,6 +69,7 @@ class AllFields : public eng::Component {
   std::vector<Inner> inners;
   eng::Handle<eng::GameObject> target;
   eng::Handle<Recorder> recorder;
+  std::vector<eng::Handle<eng::GameObject>> targets;
   eng::EventSignal onClick;
   std::string lastCall;
 
@@ -85,6 +86,7 @@ class AllFields : public eng::Component {
     field(v, "inners", inners);
     field(v, "target", target);
     field(v, "recorder", recorder);
+    field(v, "targets", targets);
     field(v, "onClick", onClick);
   }
   void SetText(std::string s) { lastCall = "SetText:" + s; }

@@ -8,7 +8,6 @@
 #include <sstream>
 
 #include "engine/app/input_module.h"
-#include "engine/app/register_app.h"
 #include "engine/audio/audio_backend_factory.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_module.h"
@@ -18,20 +17,15 @@
 #include "engine/physics/physics_module.h"
 #include "engine/physics/rigidbody.h"
 #include "game/scene/ko_scene_controller.h"
-#include "game/scene/register_scene.h"
 #include "game/vehicle/ko_vehicle_controller.h"
-#include "game/vehicle/register_vehicle.h"
+#include "tests/support/game_types.h"
 
 namespace {
 
 class CityBus : public ::testing::Test {
  protected:
   void SetUp() override {
-    eng::Resources::setAssetRoot(std::string(BUS_SOURCE_DIR) + "/assets");
-    eng::registerCoreTypes();
-    eng::registerEngineTypes();
-    game::registerVehicleTypes();
-    game::registerSceneTypes();
+    support::registerGameTypes();
     engine.addModule(&input);
     engine.addModule(&physics);
     engine.addModule(&audio);
@@ -131,7 +125,7 @@ TEST_F(CityBus, DoesNotTipInAThirtyKilometreTurnAtFullLock) {
 // What the driver hears: the engine loop sounds and rises with the speed within a gear; the
 // horn sounds its whole clip once per press and the request then clears itself.
 TEST_F(CityBus, EngineRisesWithTheRevsAndTheHornSoundsOnce) {
-  eng::AudioSource* engineSound = vehicle->engineSoundAUD.get();
+  eng::AudioSource* engineSound = vehicle->sounds().engine();
   ASSERT_NE(engineSound, nullptr);
   EXPECT_TRUE(engineSound->isPlaying());
   run(2);  // idle: the engine started by itself
@@ -144,7 +138,7 @@ TEST_F(CityBus, EngineRisesWithTheRevsAndTheHornSoundsOnce) {
   EXPECT_GT(engineSound->volume, 0.8f) << "full throttle is loud";
   key("W", false);
 
-  eng::AudioSource* horn = vehicle->hornSoundAUD.get();
+  eng::AudioSource* horn = vehicle->sounds().horn();
   ASSERT_NE(horn, nullptr);
   key("B", true);
   run(0.1f);

@@ -73,6 +73,59 @@ TEST(ImageLoaderTest, RefusesBadDataWithAReason) {
   }
 }
 
+// Only PNG, JPEG, BMP, TGA and GIF are read, recognised by their first bytes; a header must
+// fit its bytes, so a few bytes never become a picture of made-up pixels.
+TEST(ImageLoaderTest, ReadsOnlyTheDocumentedFormatsAndOnlyWhatTheBytesHold) {
+  auto tgaHeader = [](uint16_t w, uint16_t h, uint8_t type) {
+    std::string s(18, '\0');
+    s[2] = static_cast<char>(type);
+    s[12] = static_cast<char>(w & 0xff), s[13] = static_cast<char>(w >> 8);
+    s[14] = static_cast<char>(h & 0xff), s[15] = static_cast<char>(h >> 8);
+    s[16] = 32;
+    return s;
+  };
+  std::string bmp = bmpBytes(64, 64);
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string error;  // empty: decodes
+  };
+  const Case cases[] = {
+      {"16-bit PNM without pixels", "P6 64 64\n65535\n", "not an image ("},
+      {"PSD", std::string("8BPS\0\1", 6) + std::string(40, '\0'), "not an image ("},
+      {"HDR", "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 8 +X 8\n", "not an image ("},
+      {"PIC", std::string("\x53\x80\xF6\x34", 4) + std::string(100, 'P'), "not an image ("},
+      {"20-byte TGA of 34 Mpx (run-length)", tgaHeader(5800, 5800, 10) + std::string("\xff\x00", 2),
+       "damaged or truncated image (TGA of 5800 x 5800 pixels in 20 bytes"},
+      {"raw TGA without its pixels", tgaHeader(100, 100, 2) + std::string(100, '\x7f'),
+       "damaged or truncated image (TGA"},
+      {"BMP cut in half", bmp.substr(0, bmp.size() / 2), "damaged or truncated image (BMP"},
+      {"TGA raw", tgaBytes(40, 30, false), ""},
+      {"TGA run-length", tgaBytes(40, 30, true), ""},
+      {"JPEG", jpegBytes(40, 30), ""},
+      {"BMP", bmp, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PixelImage image;
+    std::string error;
+    bool ok = ImageLoader::decode(asBytes(c.bytes), 0, image, error);
+    if (c.error.empty()) {
+      ASSERT_TRUE(ok) << error;
+      EXPECT_GT(image.width, 0);
+      EXPECT_EQ(image.pixels.size(), size_t(image.width) * image.height);
+      EXPECT_GT(image.at(image.width - 1, 0).r, 200) << "the gradient survives";
+    } else {
+      EXPECT_FALSE(ok);
+      EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+      EXPECT_TRUE(image.empty());
+    }
+    // The renderer's own decoder gives the same answer.
+    PixelImage direct;
+    EXPECT_EQ(direct.decode(asBytes(c.bytes)), c.error.empty());
+  }
+}
+
 TEST(ImageLoaderTest, TextureKeepsItsPictureWhenAFileIsRefused) {
   namespace fs = std::filesystem;
   fs::path dir = fs::temp_directory_path() / ("image_loader_test_" + std::to_string(::getpid()));

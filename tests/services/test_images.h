@@ -42,6 +42,19 @@ inline std::string bmpBytes(int w, int h) {
   return out;
 }
 
+// The gradient as TGA bytes (run-length coded or raw) and as JPEG bytes.
+inline std::string tgaBytes(int w, int h, bool rle) {
+  stbi_write_tga_with_rle = rle ? 1 : 0;
+  std::string out;
+  stbi_write_tga_to_func(appendTo, &out, w, h, 4, gradient(w, h).data());
+  return out;
+}
+inline std::string jpegBytes(int w, int h) {
+  std::string out;
+  stbi_write_jpg_to_func(appendTo, &out, w, h, 4, gradient(w, h).data(), 90);
+  return out;
+}
+
 // A PNG header that claims `w` × `h` pixels, followed by no pixel data.
 inline std::string pngHeaderOnly(uint32_t w, uint32_t h) {
   std::string s = "\x89PNG\r\n\x1a\n";

@@ -32,6 +32,8 @@ class WebImageDownloadTest : public ::testing::Test {
     server.route("/page.html",
                  {200, "text/html; charset=utf-8", "<html><body>hello</body></html>"});
     server.route("/truncated.png", {200, "image/png", png.substr(0, png.size() / 2)});
+    // A 16-bit picture of another format with no pixel data, passed off as a PNG.
+    server.route("/pnm.png", {200, "image/png", std::string("P6 64 64\n65535\n")});
     server.route("/big.png", {200, "image/png", std::string(300000, 'x')});
     server.route("/big-unsized.png",
                  {200, "image/png", std::string(300000, 'x'), /*sendLength=*/false});
@@ -75,6 +77,7 @@ TEST_F(WebImageDownloadTest, RefusesWhatIsNotAGoodImage) {
       {server.url("/page.html"),
        "refused: the content type 'text/html; charset=utf-8' is not an image"},
       {server.url("/truncated.png"), "refused: damaged or truncated image"},
+      {server.url("/pnm.png"), "refused: not an image"},
       {server.url("/big.png"), "refused: the answer is larger than 100000 bytes"},
       {server.url("/big-unsized.png"), "refused: the answer is larger than 100000 bytes"},
       {server.url("/hang.png"), "failed: "},

@@ -124,7 +124,8 @@ bool TownGenerator::generate(const std::string& descriptionText, GeneratedTown& 
   Json objects = Json::array();
   for (const SceneObject& o : {environment(), sun()}) objects.push_back(o.toJson());
   objects.push_back(ground(ctx).toJson());
-  for (const SceneObject* o : {&roads, &terminal, &garage, &blocks, &lamps, &marks, &spawn, &traffic})
+  for (const SceneObject* o :
+       {&roads, &terminal, &garage, &blocks, &lamps, &marks, &spawn, &traffic})
     objects.push_back(o->toJson());
   objects.push_back(roadGraphMarkers(net).toJson());
   if (!town.player.vehicleTemplate.empty()) {

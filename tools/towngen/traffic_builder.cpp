@@ -15,7 +15,9 @@ using schema::Primitive;
 
 constexpr double kPi = 3.14159265358979323846;
 
-double cross(Vec2 a, Vec2 b) { return a.x * b.z - a.z * b.x; }
+double cross(Vec2 a, Vec2 b) {
+  return a.x * b.z - a.z * b.x;
+}
 
 // Object names may not hold '/', which separates the parts of a scene path.
 std::string objectName(std::string s) {
@@ -33,8 +35,7 @@ std::string pointName(int index) {
 
 const std::vector<std::string>& TrafficBuilder::vehicleTemplates() {
   static const std::vector<std::string> templates = {
-      "Templates/TrafficCar", "Templates/TrafficCarSmall", "Templates/TrafficVan",
-      "Templates/TrafficBus"};
+      "Templates/TrafficCar", "Templates/TrafficCarSmall", "Templates/TrafficVan"};
   return templates;
 }
 
@@ -53,21 +54,23 @@ std::vector<TrafficBuilder::PointSpec> TrafficBuilder::lanePoints(int laneIndex,
   std::vector<PointSpec> out;
   double s0 = length > kEntryOffset + 4 ? kEntryOffset : length / 3;
   if (!first) s0 = std::min(s0, 2.0);
-  const double approach = length - kApproachOffset;
-  const double interiorEnd = approach > s0 + 4 ? approach : length - 2;
+  // The slow zone before the junction. A car brakes for a limit only within 5 m of its point
+  // and cannot pass the point until it is slow enough, so the limits come down in steps and
+  // stay close together (a car speeds up again between points); the wider reach of the first
+  // ones lets a car that is still braking count them as reached once it is slow enough.
+  std::vector<PointSpec> zone;
+  for (const SlowPoint& z : kSlowZone)
+    if (length - z.before > s0 + 3)
+      zone.push_back({lane.start + d * (length - z.before), z.speed, z.reach, false});
+  const double interiorEnd = zone.empty() ? length - 2 : length - kSlowZone[0].before - 4;
   const int steps = std::max(1, static_cast<int>(std::ceil((interiorEnd - s0) / kPointSpacing)));
-  for (int i = 0; i < steps; ++i) {
+  for (int i = 0; i < steps && interiorEnd > s0; ++i) {
     const double s = s0 + (interiorEnd - s0) * i / steps;
     out.push_back({lane.start + d * s, limit, 1, false});
   }
-  // Slow down before the junction; the wide reach lets a car that is still braking count the
-  // point as reached once it is slow enough.
-  if (approach > s0 + 4) out.push_back({lane.start + d * approach, kApproachSpeed, 5, false});
-  if (last) {
-    // Past the stop line, so that a car waiting at the red stop box cannot reach it and switch
-    // onto a path the signal does not stop.
-    out.push_back({lane.end + d * kCrossingPastStopLine, kApproachSpeed, 1, false});
-  }
+  if (out.empty()) out.push_back({lane.start + d * s0, limit, 1, false});
+  for (const PointSpec& p : zone) out.push_back(p);
+  if (last) out.push_back({lane.end + d * kCrossingPastStopLine, 0, 1, false});
   return out;
 }
 
@@ -82,7 +85,7 @@ std::vector<TrafficBuilder::PointSpec> TrafficBuilder::turnPoints(int fromLane, 
   if (turn == Turn::UTurn) return loopPoints(fromLane, toLane);
   const double denom = cross(da, db);
   if (turn == Turn::Straight || std::fabs(denom) < 1e-6) {
-    return {{(a.end + b.start) * 0.5, kApproachSpeed, 1, false},
+    return {{(a.end + b.start) * 0.5, kTurnSpeed, 1, false},
             {b.start + db * 1.5, exitLimit, 1, false}};
   }
   // The arc tangent to both lane centre lines, with its tangent points r before and after the
@@ -95,14 +98,13 @@ std::vector<TrafficBuilder::PointSpec> TrafficBuilder::turnPoints(int fromLane, 
   const Vec2 n = (db - da * da.dot(db)).normalized();
   const Vec2 t1 = x - da * r;
   const Vec2 centre = t1 + n * r;
-  const int speed = turn == Turn::Right ? kRightTurnSpeed : kLeftTurnSpeed;
+  const int speed = kTurnSpeed;
   const double mid = kPi / 4;
   return {{centre - n * (r * std::cos(mid)) + da * (r * std::sin(mid)), speed, 1, false},
           {x + db * (r + 1.5), speed, 1, false}};
 }
 
-std::vector<TrafficBuilder::PointSpec> TrafficBuilder::loopPoints(int fromLane,
-                                                                  int toLane) const {
+std::vector<TrafficBuilder::PointSpec> TrafficBuilder::loopPoints(int fromLane, int toLane) const {
   // A turning loop past the dead end: veer right, then round to the left onto the lane back.
   const Lane& a = ctx_.net.lanes()[size_t(fromLane)];
   const Lane& b = ctx_.net.lanes()[size_t(toLane)];
@@ -113,10 +115,14 @@ std::vector<TrafficBuilder::PointSpec> TrafficBuilder::loopPoints(int fromLane,
   const double cw = la + veer - radius;  // lateral of the loop's centre
   auto at = [&](double along, double lateral) { return a.end + u * along + w * lateral; };
   const double s45 = radius * std::sin(kPi / 4);
-  const std::vector<Vec2> pts = {at(3, la + 0.3 * veer),  at(6, la + 0.8 * veer),
-                                 at(8, la + veer),        at(8 + s45, cw + s45),
-                                 at(8 + radius, cw),      at(8 + s45, cw - s45),
-                                 at(8, cw - radius),      at(4, -lb),
+  const std::vector<Vec2> pts = {at(3, la + 0.3 * veer),
+                                 at(6, la + 0.8 * veer),
+                                 at(8, la + veer),
+                                 at(8 + s45, cw + s45),
+                                 at(8 + radius, cw),
+                                 at(8 + s45, cw - s45),
+                                 at(8, cw - radius),
+                                 at(4, -lb),
                                  b.start + b.direction() * 1.5};
   std::vector<PointSpec> out;
   for (const Vec2& p : pts) out.push_back({p, kLoopSpeed, 1, false});
@@ -188,6 +194,14 @@ void TrafficBuilder::buildConnectors() {
   }
 }
 
+bool TrafficBuilder::sharesCorner(const Chain& a, const Chain& b) const {
+  const auto& lanes = ctx_.net.lanes();
+  for (size_t i = 0; i + 1 < a.lanes.size(); ++i)
+    for (size_t j = 0; j + 1 < b.lanes.size(); ++j)
+      if (lanes[size_t(a.lanes[i])].toNode == lanes[size_t(b.lanes[j])].toNode) return true;
+  return false;
+}
+
 std::string TrafficBuilder::pathRef(const std::string& pathName) const {
   return "@Traffic/Paths/" + pathName + "#TRX_Path";
 }
@@ -229,7 +243,8 @@ SceneObject TrafficBuilder::pathObject(const std::string& name,
   return path;
 }
 
-SceneObject TrafficBuilder::signal(int approachIndex, int laneIndex, const std::string& objectPath) {
+SceneObject TrafficBuilder::signal(int approachIndex, int laneIndex,
+                                   const std::string& objectPath) {
   const Approach& ap = ctx_.net.approaches()[size_t(approachIndex)];
   const Lane& lane = ctx_.net.lanes()[size_t(laneIndex)];
   const NetEdge& edge = ctx_.net.edges()[size_t(lane.edge)];
@@ -242,11 +257,11 @@ SceneObject TrafficBuilder::signal(int approachIndex, int laneIndex, const std::
                               {"isTrigger", true},
                               {"center", Json::array({0, 1.0, 0})},
                               {"size", Json::array({laneWidth - 0.3, 2.0, 0.5})}});
-  const int chain = chainOfLastLane_[size_t(laneIndex)];
   Json tl{{"type", "TRX_TrafficLights"},
           {"Light_Green", "@" + objectPath + "/GreenLit"},
           {"Light_Red", "@" + objectPath + "/RedLit"}};
-  if (chain >= 0) tl["OnlyFor_NotNecessary"] = pathRef(chains_[size_t(chain)].name);
+  // Every car stops for it: a car waiting at the line may already have chosen its turn, and
+  // its turn's path is not the approach's (a signal restricted to one path would let it go).
   s.components.push_back(tl);
 
   // The head stands on the pavement at the kerb end of the stop line, facing the traffic.
@@ -271,9 +286,9 @@ SceneObject TrafficBuilder::signal(int approachIndex, int laneIndex, const std::
   SceneObject& red = s.add(makePart("RedLit", Primitive::Sphere, {local.x, h + 0.55, face - 0.01},
                                     {0.21, 0.21, 0.07}, m.use(redLit), false));
   red.active = false;
-  SceneObject& green = s.add(makePart("GreenLit", Primitive::Sphere,
-                                      {local.x, h + 0.15, face - 0.01}, {0.21, 0.21, 0.07},
-                                      m.use(greenLit), false));
+  SceneObject& green =
+      s.add(makePart("GreenLit", Primitive::Sphere, {local.x, h + 0.15, face - 0.01},
+                     {0.21, 0.21, 0.07}, m.use(greenLit), false));
   green.active = false;
   return s;
 }
@@ -318,9 +333,8 @@ SceneObject TrafficBuilder::spawners() const {
     SceneObject s = makeMarker("Spawn_" + c.name.substr(2), at, kSpawnHeight, heading);
     s.tag = "SpawnAI";
     s.layer = kTriggerLayer;
-    s.components.push_back(Json{{"type", "BoxCollider"},
-                                {"isTrigger", true},
-                                {"size", Json::array({2.6, 1.6, 7.0})}});
+    s.components.push_back(
+        Json{{"type", "BoxCollider"}, {"isTrigger", true}, {"size", Json::array({2.6, 1.6, 7.0})}});
     s.components.push_back(Json{{"type", "SpawnCars"},
                                 {"Cars", templates},
                                 {"Path", pathRef(c.name)},
@@ -347,6 +361,9 @@ SceneObject TrafficBuilder::build() {
       targets.push_back(pointRef(connectors_[size_t(k)].name, 0));
     }
     for (int k : c.connectorsIn) detects.push_back(connectors_[size_t(k)].name);
+    // Chains that turn through the same corner meet there.
+    for (const Chain& o : chains_)
+      if (&o != &c && sharesCorner(c, o)) detects.push_back(o.name);
     paths.add(pathObject(c.name, c.points, detects, targets));
   }
   for (const Connector& k : connectors_) {
@@ -354,7 +371,8 @@ SceneObject TrafficBuilder::build() {
     std::vector<std::string> detects = {chains_[size_t(k.toChain)].name};
     for (const Connector& o : connectors_)
       if (o.node == k.node && o.name != k.name) detects.push_back(o.name);
-    paths.add(pathObject(k.name, k.points, detects, {pointRef(chains_[size_t(k.toChain)].name, 0)}));
+    paths.add(
+        pathObject(k.name, k.points, detects, {pointRef(chains_[size_t(k.toChain)].name, 0)}));
   }
   traffic.add(std::move(paths));
   traffic.add(junctions());

@@ -4,7 +4,8 @@
 // turn a junction allows (straight, right, left; U-turns only at dead ends, around a turning
 // loop), crossings that lead from each chain's end into its connecting paths and from each
 // connecting path into the next chain, slow-down points before stop lines and in turns,
-// traffic lights with signal heads and red stop boxes at every signalled approach, spawners
+// traffic lights with signal heads and red stop boxes at every signalled approach (every car
+// stops for them), spawners
 // along the chains, and the scene's traffic budget.
 //
 // Layers (they keep the AI cars' sensor rays to what they must see): 9 vehicles, 10 signal
@@ -22,14 +23,24 @@ class TrafficBuilder {
   static constexpr int kVehicleLayer = 9;
   static constexpr int kSignalLayer = 10;
   static constexpr int kTriggerLayer = 11;
-  static constexpr double kPointSpacing = 18;    // m, most between points along a lane
-  static constexpr double kEntryOffset = 6;      // m after the pad edge: a chain's first point
-  static constexpr double kApproachOffset = 12;  // m before the stop line: the slow-down point
-  static constexpr int kApproachSpeed = 30;      // km/h at the slow-down point
-  static constexpr int kRightTurnSpeed = 18;     // km/h
-  static constexpr int kLeftTurnSpeed = 22;      // km/h
-  static constexpr int kLoopSpeed = 12;          // km/h around a dead end's turning loop
-  static constexpr double kCrossingPastStopLine = 3;  // m: where a chain's crossing point sits
+  static constexpr double kPointSpacing = 18;  // m, most between points along a lane
+  static constexpr double kEntryOffset = 6;    // m after the pad edge: a chain's first point
+  // The points of the slow zone before a junction: metres before the stop line, limit in km/h
+  // and DistanceMultiple.
+  struct SlowPoint {
+    double before;
+    int speed;
+    double reach;
+  };
+  static constexpr SlowPoint kSlowZone[] = {
+      {36, 30, 5}, {26, 20, 4}, {18, 15, 3}, {11, 15, 2}, {5, 15, 2}};
+  // Points in turns only brake a car that comes in faster than this; a lower figure would
+  // hold a car that is still a little too fast on the point it must steer round.
+  static constexpr int kTurnSpeed = 25;  // km/h
+  static constexpr int kLoopSpeed = 20;  // km/h around a dead end's turning loop
+  // The branch point, past the stop line: a car waiting at the red stop box is too far from
+  // it to take it, so it stays on the approach while it waits.
+  static constexpr double kCrossingPastStopLine = 3;  // m
   static constexpr double kSpawnHeight = 0.75;        // m: AI templates' origin above the road
   static constexpr int kLightPhaseSeconds = 10;
   static constexpr int kMaxCars = 30;
@@ -64,6 +75,7 @@ class TrafficBuilder {
   };
 
   bool breaksChains(int node) const;
+  bool sharesCorner(const Chain& a, const Chain& b) const;
   void buildChains();
   void buildConnectors();
   std::vector<PointSpec> lanePoints(int lane, bool first, bool last) const;
