@@ -5,6 +5,7 @@
 #include "engine/app/telemetry.h"
 #include "engine/core/engine.h"
 #include "engine/core/time.h"
+#include "game/navigation/register_navigation.h"
 #include "game/scene/register_scene.h"
 #include "game/traffic/register_traffic.h"
 #include "game/vehicle/register_vehicle.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
     game::registerVehicleTypes();
     game::registerSceneTypes();
     game::registerTrafficTypes();
+    game::registerNavigationTypes();
   };
   hooks.telemetryColumns = [](eng::TelemetryWriter& writer, eng::Scene&) {
     game::addVehicleTelemetryColumns(writer, [] {

@@ -33,6 +33,12 @@ bool hasDisplay() {
   return (d && *d) || (w && *w);
 }
 
+// The video driver the user named (SDL_VIDEODRIVER), or empty.
+std::string requestedVideoDriver() {
+  const char* v = std::getenv("SDL_VIDEODRIVER");
+  return v ? std::string(v) : std::string();
+}
+
 }  // namespace
 
 int runApplication(int argc, char** argv, const AppHooks& hooks) {
@@ -56,9 +62,17 @@ int runApplication(int argc, char** argv, const AppHooks& hooks) {
       options.inputFile = "@" + hooks.demoInputFile;  // resolved against the asset root below
     if (options.seconds <= 0) options.seconds = hooks.demoSeconds;
   }
+  // Without a display a windowed run falls back to headless, unless a video driver was asked
+  // for (SDL_VIDEODRIVER=offscreen draws real frames without a display): that request wins.
   if (!options.headless && !hasDisplay()) {
-    Log::warning("No display found (DISPLAY and WAYLAND_DISPLAY are unset): running headless");
-    options.headless = true;
+    const std::string driver = requestedVideoDriver();
+    if (driver.empty()) {
+      Log::warning("No display found (DISPLAY and WAYLAND_DISPLAY are unset): running headless");
+      options.headless = true;
+    } else {
+      Log::info("No display found: running windowed on the \"" + driver +
+                "\" video driver that SDL_VIDEODRIVER asks for");
+    }
   }
   if (options.headless && options.seconds <= 0) options.seconds = kHeadlessDefaultSeconds;
 
