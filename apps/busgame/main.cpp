@@ -7,6 +7,7 @@
 #include "engine/core/time.h"
 #include "game/navigation/register_navigation.h"
 #include "game/scene/register_scene.h"
+#include "game/traffic/register_traffic.h"
 #include "game/vehicle/register_vehicle.h"
 #include "game/vehicle/vehicle_telemetry.h"
 
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
   hooks.registerTypes = [] {
     game::registerVehicleTypes();
     game::registerSceneTypes();
+    game::registerTrafficTypes();
     game::registerNavigationTypes();
   };
   hooks.telemetryColumns = [](eng::TelemetryWriter& writer, eng::Scene&) {

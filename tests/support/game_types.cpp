@@ -8,6 +8,7 @@
 #include "engine/core/resources.h"
 #include "game/navigation/register_navigation.h"
 #include "game/scene/register_scene.h"
+#include "game/traffic/register_traffic.h"
 #include "game/vehicle/register_vehicle.h"
 
 namespace support {
@@ -20,6 +21,7 @@ void registerGameTypes() {
     eng::registerEngineTypes();
     game::registerVehicleTypes();
     game::registerSceneTypes();
+    game::registerTrafficTypes();
     game::registerNavigationTypes();
   }
   eng::Resources::setAssetRoot(std::string(BUS_SOURCE_DIR) + "/assets");
