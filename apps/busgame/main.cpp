@@ -5,6 +5,7 @@
 #include "engine/app/telemetry.h"
 #include "engine/core/engine.h"
 #include "engine/core/time.h"
+#include "game/flow/register_flow.h"
 #include "game/navigation/register_navigation.h"
 #include "game/scene/register_scene.h"
 #include "game/vehicle/register_vehicle.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
     game::registerVehicleTypes();
     game::registerSceneTypes();
     game::registerNavigationTypes();
+    game::registerFlowTypes();
   };
   hooks.telemetryColumns = [](eng::TelemetryWriter& writer, eng::Scene&) {
     game::addVehicleTelemetryColumns(writer, [] {

@@ -6,6 +6,7 @@
 #include "engine/app/register_app.h"
 #include "engine/core/core.h"
 #include "engine/core/resources.h"
+#include "game/flow/register_flow.h"
 #include "game/navigation/register_navigation.h"
 #include "game/scene/register_scene.h"
 #include "game/vehicle/register_vehicle.h"
@@ -21,6 +22,7 @@ void registerGameTypes() {
     game::registerVehicleTypes();
     game::registerSceneTypes();
     game::registerNavigationTypes();
+    game::registerFlowTypes();
   }
   eng::Resources::setAssetRoot(std::string(BUS_SOURCE_DIR) + "/assets");
 }
