@@ -8,6 +8,7 @@
 #include "game/flow/register_flow.h"
 #include "game/navigation/register_navigation.h"
 #include "game/scene/register_scene.h"
+#include "game/traffic/register_traffic.h"
 #include "game/vehicle/register_vehicle.h"
 #include "game/vehicle/vehicle_telemetry.h"
 
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
   hooks.registerTypes = [] {
     game::registerVehicleTypes();
     game::registerSceneTypes();
+    game::registerTrafficTypes();
     game::registerNavigationTypes();
     game::registerFlowTypes();
   };

@@ -9,6 +9,7 @@
 #include "game/flow/register_flow.h"
 #include "game/navigation/register_navigation.h"
 #include "game/scene/register_scene.h"
+#include "game/traffic/register_traffic.h"
 #include "game/vehicle/register_vehicle.h"
 
 namespace support {
@@ -21,6 +22,7 @@ void registerGameTypes() {
     eng::registerEngineTypes();
     game::registerVehicleTypes();
     game::registerSceneTypes();
+    game::registerTrafficTypes();
     game::registerNavigationTypes();
     game::registerFlowTypes();
   }
