@@ -5,6 +5,7 @@
 #include "engine/app/telemetry.h"
 #include "engine/core/engine.h"
 #include "engine/core/time.h"
+#include "game/navigation/register_navigation.h"
 #include "game/scene/register_scene.h"
 #include "game/vehicle/register_vehicle.h"
 #include "game/vehicle/vehicle_telemetry.h"
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
   hooks.registerTypes = [] {
     game::registerVehicleTypes();
     game::registerSceneTypes();
+    game::registerNavigationTypes();
   };
   hooks.telemetryColumns = [](eng::TelemetryWriter& writer, eng::Scene&) {
     game::addVehicleTelemetryColumns(writer, [] {

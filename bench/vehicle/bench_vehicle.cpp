@@ -6,40 +6,20 @@
 #include <memory>
 #include <vector>
 
-#include "engine/app/input_module.h"
-#include "engine/audio/register_audio.h"
 #include "engine/core/core.h"
 #include "engine/math/rotation.h"
-#include "engine/physics/physics_module.h"
-#include "engine/physics/register_physics.h"
-#include "engine/render/register_render.h"
-#include "game/scene/register_scene.h"
 #include "game/vehicle/ko_vehicle_controller.h"
-#include "game/vehicle/register_vehicle.h"
+#include "tests/support/engine_world.h"
 
 namespace {
 
-void registerOnce() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  eng::SceneLoader::registerResourceLoaders();
-  eng::registerPhysicsTypes();
-  eng::registerRenderTypes();
-  eng::registerAudioTypes();
-  game::registerVehicleTypes();
-  game::registerSceneTypes();
-  eng::Log::setPrintLevel(eng::LogLevel::Error);
-}
-
 void BM_DrivingVehicles(benchmark::State& state) {
-  registerOnce();
-  eng::Resources::setAssetRoot(std::string(BUS_SOURCE_DIR) + "/assets");
+  eng::Log::setPrintLevel(eng::LogLevel::Error);
   const int count = static_cast<int>(state.range(0));
-  eng::PhysicsModule physics;
-  eng::Engine engine;
-  engine.addModule(&physics);
-  eng::Scene& scene = engine.newScene("Bench");
+  // Physics only: no input pass, no audio.
+  support::EngineWorld world("Bench", support::WorldModules{.input = false, .audio = false});
+  eng::Engine& engine = world.engine;
+  eng::Scene& scene = world.scene();
   eng::GameObject* ground = scene.createObject("Ground");
   ground->setTag("Asphalt");
   ground->transform().setPosition({0, -0.5f, 0});
@@ -63,7 +43,7 @@ void BM_DrivingVehicles(benchmark::State& state) {
   for (auto _ : state) {
     for (int f = 0; f < 60; ++f) {
       for (auto* v : vehicles) {
-        v->verticalInput = v->KMh < 60 ? 1.0f : 0.0f;
+        v->setPedal(v->KMh < 60 ? 1.0f : 0.0f);
         v->horizontalInput = 0.6f;
       }
       engine.frame(1.0f / 60);
@@ -76,8 +56,6 @@ void BM_DrivingVehicles(benchmark::State& state) {
   double kmh = 0;
   for (auto* v : vehicles) kmh += v->KMh;
   state.counters["mean_kmh"] = kmh / count;
-  engine.newScene("Empty");
-  engine.removeModule(&physics);
 }
 BENCHMARK(BM_DrivingVehicles)->Arg(1)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond);
 

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 
@@ -10,8 +11,10 @@
 #include "engine/app/pointer_bridge.h"
 #include "engine/app/prefs_module.h"
 #include "engine/app/register_app.h"
+#include "engine/app/run_statistics.h"
 #include "engine/app/sdl_event_pump.h"
 #include "engine/app/telemetry.h"
+#include "engine/app/trace_writer.h"
 #include "engine/core/core.h"
 #include "engine/input/input.h"
 #include "engine/input/scripted_input_backend.h"
@@ -29,6 +32,12 @@ bool hasDisplay() {
   const char* d = std::getenv("DISPLAY");
   const char* w = std::getenv("WAYLAND_DISPLAY");
   return (d && *d) || (w && *w);
+}
+
+// The video driver the user named (SDL_VIDEODRIVER), or empty.
+std::string requestedVideoDriver() {
+  const char* v = std::getenv("SDL_VIDEODRIVER");
+  return v ? std::string(v) : std::string();
 }
 
 }  // namespace
@@ -54,9 +63,17 @@ int runApplication(int argc, char** argv, const AppHooks& hooks) {
       options.inputFile = "@" + hooks.demoInputFile;  // resolved against the asset root below
     if (options.seconds <= 0) options.seconds = hooks.demoSeconds;
   }
+  // Without a display a windowed run falls back to headless, unless a video driver was asked
+  // for (SDL_VIDEODRIVER=offscreen draws real frames without a display): that request wins.
   if (!options.headless && !hasDisplay()) {
-    Log::warning("No display found (DISPLAY and WAYLAND_DISPLAY are unset): running headless");
-    options.headless = true;
+    const std::string driver = requestedVideoDriver();
+    if (driver.empty()) {
+      Log::warning("No display found (DISPLAY and WAYLAND_DISPLAY are unset): running headless");
+      options.headless = true;
+    } else {
+      Log::info("No display found: running windowed on the \"" + driver +
+                "\" video driver that SDL_VIDEODRIVER asks for");
+    }
   }
   if (options.headless && options.seconds <= 0) options.seconds = kHeadlessDefaultSeconds;
 
@@ -107,9 +124,16 @@ int runApplication(int argc, char** argv, const AppHooks& hooks) {
   engine.addModule(&pointers);
   modules.addTo(engine);
   engine.addModule(&prefsModule);
+  RunStatistics runStatistics(&modules.renderer());
+  engine.addModule(&runStatistics);  // last: it reads the finished frame's counters
 
   std::string sceneName = options.scene.empty() ? hooks.defaultScene : options.scene;
-  if (!engine.loadSceneNow(sceneName)) {
+  auto loadStart = std::chrono::steady_clock::now();
+  bool loaded = engine.loadSceneNow(sceneName);
+  runStatistics.setLoadSeconds(
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - loadStart).count());
+  runStatistics.startClock();
+  if (!loaded) {
     Log::error("The scene \"" + sceneName + "\" could not be started");
     engine.shutdown();
     Input::setBackend(nullptr);
@@ -121,9 +145,22 @@ int runApplication(int argc, char** argv, const AppHooks& hooks) {
   if (!options.telemetryFile.empty() && telemetry.open(options.telemetryFile)) {
     if (hooks.telemetryColumns) hooks.telemetryColumns(telemetry, *engine.activeScene());
   }
+  int exitCode = 0;
+  TraceWriter trace;
+  if (!options.traceSpec.empty()) {
+    std::string why;
+    if (!trace.open(options.traceSpec, options.traceFile, why)) {
+      // Asked for and impossible from the start: say so now rather than after the run.
+      Log::error("The trace could not be started: " + why);
+      engine.shutdown();
+      Input::setBackend(nullptr);
+      return 1;
+    }
+  }
   engine.afterFixedStep = [&] {
     if (hooks.afterFixedStep) hooks.afterFixedStep(*engine.activeScene());
     telemetry.writeRow();
+    trace.writeRow(*engine.activeScene());
   };
 
   if (options.headless) {
@@ -151,13 +188,26 @@ int runApplication(int argc, char** argv, const AppHooks& hooks) {
     std::string text = hooks.report(*engine.activeScene());
     if (!text.empty()) std::printf("%s", text.c_str());
   }
+  if (std::string why; !trace.close(why)) {
+    Log::error("The trace was not written completely: " + why);
+    exitCode = 1;
+  }
+  if (!options.reportFile.empty()) {
+    std::string why;
+    if (RunReport::write(options.reportFile, why)) {
+      std::printf("Run report written to %s\n", options.reportFile.c_str());
+    } else {
+      Log::error("The run report \"" + options.reportFile + "\" could not be written: " + why);
+      exitCode = 1;
+    }
+  }
   telemetry.close();
   Application::quit();
   // The scene's disable and destroy callbacks run while every module still lives.
   engine.shutdown();
   prefs.onQuit();
   Input::setBackend(nullptr);
-  return 0;
+  return exitCode;
 }
 
 }  // namespace eng

@@ -4,6 +4,7 @@
 
 #include "engine/anim/anim_module.h"
 #include "engine/anim/register_anim.h"
+#include "engine/app/frame_stats_overlay.h"
 #include "engine/app/physics_debug_view.h"
 #include "engine/app/sample_spinner.h"
 #include "engine/audio/audio_backend_factory.h"
@@ -58,6 +59,7 @@ struct EngineModules::Impl {
   std::unique_ptr<RenderModule> render;
   std::unique_ptr<UiModule> ui;
   std::unique_ptr<AudioModule> audio;
+  std::unique_ptr<FrameStatsOverlay> frameStats;
 };
 
 EngineModules::EngineModules(bool headless, const std::string& title, bool wantPixels)
@@ -93,12 +95,22 @@ void EngineModules::addTo(Engine& engine) {
   engine.addModule(impl_->anim.get());
   engine.addModule(impl_->audio.get());
   engine.addModule(impl_->physicsDebug.get());
+  // After the interface (it draws over it), before the renderer presents the frame.
+  if (impl_->window) {
+    impl_->frameStats =
+        std::make_unique<FrameStatsOverlay>(engine, *impl_->render, impl_->ui.get());
+    engine.addModule(impl_->frameStats.get());
+  }
   // A headless run that only wants a screenshot draws just that last frame (see screenshot()).
   if (!(impl_->headless && impl_->window)) engine.addModule(impl_->render.get());
 }
 
 UiModule& EngineModules::ui() {
   return *impl_->ui;
+}
+
+Renderer& EngineModules::renderer() {
+  return *impl_->renderer;
 }
 
 Vec2 EngineModules::screenSize() const {

@@ -8,6 +8,7 @@
 namespace eng {
 
 class Engine;
+class Renderer;
 class UiModule;
 }  // namespace eng
 struct SDL_Window;
@@ -26,6 +27,7 @@ class EngineModules {
   void addTo(Engine& engine);
   SDL_Window* sdlWindow() const;
   UiModule& ui();
+  Renderer& renderer();
   Vec2 screenSize() const;  // pixels
   // Renders the current scene into a PNG (through the offscreen driver when headless).
   bool screenshot(Engine& engine, const std::string& file);

@@ -19,8 +19,11 @@ constexpr int kMaxStepsPerFrame = 20;
 
 struct Engine::AsyncLoad {
   std::string path;
-  std::future<std::shared_ptr<ParsedSceneFile>> future;
+  std::shared_ptr<AsyncOperation> op;
+  std::future<std::shared_ptr<ParsedSceneFile>> parse;
   std::shared_ptr<ParsedSceneFile> parsed;
+  std::unique_ptr<Scene> scene;  // being built; not active
+  std::unique_ptr<SceneBuildJob> job;
 };
 
 Engine::Engine() {
@@ -37,8 +40,9 @@ Engine::~Engine() {
 }
 
 void Engine::shutdown() {
-  if (async_ && async_->future.valid()) async_->future.wait();
-  async_.reset();
+  cancelAsyncLoad();
+  for (auto& f : abandonedParses_) f.wait();
+  abandonedParses_.clear();
   if (scene_) {
     for (EngineModule* m : modules_) m->sceneUnloading(*scene_);
     auto kept = scene_->unload();
@@ -59,11 +63,22 @@ bool Engine::hasInstance() {
 }
 
 void Engine::addModule(EngineModule* module) {
-  if (module && std::find(modules_.begin(), modules_.end(), module) == modules_.end())
+  if (module && std::find(modules_.begin(), modules_.end(), module) == modules_.end()) {
     modules_.push_back(module);
+    moduleMs_.assign(modules_.size(), 0.0);
+    lastModuleMs_.assign(modules_.size(), 0.0);
+  }
 }
 void Engine::removeModule(EngineModule* module) {
   modules_.erase(std::remove(modules_.begin(), modules_.end(), module), modules_.end());
+  moduleMs_.assign(modules_.size(), 0.0);
+  lastModuleMs_.assign(modules_.size(), 0.0);
+}
+
+double Engine::moduleMilliseconds(const EngineModule* module) const {
+  for (size_t i = 0; i < modules_.size() && i < lastModuleMs_.size(); ++i)
+    if (modules_[i] == module) return lastModuleMs_[i];
+  return 0.0;
 }
 
 void Engine::switchTo(std::unique_ptr<Scene> next, const std::string& path) {
@@ -101,6 +116,7 @@ std::string sceneNameOf(const std::string& path) {
 }  // namespace
 
 bool Engine::loadSceneNow(const std::string& nameOrPath) {
+  cancelAsyncLoad();
   std::string path = scenePath(nameOrPath);
   auto parsed = SceneLoader::parseFile(path);
   if (!SceneLoader::parsedOk(*parsed)) {
@@ -117,6 +133,7 @@ bool Engine::loadSceneNow(const std::string& nameOrPath) {
 }
 
 void Engine::loadScene(const std::string& nameOrPath) {
+  cancelAsyncLoad();
   if (inFrame_) {
     pendingLoad_ = nameOrPath;
   } else {
@@ -124,18 +141,66 @@ void Engine::loadScene(const std::string& nameOrPath) {
   }
 }
 
-AsyncOperation* Engine::loadSceneAsync(const std::string& nameOrPath) {
-  if (async_) {
-    Log::warning("Engine: a background scene load is already running; \"" + nameOrPath +
-                 "\" was not started");
-    return asyncOp_.get();
-  }
+std::shared_ptr<AsyncOperation> Engine::loadSceneAsync(const std::string& nameOrPath) {
+  cancelAsyncLoad();
+  pendingLoad_.clear();  // the newest request wins
   async_ = std::make_unique<AsyncLoad>();
   async_->path = scenePath(nameOrPath);
-  async_->future =
+  async_->op = std::make_shared<AsyncOperation>();
+  async_->parse =
       std::async(std::launch::async, [p = async_->path] { return SceneLoader::parseFile(p); });
-  asyncOp_ = std::make_unique<AsyncOperation>();
-  return asyncOp_.get();
+  return async_->op;
+}
+
+void Engine::cancelAsyncLoad() {
+  if (!async_) return;
+  Log::info("Engine: the background load of \"" + async_->path + "\" was cancelled");
+  // The worker cannot be stopped mid-parse; its result is waited for later, never used. What was
+  // built is dropped without a callback: nothing of it was ever attached.
+  if (async_->parse.valid()) abandonedParses_.push_back(std::move(async_->parse));
+  async_->job.reset();
+  async_->scene.reset();
+  async_->op->cancelled_ = true;
+  async_->op->done_ = true;
+  async_.reset();
+}
+
+void Engine::advanceAsyncLoad() {
+  std::erase_if(abandonedParses_, [](auto& f) {
+    return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  });
+  if (!async_) return;
+  AsyncLoad& load = *async_;
+  if (load.parse.valid()) {
+    if (load.parse.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    load.parsed = load.parse.get();
+    if (!SceneLoader::parsedOk(*load.parsed)) {
+      Log::error("Engine: scene \"" + load.path +
+                 "\" could not be loaded; the current scene stays");
+      load.op->progress_ = 1.0f;
+      load.op->done_ = true;
+      async_.reset();
+      return;
+    }
+    load.scene = std::make_unique<Scene>(sceneNameOf(load.path));
+    load.job = std::make_unique<SceneBuildJob>(*load.scene, *load.parsed);
+  }
+  if (!load.job->isBuilt()) {
+    load.job->step(sceneBuildBudget.objectsPerFrame, sceneBuildBudget.secondsPerFrame);
+    load.op->progress_ = 0.9f * load.job->fraction();
+    return;  // activation, at the earliest, after a frame that showed the last progress
+  }
+  load.op->progress_ = 0.9f;
+  if (!load.op->allowSceneActivation) return;
+  // Take the load out first: a callback run by the activation may start another one.
+  std::unique_ptr<AsyncLoad> taken = std::move(async_);
+  switchTo(std::move(taken->scene), taken->path);
+  for (EngineModule* m : modules_) m->sceneLoaded(*scene_);
+  taken->job->finish();
+  Time::setFixedDeltaTime(scene_->fixedTimestep);
+  taken->op->progress_ = 1.0f;
+  taken->op->done_ = true;
+  taken->op->succeeded_ = true;
 }
 
 void Engine::reloadActiveScene() {
@@ -158,40 +223,38 @@ void Engine::setPaused(bool paused) {
 }
 
 void Engine::applyPendingLoad() {
-  if (async_ && async_->future.valid() &&
-      async_->future.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
-    async_->parsed = async_->future.get();
-    asyncOp_->progress_ = 0.9f;
-  }
-  if (async_ && async_->parsed && asyncOp_->allowSceneActivation) {
-    std::shared_ptr<ParsedSceneFile> parsed = std::move(async_->parsed);
-    std::string path = async_->path;
-    async_.reset();
-    if (SceneLoader::parsedOk(*parsed)) {
-      switchTo(std::make_unique<Scene>(sceneNameOf(path)), path);
-      for (EngineModule* m : modules_) m->sceneLoaded(*scene_);
-      SceneLoader::build(*scene_, *parsed);
-      Time::setFixedDeltaTime(scene_->fixedTimestep);
-    } else {
-      Log::error("Engine: scene \"" + path + "\" could not be loaded; the current scene stays");
-    }
-    // The operation object lives on so that a waiting sequence sees it done.
-    asyncOp_->progress_ = 1.0f;
-    asyncOp_->done_ = true;
-    return;
-  }
   if (!pendingLoad_.empty()) {
     std::string next = std::move(pendingLoad_);
     pendingLoad_.clear();
     loadSceneNow(next);
+    return;
   }
+  advanceAsyncLoad();
 }
 
 void Engine::frame(float unscaledDeltaTime) {
   if (!scene_) scene_ = std::make_unique<Scene>("Untitled");
   inFrame_ = true;
+  FrameStopwatch frameClock;
+  FrameStopwatch clock;
+  current_ = {};
+  std::fill(moduleMs_.begin(), moduleMs_.end(), 0.0);
+  // Runs one hook of every module, adding each module's time to its share. Modules added by
+  // a hook itself take their share from the next frame.
+  auto eachModule = [&](auto&& hook) {
+    clock.lap();
+    for (size_t i = 0; i < modules_.size(); ++i) {
+      hook(modules_[i]);
+      if (i < moduleMs_.size()) moduleMs_[i] += clock.lap();
+    }
+  };
+  auto scripts = [&](auto&& pass) {
+    clock.lap();
+    pass();
+    current_.scriptsMs += clock.lap();
+  };
   Time::beginFrame(unscaledDeltaTime);
-  for (EngineModule* m : modules_) m->beginFrame(Time::unscaledDeltaTime());
+  eachModule([](EngineModule* m) { m->beginFrame(Time::unscaledDeltaTime()); });
   {
     std::vector<std::function<void()>> tasks;
     {
@@ -201,33 +264,49 @@ void Engine::frame(float unscaledDeltaTime) {
     for (auto& t : tasks) t();
   }
   Scene& s = *scene_;
-  s.runStartPass();
+  scripts([&] { s.runStartPass(); });
   int steps = 0;
   while (steps < kMaxStepsPerFrame && Time::consumeFixedStep()) {
     ++steps;
     Time::beginFixedStep();
-    s.runFixedUpdate();
-    for (EngineModule* m : modules_) m->physicsStep(*scene_, Time::fixedDeltaTime());
+    scripts([&] { s.runFixedUpdate(); });
+    clock.lap();
+    for (size_t i = 0; i < modules_.size(); ++i) {
+      modules_[i]->physicsStep(*scene_, Time::fixedDeltaTime());
+      const double ms = clock.lap();
+      if (i < moduleMs_.size()) moduleMs_[i] += ms;
+      current_.physicsMs += ms;
+    }
     if (afterFixedStep) afterFixedStep();
     Time::endFixedStep();
   }
-  for (EngineModule* m : modules_) m->afterPhysics(*scene_, 0);
-  for (EngineModule* m : modules_) m->uiEvents(*scene_);
-  scene_->runStartPass();
-  scene_->runUpdate();
-  scene_->runSequences();
-  scene_->runTimers();
-  for (EngineModule* m : modules_) m->animate(*scene_);
-  scene_->runAnimatorIk();
-  scene_->runLateUpdate();
-  scene_->runRender();
-  for (EngineModule* m : modules_) m->render(*scene_);
-  scene_->runGui();
-  for (EngineModule* m : modules_) m->present(*scene_);
-  scene_->runEndOfFrame();
-  scene_->flushDestroyed();
-  for (EngineModule* m : modules_) m->endFrame();
+  current_.physicsSteps = steps;
+  eachModule([&](EngineModule* m) { m->afterPhysics(*scene_, 0); });
+  eachModule([&](EngineModule* m) { m->uiEvents(*scene_); });
+  scripts([&] {
+    scene_->runStartPass();
+    scene_->runUpdate();
+    scene_->runSequences();
+    scene_->runTimers();
+  });
+  eachModule([&](EngineModule* m) { m->animate(*scene_); });
+  scripts([&] {
+    scene_->runAnimatorIk();
+    scene_->runLateUpdate();
+    scene_->runRender();
+  });
+  eachModule([&](EngineModule* m) { m->render(*scene_); });
+  scripts([&] { scene_->runGui(); });
+  eachModule([&](EngineModule* m) { m->present(*scene_); });
+  scripts([&] {
+    scene_->runEndOfFrame();
+    scene_->flushDestroyed();
+  });
+  eachModule([](EngineModule* m) { m->endFrame(); });
   inFrame_ = false;
+  current_.frameMs = frameClock.lap();
+  timings_ = current_;
+  lastModuleMs_.swap(moduleMs_);
   applyPendingLoad();
 }
 

@@ -1,7 +1,9 @@
 #include "engine/core/scene_loader.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <deque>
 #include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -119,6 +121,16 @@ class SceneBuilder {
   };
   std::vector<TemplateFrame> templateStack_;
   std::unordered_set<std::string> cyclicTemplatesReported_;
+  // Background loads build a scene file's objects a few at a time: the children written in the
+  // file (not those a template brings) wait here instead of being built at once.
+  struct DeferredChild {
+    const json* j;
+    GameObject* parent;
+    GameObject* contextRoot;
+    std::string parentPath;
+    int depth;
+  };
+  std::deque<DeferredChild>* deferredChildren_ = nullptr;
   std::vector<PendingRef> refs_;
   std::vector<PendingBinding> bindings_;
   // Clone mode: original object slot -> its copy.
@@ -748,6 +760,11 @@ void SceneBuilder::applyObjectFields(const json& j, GameObject& o, GameObject* c
         error(path, "children", "expected an array");
         continue;
       }
+      if (deferredChildren_ && templateStack_.empty()) {
+        for (const json& c : v)
+          deferredChildren_->push_back({&c, &o, contextRoot, path, depth + 1});
+        continue;
+      }
       for (const json& c : v) {
         auto child = build(c, &o, contextRoot, path, depth + 1);
         if (child) addChild(&o, std::move(child));
@@ -1210,13 +1227,48 @@ SceneLoadResult SceneLoader::loadFile(Scene& scene, const std::string& filePath)
   return build(scene, *parsed);
 }
 
-SceneLoadResult SceneLoader::build(Scene& scene, const ParsedSceneFile& parsed) {
+struct SceneBuildJob::State {
+  State(Scene& scene, const ParsedSceneFile& parsed) : builder(scene, parsed.label) {}
+  SceneBuilder builder;
+  std::deque<SceneBuilder::DeferredChild> queue;
+  std::vector<std::unique_ptr<GameObject>> roots;
   SceneLoadResult result;
-  if (!parsed.ok) return result;
+  size_t total = 0;  // objects written in the file (template contents not counted)
+  size_t done = 0;
+  bool built = false;
+  bool finished = false;
+};
+
+namespace {
+// Objects written in the file: each entry of "objects" and of every "children" list below it.
+size_t countFileObjects(const json& objects) {
+  size_t n = 0;
+  std::vector<std::pair<const json*, int>> stack;
+  for (const json& j : objects) stack.push_back({&j, 0});
+  while (!stack.empty()) {
+    auto [j, depth] = stack.back();
+    stack.pop_back();
+    ++n;
+    if (depth >= 128 || !j->is_object()) continue;  // the builder stops there too
+    auto c = j->find("children");
+    if (c == j->end() || !c->is_array()) continue;
+    for (const json& child : *c) stack.push_back({&child, depth + 1});
+  }
+  return n;
+}
+}  // namespace
+
+SceneBuildJob::SceneBuildJob(Scene& scene, const ParsedSceneFile& parsed)
+    : state_(std::make_unique<State>(scene, parsed)) {
+  State& st = *state_;
+  SceneBuilder& b = st.builder;
+  b.deferredChildren_ = &st.queue;
+  if (!parsed.ok) {
+    st.built = true;
+    return;
+  }
   const json& root = parsed.root;
-  const std::string& fileLabel = parsed.label;
-  result.fileRead = true;
-  SceneBuilder b(scene, fileLabel);
+  st.result.fileRead = true;
   const json* objects = nullptr;
   if (root.is_object()) {
     for (auto it = root.begin(); it != root.end(); ++it) {
@@ -1272,19 +1324,71 @@ SceneLoadResult SceneLoader::build(Scene& scene, const ParsedSceneFile& parsed) 
   } else {
     b.error("", "", "the file is not a JSON object");
   }
-  std::vector<std::unique_ptr<GameObject>> built;
   if (objects) {
-    for (const json& j : *objects) {
-      auto o = b.build(j, nullptr, nullptr, "", 0);
-      if (o) built.push_back(std::move(o));
-    }
+    st.total = countFileObjects(*objects);
+    for (const json& j : *objects) st.queue.push_back({&j, nullptr, nullptr, "", 0});
   }
-  b.resolve(&built);
+}
+
+SceneBuildJob::~SceneBuildJob() = default;
+
+bool SceneBuildJob::step(int maxObjects, double maxSeconds) {
+  State& st = *state_;
+  if (st.built) return true;
+  using Clock = std::chrono::steady_clock;
+  const auto start = Clock::now();
+  int count = 0;
+  while (!st.queue.empty()) {
+    if (count > 0) {
+      if (maxObjects > 0 && count >= maxObjects) break;
+      if (maxSeconds > 0 &&
+          std::chrono::duration<double>(Clock::now() - start).count() >= maxSeconds)
+        break;
+    }
+    SceneBuilder::DeferredChild item = std::move(st.queue.front());
+    st.queue.pop_front();
+    auto o = st.builder.build(*item.j, item.parent, item.contextRoot, item.parentPath, item.depth);
+    if (o) {
+      if (item.parent)
+        SceneBuilder::addChild(item.parent, std::move(o));
+      else
+        st.roots.push_back(std::move(o));
+    }
+    ++st.done;
+    ++count;
+  }
+  if (!st.queue.empty()) return false;
+  st.builder.resolve(&st.roots);
+  st.built = true;
+  return true;
+}
+
+bool SceneBuildJob::isBuilt() const {
+  return state_->built;
+}
+
+float SceneBuildJob::fraction() const {
+  const State& st = *state_;
+  if (st.built || st.total == 0) return st.built ? 1.0f : 0.0f;
+  return std::min(1.0f, static_cast<float>(st.done) / static_cast<float>(st.total));
+}
+
+SceneLoadResult SceneBuildJob::finish() {
+  State& st = *state_;
+  if (st.finished) return st.result;
+  step(0);
   // Every creation and enable callback of the scene runs here, before any start callback.
-  for (auto& o : built) scene.attach(std::move(o), nullptr);
-  result.errorCount = b.errors_;
-  result.objectCount = b.objects_;
-  return result;
+  Scene& scene = st.builder.scene_;
+  for (auto& o : st.roots) scene.attach(std::move(o), nullptr);
+  st.roots.clear();
+  st.finished = true;
+  st.result.errorCount = st.builder.errors_;
+  st.result.objectCount = st.builder.objects_;
+  return st.result;
+}
+
+SceneLoadResult SceneLoader::build(Scene& scene, const ParsedSceneFile& parsed) {
+  return SceneBuildJob(scene, parsed).finish();
 }
 
 std::shared_ptr<Template> SceneLoader::loadTemplate(const std::string& filePath,

@@ -45,6 +45,34 @@ struct SceneLoadResult {
 // A scene file read and parsed (possibly on a worker thread), not yet built.
 struct ParsedSceneFile;
 
+// Builds a parsed scene file into a scene that is not active yet, a few objects per call, so
+// that a background load spreads the work over frames and can tell how far it has got. Objects
+// are built in file order, parents before their children; a template instance is built whole.
+// No callback runs until finish(), which attaches every object at once: creation and enable
+// callbacks of the whole scene still precede every start callback. Destroying an unfinished
+// job drops what it built without any callback (a cancelled load). Main thread only.
+class SceneBuildJob {
+ public:
+  // `parsed` must outlive the job.
+  SceneBuildJob(Scene& scene, const ParsedSceneFile& parsed);
+  ~SceneBuildJob();
+  SceneBuildJob(const SceneBuildJob&) = delete;
+  SceneBuildJob& operator=(const SceneBuildJob&) = delete;
+
+  // Builds objects until `maxObjects` (> 0) are built or `maxSeconds` (> 0) have passed, at
+  // least one; 0 means no limit. True once every object is built and references resolved.
+  bool step(int maxObjects, double maxSeconds = 0);
+  bool isBuilt() const;
+  // The share of the file's objects built so far, 0 ... 1.
+  float fraction() const;
+  // Builds what is left, then attaches everything to the scene.
+  SceneLoadResult finish();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
 class SceneLoader {
  public:
   // Reads and parses; safe on any thread. Never null; check `parsedOk`.

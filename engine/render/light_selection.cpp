@@ -30,7 +30,7 @@ float LightSelector::influence(const RenderLight& light, const Bounds& b) {
 }
 
 void LightSelector::select(std::span<const RenderLight> lights, const Bounds& b, int layer,
-                           LightSelection& out) {
+                           LightSelection& out, int maxLocalLights) {
   float weights[kMaxLightsPerDraw];
   out.count = 0;
   const uint32_t bit = (layer >= 0 && layer < kRenderLayerCount) ? (1u << layer) : 0u;
@@ -55,6 +55,12 @@ void LightSelector::select(std::span<const RenderLight> lights, const Bounds& b,
     weights[pos] = w;
     out.indices[pos] = i;
   }
+  // Directional lights rank first, so the local ones beyond the limit are the tail.
+  int directional = 0;
+  while (directional < out.count &&
+         lights[static_cast<size_t>(out.indices[directional])].type == LightType::Directional)
+    ++directional;
+  out.count = std::min(out.count, directional + std::max(maxLocalLights, 0));
 }
 
 }  // namespace eng

@@ -21,8 +21,9 @@ class LightSelector {
  public:
   // Directional lights always count; spot and point lights count when their range reaches
   // the bounds and their cone could. A light whose culling mask excludes the layer is skipped.
+  // At most `maxLocalLights` spot and point lights are kept (the quality's pixel light count).
   static void select(std::span<const RenderLight> lights, const Bounds& worldBounds, int layer,
-                     LightSelection& out);
+                     LightSelection& out, int maxLocalLights = kMaxLightsPerDraw);
   // How strongly a light reaches the bounds (0 = not at all); used to rank.
   static float influence(const RenderLight& light, const Bounds& worldBounds);
 };

@@ -69,6 +69,15 @@ QualityLevel& QualitySettings::current() {
   return currentLevel();
 }
 
+RenderQuality QualitySettings::renderQuality() {
+  const QualityLevel& q = currentLevel();
+  RenderQuality r;
+  r.pixelLightCount = std::max(q.pixelLightCount, 0);
+  r.antiAliasing = q.antiAliasing;
+  r.textureLimit = std::clamp(q.masterTextureLimit, 0, 3);
+  return r;
+}
+
 ShadowSettings QualitySettings::shadowSettings() {
   const QualityLevel& q = currentLevel();
   ShadowSettings s;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/frame_timings.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
@@ -66,6 +67,7 @@ RenderEnvironment RenderModule::environment() const {
   env.sky = RenderSettings::skybox().get();
   env.shadows = QualitySettings::shadowSettings();
   env.bloom = RenderSettings::bloom();
+  env.quality = QualitySettings::renderQuality();
   return env;
 }
 
@@ -129,9 +131,11 @@ void RenderModule::updateVisibility(const RenderCamera& cam) {
 }
 
 void RenderModule::render(Scene&) {
+  FrameStopwatch clock;
   renderer_.beginFrame(screenWidth(), screenHeight());
   frameOpen_ = true;
   gather();
+  gatherMs_ = clock.lap();
   const RenderEnvironment env = environment();
   cameras_ = Camera::allCameras();
   for (Camera* c : cameras_) {
@@ -141,6 +145,7 @@ void RenderModule::render(Scene&) {
     renderer_.renderView(rc, items_, lights_, env);
     updateVisibility(rc);
   }
+  drawMs_ = clock.lap();
   // Callbacks after every camera: they may enable or disable renderers.
   changed_.clear();
   for (MeshRenderer* r : MeshRenderer::allRenderers()) {
@@ -177,6 +182,7 @@ void RenderModule::requestScreenshot(std::string path) {
 }
 
 void RenderModule::present(Scene&) {
+  FrameStopwatch clock;
   if (!screenshot_.empty()) {
     PixelImage img;
     if (!renderer_.readPixels(nullptr, img)) {
@@ -192,6 +198,7 @@ void RenderModule::present(Scene&) {
   renderer_.endFrame();
   DebugDraw::endFrame();
   if (window_) window_->swapBuffers();
+  drawMs_ += clock.lap();
   frameOpen_ = false;
   gathered_ = false;
 }

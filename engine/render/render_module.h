@@ -53,6 +53,11 @@ class RenderModule : public EngineModule {
   // The environment of the frame (render settings and quality shadows).
   RenderEnvironment environment() const;
 
+  // Wall time of the last frame's gathering (renderers, lights, sources) and of its drawing
+  // (camera passes, and the present with the screenshot and the swap), milliseconds.
+  double gatherMilliseconds() const { return gatherMs_; }
+  double drawMilliseconds() const { return drawMs_; }
+
  private:
   void gather();
   void updateVisibility(const RenderCamera& cam);
@@ -61,6 +66,7 @@ class RenderModule : public EngineModule {
   Window* window_;
   int width_ = 1280, height_ = 720;
   bool frameOpen_ = false;
+  double gatherMs_ = 0, drawMs_ = 0;
   bool gathered_ = false;
   std::string screenshot_;
   std::string lastScreenshot_;

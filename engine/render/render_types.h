@@ -99,12 +99,26 @@ struct ShadowSettings {
   // texels each, near ones covering less ground and so sharper.
   int cascades = 1;
   ShadowProjection projection = ShadowProjection::StableFit;
-  int resolution = 2048;  // texels per side of the shadow map
+  // Texels per side of the whole shadow atlas: one map, or the tiles of every cascade
+  // (2 × 1 or 2 × 2 of them) together. Capped at 4096 (64 MiB of depth).
+  int resolution = 2048;
+  // Objects farther than this from the camera cast no shadow (metres; 0 = the shadow
+  // distance). Their shadows would land where shadows fade out anyway.
+  float casterDistance = 0.0f;
 };
 
 struct BloomSettings {
   float threshold = 0.9f;  // brightness where glow starts
   float intensity = 0.6f;
+};
+
+// What the quality level asks of the renderer beyond shadows.
+struct RenderQuality {
+  // Spot and point lights shading one pixel, strongest first (directional lights always
+  // shade); 0 leaves only the directional ones.
+  int pixelLightCount = 8;
+  int antiAliasing = 0;  // samples per pixel of the camera passes: 0 (off), 2, 4 or 8
+  int textureLimit = 0;  // textures drawn at 1 / 2^limit of their size: 0 full … 3 eighth
 };
 
 struct RenderEnvironment {
@@ -113,16 +127,22 @@ struct RenderEnvironment {
   const Material* sky = nullptr;  // a sky material; null draws the default gradient sky
   ShadowSettings shadows;
   BloomSettings bloom;
+  RenderQuality quality;
 };
 
-// Counters of the last frame, for tests, the debug overlay and benchmarks.
+// Counters of the last frame, for tests, the frame-statistics overlay, the run report and
+// benchmarks. `drawCalls` counts every draw of the frame (camera passes, shadow maps, the
+// interface); `shadowDrawCalls` is the shadow maps' part of it.
 struct FrameStats {
   int views = 0;
   int itemsSubmitted = 0;
   int drawCalls = 0;
+  int shadowDrawCalls = 0;
+  int instancedDrawCalls = 0;  // draws that drew more than one object
   int itemsCulled = 0;
-  int triangles = 0;
-  int shadowCasters = 0;
+  int triangles = 0;        // camera passes
+  int shadowTriangles = 0;  // shadow maps
+  int shadowCasters = 0;    // objects drawn into the shadow maps, over all cascades
   int meshUploads = 0;
   int textureUploads = 0;
 };

@@ -170,6 +170,10 @@ void Window::setTitle(const std::string& title) {
 }
 
 void Window::swapBuffers() {
+  // An offscreen surface has nothing to swap, and a software rasteriser then never hands the
+  // frame's commands over: they pile up (memory grows by the frame) until something reads
+  // pixels. A flush per frame submits them as a swap would.
+  if (offscreen_) glFlush();
   SDL_GL_SwapWindow(window_);
 }
 

@@ -59,7 +59,7 @@ class Window {
   bool isCursorVisible() const;
   void setTitle(const std::string& title);
 
-  // Shows the frame that was drawn.
+  // Shows the frame that was drawn (offscreen: submits its drawing).
   void swapBuffers();
   void makeCurrent();
   SDL_Window* sdlWindow() const { return window_; }

@@ -67,6 +67,29 @@ void KoSceneController::operations(eng::OperationList& ops) {
   ops.add("SetUpFirstVehicleOnRunTime", this, &KoSceneController::SetUpFirstVehicleOnRunTime);
 }
 
+void KoSceneController::joinVehicle(eng::GameObject* vehicle) {
+  for (const auto& entry : vehicles)
+    if (entry.get() == vehicle) return;
+  vehicles.emplace_back(vehicle);
+}
+
+void KoSceneController::leaveVehicle(eng::GameObject* vehicle) {
+  int index = -1;
+  for (int i = static_cast<int>(vehicles.size()) - 1; i >= 0; --i) {
+    if (vehicles[static_cast<size_t>(i)].get() == vehicle) {
+      index = i;
+      break;
+    }
+  }
+  if (index < 0) return;
+  if (currentVehicle >= index) currentVehicle = std::clamp(currentVehicle - 1, 0, 9999);
+  vehicles.erase(vehicles.begin() + index);
+}
+
+bool KoSceneController::isCurrentVehicle(const eng::Component* vehicle) const {
+  return vehicle != nullptr && vehicleCode.get() == vehicle;
+}
+
 KoVehicleController* KoSceneController::vehicleAt(int index) const {
   if (index < 0 || static_cast<size_t>(index) >= vehicles.size()) return nullptr;
   eng::GameObject* obj = vehicles[static_cast<size_t>(index)].get();

@@ -3,7 +3,8 @@
 // when the scene starts, entering and leaving vehicles at their doors, the player's inputs
 // handed to the driven vehicle each frame, pause, reload, and switching far vehicles off.
 //
-// Vehicles add themselves to `vehicles` when enabled and remove themselves when destroyed.
+// Vehicles join the registry (`vehicles`) when enabled and leave it when destroyed, through the
+// VehicleRegistry interface; the controller drives them through their public commands.
 // The on-screen controls (under the child "Canvas") are read through InitializeUI,
 // EnableOrDisableButtons and readMobileInputs.
 #include <string>
@@ -15,6 +16,7 @@
 #include "engine/math/types.h"
 #include "game/scene/controls.h"
 #include "game/scene/sensibility_controls_mobile.h"
+#include "game/vehicle/vehicle_registry.h"
 
 namespace eng {
 class GameObject;
@@ -24,11 +26,11 @@ namespace game {
 
 class KoVehicleController;
 
-class KoSceneController : public eng::Component {
-  ENG_COMPONENT(KoSceneController, eng::Component)
+class KoSceneController : public VehicleRegistry {
+  ENG_COMPONENT(KoSceneController, VehicleRegistry)
 
  public:
-  // The input device that drives the vehicle.
+  // The input device that drives the vehicle (the same numbers as game::InputDevice).
   enum ControlType {
     windows = 0,             // keyboard and mouse through named axes and keys
     mobileJoystick = 1,      // two on-screen joysticks
@@ -100,6 +102,12 @@ class KoSceneController : public eng::Component {
   void awake() override;
   void start() override;
   void update() override;
+
+  // ---- The vehicle registry. ----
+  void joinVehicle(eng::GameObject* vehicle) override;
+  // Keeps `currentVehicle` on the same vehicle.
+  void leaveVehicle(eng::GameObject* vehicle) override;
+  bool isCurrentVehicle(const eng::Component* vehicle) const override;
 
   // ---- Operations. ----
   // Any collider within 0.4 m of the door point (trigger volumes do not count).

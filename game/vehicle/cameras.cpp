@@ -22,7 +22,6 @@
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
-#include "game/scene/ko_scene_controller.h"
 #include "game/vehicle/ko_vehicle_controller.h"
 
 namespace game {
@@ -176,8 +175,7 @@ eng::GameObject* cameraObject(const CameraTypeClass& entry) {
 }
 
 int selectControlsOf(const KoVehicleController& v) {
-  const KoSceneController* sc = v._sceneController.get();
-  return sc ? static_cast<int>(sc->selectControls) : 0;
+  return static_cast<int>(v.inputDevice);
 }
 
 // Line query from the target: a hit on a collider that is not a trigger.

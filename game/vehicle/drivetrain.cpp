@@ -8,10 +8,8 @@
 #include "engine/core/time.h"
 #include "engine/math/mathf.h"
 #include "engine/physics/wheel_collider.h"
-#include "game/scene/ko_scene_controller.h"
 #include "game/vehicle/drivetrain_math.h"
 #include "game/vehicle/ko_vehicle_controller.h"
-#include "game/vehicle/scene_link.h"
 
 namespace game {
 
@@ -46,7 +44,6 @@ void KoVehicleController::AutomaticGears() {
   const int gears = gearCount(t);
   const float s = t.speedOfGear;
   const float m = mediumRPM;
-  const float v = verticalInput;
   int g = currentGear;
 
   // 1. Leaving neutral.
@@ -58,7 +55,7 @@ void KoVehicleController::AutomaticGears() {
     currentGear = g;
   }
   // 2. No pedal.
-  if (std::fabs(v) < 0.1f) {
+  if (pedal.amount < kGearboxIdlePedal) {
     if (m < -0.3f)
       g = -1;
     else if (m >= 0 && g < 2)
@@ -66,21 +63,19 @@ void KoVehicleController::AutomaticGears() {
     currentGear = g;
   }
   // 3 - 5. Into reverse or first by the pedal, with a threshold by who drives.
-  const float brake = std::fabs(clamp(v, -1, 0));
-  const float throttle = clamp(v, 0, 1);
   float threshold;
   if (_vehicleState == isAI) {
-    threshold = 0.05f;
-    if (brake > threshold && (KMh < 5 || m < -2)) g = -1;
-  } else if (scene_link::keyboardControls(_sceneController.get())) {
-    threshold = 0.8f;
-    if (brake > threshold && ((KMh < 5 && m < 1) || m < -2)) g = -1;
+    threshold = kReverseRequestAI;
+    if (pedal.requestsReverse(threshold) && (KMh < 5 || m < -2)) g = -1;
+  } else if (inputDevice == InputDevice::Keyboard) {
+    threshold = kReverseRequestKeyboard;
+    if (pedal.requestsReverse(threshold) && ((KMh < 5 && m < 1) || m < -2)) g = -1;
   } else {
-    threshold = 0.2f;
-    if (brake > threshold && (KMh < 5 || m < -2)) g = -1;
+    threshold = kReverseRequestTouch;
+    if (pedal.requestsReverse(threshold) && (KMh < 5 || m < -2)) g = -1;
   }
   currentGear = g;
-  if (throttle > threshold) {
+  if (pedal.throttle > threshold) {
     if (KMh < 5)
       g = 1;
     else if (m > 2 && g <= 1)
@@ -100,7 +95,7 @@ void KoVehicleController::AutomaticGears() {
     TimeAutoGears(g - 1, 0.5f * t.gearShiftTime, 0);
   }
   // 8. Kick-up under throttle (deliberately ignores changinGearsAuto).
-  if (v > 0.1f) {
+  if (pedal.axis > kGearboxIdlePedal) {
     g = currentGear;
     if (g >= 1) {
       const int b = std::min(g, gears) - 1;
@@ -148,18 +143,17 @@ void KoVehicleController::VehicleRPMFunction() {
   const TorqueAdjustmentClass& t = _vehicleTorque;
   const float S = _sounds.speedOfEngineSound;
   const int g = currentGear;
-  const float v = verticalInput;
 
   // 1 - 2. Road pitch from the gear band.
   pitchAUDforRPM = clamp(roadPitch(t, g, KMh, S), 0.85f, S);
   // 3. Free revving in neutral or against the hand brake.
   if (handBrakeTrue || g == 0) {
-    const float pedal = automaticGears ? std::fabs(v) : clamp(v, 0, 1);
-    pitchAUDforRPM = clamp(pedal * S * 0.8f + 0.85f, 0.85f, S);
+    const float revving = automaticGears ? pedal.amount : pedal.throttle;
+    pitchAUDforRPM = clamp(revving * S * 0.8f + 0.85f, 0.85f, S);
   }
   // 4. Launch bonus.
   if (t.rpmAffectsTheTorque > 0.25f) {
-    if (std::fabs(v) > 0.9f && (handBrakeTrue || g == 0))
+    if (pedal.amount > kLaunchPedal && (handBrakeTrue || g == 0))
       rpmTorqueFactor = lerp(rpmTorqueFactor, t.rpmAffectsTheTorque, clamp(dt * 2.5f, 0, 1));
     else
       rpmTorqueFactor = lerp(rpmTorqueFactor, 0, clamp(dt * 1.5f, 0, 1));
@@ -217,9 +211,8 @@ void KoVehicleController::ApplyTorque() {
 
 float KoVehicleController::VehicleTorque(eng::WheelCollider& wc, float torqueInfluence) {
   const TorqueAdjustmentClass& t = _vehicleTorque;
-  const float v = verticalInput;
   // 1 - 2. No torque without a pedal, over the top speed, or for a spinning wheel.
-  if (std::fabs(v) < 0.05f || KMh > static_cast<float>(t.maxVelocityKMh)) return 0;
+  if (pedal.amount < kPedalDeadZone || KMh > static_cast<float>(t.maxVelocityKMh)) return 0;
   const float rpm = std::fabs(wc.rpm());
   const float radius = wc.radius;
   if (!std::isfinite(rpm) || rpm * radius > 99999) return 0;
@@ -231,10 +224,10 @@ float KoVehicleController::VehicleTorque(eng::WheelCollider& wc, float torqueInf
   const float x = t.speedOfGear > 0 ? KMh / t.speedOfGear : 0.0f;
   float d = t.engineTorque * static_cast<float>(_vehicleSettings.vehicleMass);
   if (g >= 1) {
-    d *= clamp(v, 0, 1) * gearCurve(t, std::min(g, gearCount(t)) - 1, x);
+    d *= pedal.throttle * gearCurve(t, std::min(g, gearCount(t)) - 1, x);
   } else if (g == -1) {
-    const float pedal = automaticGears ? clamp(v, -1, 0) : -clamp(v, 0, 1);
-    d *= 0.8f * gearCurve(t, 0, x) * pedal;
+    const float reverse = automaticGears ? -pedal.brake : -pedal.throttle;
+    d *= 0.8f * gearCurve(t, 0, x) * reverse;
   } else {
     return 0;
   }

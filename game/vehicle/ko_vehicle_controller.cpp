@@ -16,9 +16,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/terrain.h"
 #include "engine/physics/wheel_collider.h"
-#include "game/scene/ko_scene_controller.h"
 #include "game/vehicle/component_refs.h"
-#include "game/vehicle/scene_link.h"
 
 namespace game {
 
@@ -67,7 +65,7 @@ void KoVehicleController::visit(eng::FieldVisitor& v) {
   field(v, "currentGear", currentGear);
   field(v, "mediumRPM", mediumRPM);
   field(v, "pitchAUDforRPM", pitchAUDforRPM);
-  field(v, "speedLerpSound", speedLerpSound);
+  sounds_.visit(v);
   field(v, "theEngineIsRunning", theEngineIsRunning);
   field(v, "youCanCall", youCanCall);
   field(v, "enableEngineSound", enableEngineSound);
@@ -80,7 +78,7 @@ void KoVehicleController::visit(eng::FieldVisitor& v) {
   field(v, "finalAngleDegress", finalAngleDegress);
   field(v, "groundedWheels", groundedWheels);
   field(v, "indexCamera", indexCamera);
-  field(v, "CacheSize", CacheSize);
+  skidMarks_.visit(v);
   field(v, "lowLightOn", lowLightOn);
   field(v, "highLightOn", highLightOn);
   field(v, "brakeLightsIntensity", brakeLightsIntensity);
@@ -163,14 +161,13 @@ void KoVehicleController::onEnable() {
   changinGearsAuto = false;
 
   if (eng::Scene* scene = gameObject()->scene()) {
-    KoSceneController* controller = scene_link::findController(*scene);
-    if (!controller && _mainSceneControl)
-      controller = scene_link::createFromTemplate(*_mainSceneControl.get());
-    _sceneController = controller;
+    VehicleRegistry* registry = VehicleRegistry::find(*scene);
+    if (!registry && _mainSceneControl)
+      registry = VehicleRegistry::createFromTemplate(*_mainSceneControl.get());
+    _sceneController = registry;
   }
   _vehicleState = isNull;
-  if (KoSceneController* controller = _sceneController.get())
-    scene_link::addVehicle(*controller, gameObject());
+  if (VehicleRegistry* registry = _sceneController.get()) registry->joinVehicle(gameObject());
 
   if (!_wheels.rightFrontWheel.wheelCollider || !_wheels.leftFrontWheel.wheelCollider ||
       !_wheels.rightRearWheel.wheelCollider || !_wheels.leftRearWheel.wheelCollider) {
@@ -184,7 +181,7 @@ void KoVehicleController::onEnable() {
   youCanCall = true;
   configureSubsteps();
   if (!activeTerrain_optional) activeTerrain_optional = eng::Terrain::activeTerrain();
-  RecordOriginalMeshes();
+  damage_.recordOriginalMeshes(*this);
   _AISettings._AIisInControl = false;
 }
 
@@ -201,10 +198,8 @@ void KoVehicleController::firstFrameSetUp() {
     _error = true;
     return;
   }
-  enableLightsOnStart = _lights.enableLights;
-  enableDamageOnStart = _damage.enableDamage;
-  enableSkidMarksOnStart = _skidMarks.enableSkidMarks;
-  enableParticlesOnStart = _particles.enableParticles;
+  damage_.start(*this);
+  skidMarks_.start(*this);
 
   const CameraSettingsClass& cs = _cameras.cameraSettings;
   if (cs.collilsionDetection == CameraSettingsClass::Linecast && cs.setLayersAutomatically)
@@ -213,20 +208,8 @@ void KoVehicleController::firstFrameSetUp() {
   SetCameras();
   SetValues();
   SetWheelCollidersOnStart();
-  DisableParticles();
-
-  kovs_useMainLights = false;
-  kovs_useHeadLights = false;
-  kovs_useExtraLights = false;
-  kovs_useWarningOrFlashingLights = false;
-  DisableAllLightsOnStart();
-  if (enableLightsOnStart) SetLightValuesStart();
-
-  if (skidMarksShader.empty()) {
-    enableSkidMarksOnStart = false;
-  } else if (enableSkidMarksOnStart) {
-    SetSkidMarksValues();
-  }
+  particles_.setUp(*this);
+  lights_.setUp(*this);
   setUpDone_ = true;
 }
 
@@ -243,20 +226,7 @@ void KoVehicleController::SetValues() {
   // 2. Gauges: the cab needles' rest poses, "D0", the panel's damage line.
   PrepareSpeedometers();
   // 3. Skid-mark buffers, reused for every wheel.
-  static constexpr int kCacheSizes[] = {600, 1200, 2400, 4800, 7200, 9600};
-  const int trail = static_cast<int>(_skidMarks.maxTrailLength);
-  if (trail >= 0 && trail < 6) CacheSize = kCacheSizes[trail];
-  vertices.clear();
-  vertices.reserve(static_cast<size_t>(CacheSize));
-  normals.clear();
-  normals.reserve(static_cast<size_t>(CacheSize));
-  colors.clear();
-  colors.reserve(static_cast<size_t>(CacheSize));
-  uv.clear();
-  uv.reserve(static_cast<size_t>(CacheSize));
-  tris.clear();
-  tris.reserve(static_cast<size_t>(CacheSize) * 3);
-  lastPoint.assign(4 + _wheels.extraWheels.size(), eng::Vec3(0, 0, 0));
+  skidMarks_.allocate(*this, 4 + _wheels.extraWheels.size());
 
   // 4. Door points: at least one, each a child of the vehicle with its rotation.
   if (doorPosition.empty()) doorPosition.resize(1);
@@ -293,9 +263,6 @@ void KoVehicleController::SetValues() {
 
   // 9. State.
   hornIsOn = false;
-  loopBlinkersOn = false;
-  windLoop = false;
-  boolTimeAirBrake = false;
   vehicleLife = _damage.damageSupported;
   handBrakeTrue = _vehicleSettings.startBraking;
   enableEngineSound = false;
@@ -351,35 +318,8 @@ void KoVehicleController::SetValues() {
                      {_sounds.speedOfEngineSound + 0.15f,
                       static_cast<float>(_vehicleSettings.maxVehicleRPM), 0}});
 
-  // 16. Sound bookkeeping.
-  speedLerpSound = 5;
-  const size_t groundKinds = _groundSounds.groundSounds.size();
-  wheelEmitterSoundX.assign(groundKinds, 0);
-  wheelBlockSoundX.assign(groundKinds, 0);
-  wheelEmitterSoundXSkid.assign(groundKinds, 0);
-  wheelBlockSoundXSkid.assign(groundKinds, 0);
-
-  // 17. Audio sources.
-  CreateAudioSources();
-
-  // 18. Wheel impact thresholds and rest heights.
-  auto impactData = [&](size_t slot, float& lastY, float& sens) {
-    eng::WheelCollider* wc = wheelAt(slot);
-    if (!wc) return;
-    eng::Vec3 pos;
-    eng::Quat rot;
-    wc->getWorldPose(pos, rot);
-    lastY = tr.inverseTransformPoint(pos).y;
-    sens = (0.25f - _sounds.sensibilityWheelImpact) * (wc->radius * 2.65f);
-  };
-  impactData(0, lastRightFrontPositionY, sensImpactFR);
-  impactData(1, lastLeftFrontPositionY, sensImpactFL);
-  impactData(2, lastRightRearPositionY, sensImpactRR);
-  impactData(3, lastLeftRearPositionY, sensImpactRL);
-  lastPositionYExtraWheels.assign(_wheels.extraWheels.size(), 0.0f);
-  sensImpactExtraWheels.assign(_wheels.extraWheels.size(), 0.0f);
-  for (size_t i = 0; i < _wheels.extraWheels.size(); ++i)
-    impactData(4 + i, lastPositionYExtraWheels[i], sensImpactExtraWheels[i]);
+  // 16. Sounds: the audio sources, per-ground bookkeeping and wheel-knock thresholds.
+  sounds_.setUp(*this);
 }
 
 void KoVehicleController::update() {
@@ -387,6 +327,7 @@ void KoVehicleController::update() {
   resolveWheels();
   eng::Rigidbody* rb = ko_Rigidbody.get();
   if (!rb) return;
+  pedal = Pedal::decode(verticalInput);
 
   // 1.
   if (_vehicleState == isAI) automaticGears = true;
@@ -398,18 +339,20 @@ void KoVehicleController::update() {
   // 4. Nobody drives: the engine stops.
   if (_vehicleState == isNull && theEngineIsRunning) StartEngineCoroutine(false);
   // 5. Starting by throttle.
-  const float startThreshold = _vehicleState == isAI ? 0.05f : 0.5f;
-  if (isDriven() && std::fabs(verticalInput) > startThreshold && !theEngineIsRunning &&
+  const float startThreshold =
+      _vehicleState == isAI ? kEngineStartPedalAI : kEngineStartPedalPlayer;
+  if (isDriven() && pedal.amount > startThreshold && !theEngineIsRunning &&
       _vehicleSettings.turnOnWhenAccelerating && youCanCall && currentFuelLiters > 0) {
     enableEngineSound = true;
-    SetEngineSoundPitch(0.5f);
+    sounds_.setEnginePitch(*this, kStarterPitch);
     StartEngineCoroutine(true);
   }
   // 6 - 9.
-  VehicleSoundsFunction();
-  if (enableLightsOnStart) LightsManager();
+  const float dt = eng::Time::deltaTime();
+  sounds_.update(*this, dt);
+  if (lights_.enabled()) lights_.update(*this, dt);
   UpdateWheelMeshes();
-  ParticlesEmitter();
+  particles_.update(*this, dt);
   // 10 - 13.
   if (isDriven() && automaticGears) AutomaticGears();
   VehicleRPMFunction();
@@ -425,21 +368,14 @@ void KoVehicleController::update() {
 
 void KoVehicleController::lateUpdate() {
   if (_error || !setUpDone_) return;
-  if (enableSkidMarksOnStart) {
-    if (KMh > 0.01f) {
-      CheckGroundForSKidMarks();
-    } else {
-      for (size_t i = 0; i < 4 + _wheels.extraWheels.size(); ++i)
-        wheelRecord(i)->generateSkidBool = false;
-    }
-  }
+  skidMarks_.update(*this);
   if (!_cameras.vehicleCameras.empty() && eng::Time::timeScale() > 0.02f &&
       _vehicleState == isPlayer)
     CamerasManager();
 }
 
 void KoVehicleController::onDisable() {
-  if (!_error) RestoreOriginalMeshes();
+  if (!_error) damage_.restoreOriginalMeshes(*this);
   if (_AISettings._enableTheUseOfAI && _vehicleState == isAI) {
     _AISettings._AIisInControl = false;
     ExitTheVehicle();
@@ -447,8 +383,7 @@ void KoVehicleController::onDisable() {
 }
 
 void KoVehicleController::onDestroy() {
-  if (KoSceneController* controller = _sceneController.get())
-    scene_link::removeVehicle(*controller, gameObject());
+  if (VehicleRegistry* registry = _sceneController.get()) registry->leaveVehicle(gameObject());
 }
 
 // ---------------------------------------------------------------------------------------
@@ -466,7 +401,7 @@ void KoVehicleController::EnterInVehicle(bool isPlayerEntering) {
     automaticGears = true;
     EnableCameras(-1);
     handBrakeTrue = false;
-    handBrakeSoundWasPlayed = true;
+    sounds_.silenceHandBrakeClick();
   }
 }
 
@@ -476,7 +411,7 @@ void KoVehicleController::ExitTheVehicle() {
   EnableCameras(-1);
   if (automaticGears) {
     handBrakeTrue = true;
-    handBrakeSoundWasPlayed = true;
+    sounds_.silenceHandBrakeClick();
   }
 }
 
@@ -504,15 +439,15 @@ eng::Sequence KoVehicleController::engineStartStopSequence(bool startEngine) {
 
 void KoVehicleController::VehicleAIUpdate() {
   VehicleAISettings& ai = _AISettings;
-  KoSceneController* controller = _sceneController.get();
+  VehicleRegistry* registry = _sceneController.get();
   auto takeControl = [&] {
     ai._AIisInControl = true;
     if (_vehicleState == isNull) EnterInVehicle(false);
   };
-  if (!controller) {
+  if (!registry) {
     ai.AIIsActive = false;
     ai._AIisInControl = false;
-  } else if (scene_link::isCurrentVehicle(*controller, this)) {
+  } else if (registry->isCurrentVehicle(this)) {
     if (_vehicleState == isPlayer) {
       ai.AIIsActive = false;
       ai._AIisInControl = false;
@@ -529,7 +464,7 @@ void KoVehicleController::VehicleAIUpdate() {
     ai.vehicleMaxSteerAngle = _steeringWheel.maxAngle;
     ai._AIVerticalInput = eng::math::clamp(ai._AIVerticalInput, -1, 1);
     ai._AIHorizontalInput = eng::math::clamp(ai._AIHorizontalInput, -1, 1);
-    verticalInput = ai._AIVerticalInput;
+    setPedal(ai._AIVerticalInput);
     horizontalInput = ai._AIHorizontalInput;
   }
 }
@@ -541,71 +476,35 @@ bool aiMayRequest(const VehicleAISettings& ai) {
 }  // namespace
 
 void KoVehicleController::AIHornInput() {
-  if (aiMayRequest(_AISettings)) hornIsOn = true;
+  if (aiMayRequest(_AISettings)) soundHorn();
 }
 
 void KoVehicleController::AISuspensionHeight() {
-  if (!aiMayRequest(_AISettings) || _suspension.vehicleCustomHeights.empty()) return;
-  const int count = static_cast<int>(_suspension.vehicleCustomHeights.size());
-  int next = _suspension.indexCustomSuspensionHeight + 1;
-  if (next >= count || next < 0) next = 0;
-  _suspension.indexCustomSuspensionHeight = next;
+  if (aiMayRequest(_AISettings)) nextSuspensionHeight();
 }
 
 void KoVehicleController::AIMainLights() {
-  if (!aiMayRequest(_AISettings)) return;
-  if (!lowLightOn && !highLightOn) {
-    lowLightOn = true;
-    brakeLightsIntensity = 0.5f;
-  } else if (lowLightOn && !highLightOn) {
-    lowLightOn = false;
-    highLightOn = true;
-    brakeLightsIntensity = 0.5f;
-  } else if (!lowLightOn && highLightOn) {
-    highLightOn = false;
-    brakeLightsIntensity = 0;
-  }
+  if (aiMayRequest(_AISettings)) toggleMainLights();
 }
 
 void KoVehicleController::AIHeadLights() {
-  if (aiMayRequest(_AISettings)) headlightsOn = !headlightsOn;
+  if (aiMayRequest(_AISettings)) toggleHeadlights();
 }
 
 void KoVehicleController::AIFlashesRightAlert() {
-  if (!aiMayRequest(_AISettings) || alertOn) return;
-  if (rightBlinkersOn) {
-    rightBlinkersOn = false;
-    leftBlinkersOn = false;
-    disableBlinkers1 = false;
-  } else {
-    rightBlinkersOn = true;
-    leftBlinkersOn = false;
-    disableBlinkers1 = true;
-  }
+  if (aiMayRequest(_AISettings)) turnSignal(Side::Right);
 }
 
 void KoVehicleController::AIFlashesLeftAlert() {
-  if (!aiMayRequest(_AISettings) || alertOn) return;
-  if (leftBlinkersOn) {
-    leftBlinkersOn = false;
-    rightBlinkersOn = false;
-    disableBlinkers1 = false;
-  } else {
-    leftBlinkersOn = true;
-    rightBlinkersOn = false;
-    disableBlinkers1 = true;
-  }
+  if (aiMayRequest(_AISettings)) turnSignal(Side::Left);
 }
 
 void KoVehicleController::AIWarningLight() {
-  if (!aiMayRequest(_AISettings)) return;
-  alertOn = !alertOn;
-  rightBlinkersOn = alertOn;
-  leftBlinkersOn = alertOn;
+  if (aiMayRequest(_AISettings)) toggleHazardLights();
 }
 
 void KoVehicleController::AIExtraLights() {
-  if (aiMayRequest(_AISettings)) extraLightsOn = !extraLightsOn;
+  if (aiMayRequest(_AISettings)) toggleExtraLights();
 }
 
 }  // namespace game

@@ -1,7 +1,7 @@
 #pragma once
-// The drivable vehicle. One KoVehicleController sits on every vehicle object; it registers with
-// the scene's KoSceneController, validates and prepares itself, and each frame and physics
-// step runs its drivetrain, wheels, steering, brakes and stabilisers.
+// The drivable vehicle. One KoVehicleController sits on every vehicle object; it joins the
+// scene's vehicle registry (vehicle_registry.h), validates and prepares itself, and each frame and
+// physics step runs its drivetrain, wheels, steering, brakes and stabilisers.
 //
 // The class is large by nature (its fields are the level designer's interface), so its work
 // is split by concern into source files of one purpose each:
@@ -12,8 +12,11 @@
 //   physics_step.cpp           the fixed step: steering, suspension height, engine brake,
 //                              stabilisers, drag, brakes, ABS, coasting resistance
 //   cameras.cpp                the vehicle cameras
-//   sounds.cpp, lights.cpp, particles.cpp, skid_marks.cpp, gauges.cpp, damage.cpp
-//                              the remaining per-frame concerns
+//   commands.cpp               the driving commands (lights, signals, gearbox, engine key ...)
+//   dashboard_feed.cpp         the reading handed to the dashboard (game/dashboard)
+// and the concerns whose state is their own live in classes the vehicle holds:
+//   VehicleSounds (vehicle_sounds.h), VehicleLights, VehicleParticles, SkidMarks,
+//   VehicleDamage, and the dashboard's DashboardNeedles (game/dashboard).
 //
 // Field names keep the authored spelling (leading underscores, capitals) because scene files,
 // other components and telemetry address them by name.
@@ -27,8 +30,16 @@
 #include "engine/core/reflection.h"
 #include "engine/core/sequence.h"
 #include "engine/math/types.h"
+#include "game/dashboard/dashboard_needles.h"
 #include "game/vehicle/camera_records.h"
+#include "game/vehicle/pedal.h"
 #include "game/vehicle/records.h"
+#include "game/vehicle/skid_marks.h"
+#include "game/vehicle/vehicle_damage.h"
+#include "game/vehicle/vehicle_lights.h"
+#include "game/vehicle/vehicle_particles.h"
+#include "game/vehicle/vehicle_registry.h"
+#include "game/vehicle/vehicle_sounds.h"
 
 namespace eng {
 class Rigidbody;
@@ -43,8 +54,6 @@ struct WheelHit;
 }  // namespace eng
 
 namespace game {
-
-class KoSceneController;
 
 class KoVehicleController : public eng::Component {
   ENG_COMPONENT(KoVehicleController, eng::Component)
@@ -92,76 +101,30 @@ class KoVehicleController : public eng::Component {
   float horizontalInput = 0;  // steering, negative left, -1..1
   float mouseXInput = 0;      // camera look
   float mouseYInput = 0;
-  float mouseScrollWheelInput = 0;  // camera zoom
+  float mouseScrollWheelInput = 0;                  // camera zoom
+  InputDevice inputDevice = InputDevice::Keyboard;  // where the inputs come from
+  // verticalInput decoded at the start of each frame and physics step (and by setPedal).
+  Pedal pedal;
 
   // ---- Run-time state. ----
   bool _error = false;            // a main wheel collider is missing: the vehicle does nothing
   bool changinGearsAuto = false;  // an automatic shift sequence runs
   bool brakingAuto = false;       // the low-speed holding brake acts
-  bool colliding = false;         // the body touches something
-  bool windLoop = false;
-  bool boolTimeAirBrake = false;
-  bool loopBlinkersOn = false;
-  bool enableLightsOnStart = false;
-  bool enableDamageOnStart = false;
-  bool enableSkidMarksOnStart = false;
-  bool enableParticlesOnStart = false;
-  float mediumRPM = 0;                  // signed average speed of the grounded wheels, rpm
-  float volantDir_horizontalInput = 0;  // steering demand after keep-rotated/damage, -1..1
-  float angleSteeringClamp = 0;         // steering demand rate-limited, -1..1
-  float finalAngleDegress = 0;          // steer angle of the steered wheels, degrees
-  float angleVolantIntern = 0;          // visible steering wheel, fraction of full lock
-  float volantStartRotation = 0;        // visible steering wheel rest angle, degrees
-  float previousRotation = 0;           // world yaw at the last physics step, degrees
-  float volantDistortion = 0;           // steering pull of a damaged vehicle
-  float lastKnownTorque = 0;            // smoothed engine torque before per-wheel factors, N·m
-  float pitchAUDforRPM = 1;             // engine load: 0 or 0.85.._sounds.speedOfEngineSound
-  float speedLerpSound = 5;
-  float vehicleScale = 0;     // vertical world scale read at set-up
-  float rpmTorqueFactor = 0;  // extra torque from a revved launch
-  float fixedDeltaTime = 0;   // length of the current physics step, s
-  float rpmFactorSpeedometerModel1 = 0;
-  float speedFactorSpeedometerModel1 = 0;
-  float rpmFactorSpeedometerModel2 = 0;
-  float speedFactorSpeedometerModel2 = 0;
-  eng::Vec3 speedPointerStartRotation{0, 0, 0};
-  eng::Vec3 rpmPointerStartRotation{0, 0, 0};
-  eng::Vec3 fuelPointerStartRotation{0, 0, 0};
-  float intensityFlashingL = 0;
-  float brakeLightIntensityParameter = 0;
-  float intensitySirenL = 0;
-  float lastRightFrontPositionY = 0;
-  float lastLeftFrontPositionY = 0;
-  float lastRightRearPositionY = 0;
-  float lastLeftRearPositionY = 0;
-  float sensImpactFR = 0;
-  float sensImpactFL = 0;
-  float sensImpactRR = 0;
-  float sensImpactRL = 0;
+  float mediumRPM = 0;            // signed average speed of the grounded wheels, rpm
+  float volantDir_horizontalInput = 0;    // steering demand after keep-rotated/damage, -1..1
+  float angleSteeringClamp = 0;           // steering demand rate-limited, -1..1
+  float finalAngleDegress = 0;            // steer angle of the steered wheels, degrees
+  float angleVolantIntern = 0;            // visible steering wheel, fraction of full lock
+  float volantStartRotation = 0;          // visible steering wheel rest angle, degrees
+  float previousRotation = 0;             // world yaw at the last physics step, degrees
+  float volantDistortion = 0;             // steering pull of a damaged vehicle
+  float lastKnownTorque = 0;              // smoothed engine torque before per-wheel factors, N·m
+  float pitchAUDforRPM = 1;               // engine load: 0 or 0.85.._sounds.speedOfEngineSound
+  float vehicleScale = 0;                 // vertical world scale read at set-up
+  float rpmTorqueFactor = 0;              // extra torque from a revved launch
+  float fixedDeltaTime = 0;               // length of the current physics step, s
   float currentEngineBrakeLerpValue = 0;  // smoothed engine-brake force, N
-  std::vector<float> lastPositionYExtraWheels;
-  std::vector<float> sensImpactExtraWheels;
-  std::vector<float> headlightsRange;
-  std::vector<int> wheelEmitterSoundX;
-  std::vector<int> wheelBlockSoundX;
-  std::vector<int> wheelEmitterSoundXSkid;
-  std::vector<int> wheelBlockSoundXSkid;
-  bool forwardTempSKid = false;
-  bool forwardHandBrakeSKid = false;
   eng::Handle<eng::Rigidbody> ko_Rigidbody;
-  eng::Handle<eng::AudioSource> engineSoundAUD;
-  eng::Handle<eng::AudioSource> flashingSoundAUD;
-  eng::Handle<eng::AudioSource> hornSoundAUD;
-  eng::Handle<eng::AudioSource> beatsSoundAUD;
-  eng::Handle<eng::AudioSource> beatsOnWheelSoundAUD;
-  eng::Handle<eng::AudioSource> skiddingSoundAUD;
-  eng::Handle<eng::AudioSource> windSoundAUD;
-  eng::Handle<eng::AudioSource> airBrakeSoundAUD;
-  eng::Handle<eng::AudioSource> sirenSoundAUD;
-  eng::Handle<eng::AudioSource> handBrakeSoundAUD;
-  std::vector<eng::Handle<eng::AudioSource>> groundSoundsAUD;
-  std::vector<eng::Handle<eng::AudioSource>> groundSoundsAUDSkid;
-  bool handBrakeSoundWasPlayed = false;
   // Right front, left front, right rear, left rear, then the extra wheels (unset slots stay,
   // so indices match _wheels.extraWheels).
   std::vector<eng::Handle<eng::WheelCollider>> wheelColliderList;
@@ -177,15 +140,6 @@ class KoVehicleController : public eng::Component {
   bool wheelTDIsGrounded = false;         // right rear
   bool wheelTEIsGrounded = false;         // left rear
   int groundedWheels = 0;                 // main and extra wheels touching ground
-  // Skid-mark buffers.
-  std::unordered_map<const eng::Mesh*, int> currentIndexes;
-  std::vector<eng::Vec3> lastPoint;
-  int CacheSize = 2400;
-  std::vector<eng::Vec3> vertices;
-  std::vector<eng::Vec3> normals;
-  std::vector<eng::Color> colors;
-  std::vector<eng::Vec2> uv;
-  std::vector<int> tris;
   // Terrain scratch of the last texture lookup.
   eng::TerrainData* terrainData = nullptr;
   std::vector<float> terrainCompositionArray;
@@ -219,12 +173,6 @@ class KoVehicleController : public eng::Component {
   eng::Vec3 lastRBAngularVelocityForCameras{0, 0, 0};
   float XIncrementFrstPerson = 0;
   float yIncrementFrstPerson = 0;
-  // Impacts and deformation.
-  int ko_sumImpactCount = 0;
-  float ko_lastImpactTime = 0;
-  eng::Vec3 ko_sumImpactPosition{0, 0, 0};
-  eng::Vec3 ko_sumImpactVelocity{0, 0, 0};
-  std::vector<std::vector<eng::Vec3>> ko_originalMeshes;
   // Read by many other components.
   float KMh = 0;                // speed, km/h, never negative
   int currentGear = 0;          // -1 reverse, 0 neutral, 1..numberOfGears
@@ -251,7 +199,10 @@ class KoVehicleController : public eng::Component {
   bool kovs_useExtraLights = false;
   bool kovs_useWarningOrFlashingLights = false;
   ControlState _vehicleState = isNull;
-  eng::Handle<KoSceneController> _sceneController;
+  eng::Handle<VehicleRegistry> _sceneController;  // the scene's registry this vehicle joined
+
+  // Engine sound pitch while the starter turns.
+  static constexpr float kStarterPitch = 0.5f;
 
   // ---- Engine callbacks. ----
   void visit(eng::FieldVisitor& v) override;
@@ -266,6 +217,37 @@ class KoVehicleController : public eng::Component {
   void onCollisionEnter(const eng::Collision& collision) override;
   void onCollisionStay(const eng::Collision& collision) override;
   void onCollisionExit(const eng::Collision& collision) override;
+
+  // ---- Driving commands (commands.cpp). The key table, the touch controls and the AI bridge
+  // call these; each rule is written once, here. ----
+  enum class Side { Right, Left };
+  // Sets the pedal axis and decodes it at once (for callers between steps).
+  void setPedal(float axis);
+  // Off, then low beam, then high beam, then off; the tail lights glow with either beam.
+  void toggleMainLights();
+  void toggleHeadlights();
+  void toggleExtraLights();
+  // A turn signal on a side that is off sets it (and arms the self-cancel after the turn);
+  // pressed again it clears both. Ignored while the hazard lights are on.
+  void turnSignal(Side side);
+  // Hazard lights on or off; both signals follow.
+  void toggleHazardLights();
+  // The next custom suspension height, wrapping to the first (an index out of range restarts
+  // there); nothing without custom heights.
+  void nextSuspensionHeight();
+  // The engine key: starts a stopped engine (with fuel in the tank) or stops a running one;
+  // ignored while a start or stop sequence runs.
+  void startOrStopEngine();
+  // Manual gearbox: one gear up (to the top gear of the tables) or down (to reverse); ignored
+  // in automatic or while a shift runs.
+  void shiftUp();
+  void shiftDown();
+  void toggleAutomaticGears();
+  void soundHorn();
+  void setHandBrake(bool applied);
+  void toggleHandBrake();
+  // The next vehicle camera, wrapping to the first.
+  void nextCamera();
 
   // ---- Operations offered to the scene controller and to AI drivers. ----
   // Hands the vehicle to the player (true) or to the AI (false).
@@ -360,25 +342,17 @@ class KoVehicleController : public eng::Component {
   void ApplyBrakeInWheels(eng::WheelCollider& wheelCollider, bool handBrake, float sumHandBrake,
                           float sumFootBrake);
 
-  // ---- Other per-frame concerns. ----
-  void VehicleSoundsFunction();    // sounds.cpp
-  void DisableAllLightsOnStart();  // lights.cpp
-  void SetLightValuesStart();
-  void LightsManager();
-  void DisableParticles();  // particles.cpp
-  void ParticlesEmitter();
-  void SetSkidMarksValues();  // skid_marks.cpp
-  void CheckGroundForSKidMarks();
-  void CreateAudioSources();              // sounds.cpp: the set-up's audio sources
-  void SetEngineSoundPitch(float pitch);  // sounds.cpp: when an engine source exists
-  void SpeedometerAndOthers();            // gauges.cpp
-  void PrepareSpeedometers();             // gauges.cpp, at set-up
-  void RecordOriginalMeshes();            // damage.cpp: undeformed vertices when enabled
-  void RestoreOriginalMeshes();           // damage.cpp: put them back when disabled
-  // damage.cpp: dents one mesh at a world contact point with a world contact velocity.
-  void DeformMesh(size_t meshIndex, const eng::Vec3& contactPoint,
-                  const eng::Vec3& contactVelocity);
-  void ProcessImpacts();  // physics_step.cpp: hand-over of collected impacts to the dents
+  // ---- Set-up and per-frame work of the dashboard feed (dashboard_feed.cpp). ----
+  void SpeedometerAndOthers();  // this frame's reading for the dashboard
+  void PrepareSpeedometers();   // at set-up
+
+  // ---- The concerns with state of their own. ----
+  const VehicleSounds& sounds() const { return sounds_; }
+  const VehicleLights& lights() const { return lights_; }
+  const VehicleParticles& particles() const { return particles_; }
+  const SkidMarks& skidMarks() const { return skidMarks_; }
+  const VehicleDamage& damage() const { return damage_; }
+  VehicleSounds& sounds() { return sounds_; }
 
   // Driven means the AI or the player controls the vehicle.
   bool isDriven() const { return _vehicleState == isAI || _vehicleState == isPlayer; }
@@ -397,6 +371,12 @@ class KoVehicleController : public eng::Component {
   // Resolves the wheel colliders once per physics step (no allocation after set-up).
   void resolveWheels();
 
+  DashboardNeedles dashboard_;
+  VehicleSounds sounds_;
+  VehicleLights lights_;
+  VehicleParticles particles_;
+  SkidMarks skidMarks_;
+  VehicleDamage damage_;
   bool setUpDone_ = false;
   bool errorLogged_ = false;
   std::vector<eng::WheelCollider*> wheels_;  // resolved colliders of wheelColliderList

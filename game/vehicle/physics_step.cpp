@@ -33,6 +33,7 @@ void KoVehicleController::fixedUpdate() {
   eng::Rigidbody* rb = ko_Rigidbody.get();
   if (!rb) return;
   resolveWheels();
+  pedal = Pedal::decode(verticalInput);
   const eng::Transform& tr = transform();
   const float mass = static_cast<float>(_vehicleSettings.vehicleMass);
   const VehiclePhysicsStabilizersClass& st = _vehiclePhysicStabilizers;
@@ -85,10 +86,10 @@ void KoVehicleController::fixedUpdate() {
       if (eng::WheelCollider* wc = wheels_[slot]) SetWheelForces(*wc);
   }
   // 11. Impacts collected since the last pass become dents.
-  if (!_damage.deformMesh.meshes.empty() && enableDamageOnStart) ProcessImpacts();
+  damage_.processImpacts(*this);
   // 12. Coasting resistance.
   if (st.airDrag > 0.05f && KMh > 0.1f) {
-    if (verticalInput != 0)
+    if (pedal.axis != 0)
       reverseForceTimer = 0;
     else if (reverseForceTimer < 3.1f)
       reverseForceTimer += dt;
@@ -106,12 +107,12 @@ void KoVehicleController::fixedUpdate() {
     absLerpFactor =
         _brakes.brakeSlowly ? lerp(absLerpFactor, 1, dt * _brakes.speedBrakeSlowly) : 1.0f;
     float w = 0;
-    const float brake = std::fabs(clamp(verticalInput, -1, 0));
+    const float brake = pedal.brake;
     if (automaticGears) {
       if (currentGear >= 1)
         w = mediumRPM > 0 ? brake : 0.0f;
       else
-        w = mediumRPM < 0 ? -clamp(verticalInput, 0, 1) : 0.0f;
+        w = mediumRPM < 0 ? -pedal.throttle : 0.0f;
     } else {
       w = mediumRPM > 0 ? brake : (mediumRPM < 0 ? -brake : 0.0f);
     }
@@ -120,27 +121,6 @@ void KoVehicleController::fixedUpdate() {
   } else {
     absLerpFactor = KMh > 2.5f ? 0.0f : lerp(absLerpFactor, 1, dt * 3);
   }
-}
-
-void KoVehicleController::ProcessImpacts() {
-  const double now = eng::Time::time();
-  if (now - static_cast<double>(ko_lastImpactTime) < 0.2 || ko_sumImpactCount < 1) return;
-  const float n = static_cast<float>(ko_sumImpactCount);
-  ko_sumImpactPosition /= n;
-  ko_sumImpactVelocity /= n;
-  const eng::Transform& tr = transform();
-  eng::Vec3 contactVelocity(0, 0, 0);
-  if (eng::math::sqrMagnitude(ko_sumImpactVelocity) > 1.5f)
-    contactVelocity = tr.transformDirection(ko_sumImpactVelocity) * 0.02f;
-  if (contactVelocity != eng::Vec3(0, 0, 0)) {
-    const eng::Vec3 contactPoint = tr.transformPoint(ko_sumImpactPosition);
-    for (size_t i = 0; i < _damage.deformMesh.meshes.size(); ++i)
-      DeformMesh(i, contactPoint, contactVelocity);
-  }
-  ko_sumImpactCount = 0;
-  ko_sumImpactPosition = {0, 0, 0};
-  ko_sumImpactVelocity = {0, 0, 0};
-  ko_lastImpactTime = static_cast<float>(now) + 0.2f * eng::Random::range(-0.4f, 0.4f);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -354,7 +334,8 @@ void KoVehicleController::StabilizeAngularRotation() {
 void KoVehicleController::StabilizeAirRotation() {
   const float air = _vehiclePhysicStabilizers.airRotation;
   eng::Rigidbody* rb = ko_Rigidbody.get();
-  if (_vehicleState != isPlayer || air <= 0.02f || colliding || groundedWheels > 0 || !rb) return;
+  if (_vehicleState != isPlayer || air <= 0.02f || damage_.touching() || groundedWheels > 0 || !rb)
+    return;
   const eng::Transform& tr = transform();
   const float mass = static_cast<float>(_vehicleSettings.vehicleMass);
   const eng::Vec3 tilt = glm::cross(tr.up(), eng::Vec3(0, 1, 0));
@@ -362,8 +343,7 @@ void KoVehicleController::StabilizeAirRotation() {
                 eng::ForceMode::Impulse);
   if (std::fabs(volantDir_horizontalInput) > 0.1f)
     rb->addTorque(tr.forward() * (-volantDir_horizontalInput * mass * air * 1.5f));
-  if (std::fabs(verticalInput) > 0.1f)
-    rb->addTorque(tr.right() * (verticalInput * mass * air * 1.1f));
+  if (pedal.amount > kAirControlPedal) rb->addTorque(tr.right() * (pedal.axis * mass * air * 1.1f));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -383,17 +363,17 @@ void KoVehicleController::Brakes() {
     return clamp(p, 0, 1);
   };
   if (_vehicleState == isAI) {
-    p = verticalInput;
+    p = pedal.axis;
     c = shareByGear();
   } else if (_vehicleState == isPlayer) {
-    p = std::fabs(verticalInput) < 0.05f ? 0.0f : verticalInput;
+    p = pedal.amount < kPedalDeadZone ? 0.0f : pedal.axis;
     c = automaticGears ? shareByGear() : std::fabs(clamp(p, -1, 0));
   }
   // 3.
   const float sumHandBrake = H * br.vehicleBrakingForce * mass * 2;
   float sumFootBrake = c * br.vehicleBrakingForce * mass;
   // 4. Holding brake of an almost still vehicle with no pedal.
-  const float pedalLimit = _vehicleState == isAI ? 0.05f : 0.5f;
+  const float pedalLimit = _vehicleState == isAI ? kHoldingBrakePedalAI : kHoldingBrakePedalPlayer;
   const bool allGrounded =
       wheelFDIsGrounded && wheelFEIsGrounded && wheelTDIsGrounded && wheelTEIsGrounded;
   if (isDriven() && br.brakingWithLowRpm && allGrounded && std::fabs(p) < pedalLimit &&
@@ -438,13 +418,13 @@ void KoVehicleController::ApplyBrakeInWheels(eng::WheelCollider& wc, bool handBr
   const bool grounded = wc.isGrounded();
   const float stepBrake = br.vehicleBrakingForce * mass * dt * 100;
   // 4. A wheel spinning in the air comes to rest.
-  if (!grounded && std::fabs(rpm) > 0.5f && std::fabs(verticalInput) < 0.05f && wc.motorTorque < 5)
+  if (!grounded && std::fabs(rpm) > 0.5f && pedal.amount < kPedalDeadZone && wc.motorTorque < 5)
     wc.brakeTorque += stepBrake;
   // 5. Parked.
   if (grounded && !isDriven() && br.brakeOnExitingTheVehicle && KMh < 0.5f)
     wc.brakeTorque += stepBrake;
   // 6. Creeping forward with no pedal.
-  if (KMh < 0.5f && std::fabs(verticalInput) < 0.05f && wc.radius > 0 && rpm > 25 / wc.radius)
+  if (KMh < 0.5f && pedal.amount < kPedalDeadZone && wc.radius > 0 && rpm > 25 / wc.radius)
     wc.brakeTorque += dt * br.vehicleBrakingForce * mass * std::fabs(rpm);
 }
 

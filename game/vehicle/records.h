@@ -13,7 +13,7 @@
 #include "engine/core/reflection.h"
 #include "engine/math/key_curve.h"
 #include "engine/math/types.h"
-#include "game/vehicle/gauge_records.h"
+#include "game/dashboard/gauge_records.h"
 
 namespace eng {
 class GameObject;

@@ -1,13 +1,12 @@
-// Component registration of the vehicle subsystem.
+// Component registration of the vehicle subsystem (and of the dashboard it feeds).
 #include "game/vehicle/register_vehicle.h"
 
 #include "engine/core/type_info.h"
-#include "game/vehicle/ko_ai_follow_target_example.h"
+#include "game/dashboard/register_dashboard.h"
+#include "game/vehicle/examples/ko_ai_follow_target_example.h"
+#include "game/vehicle/examples/simple_rute_example.h"
 #include "game/vehicle/ko_vehicle_controller.h"
-#include "game/vehicle/ko_vs_gauges.h"
 #include "game/vehicle/ko_vs_suspension_spring_mesh.h"
-#include "game/vehicle/simple_rute_example.h"
-#include "game/vehicle/velocimetro.h"
 
 namespace game {
 
@@ -16,8 +15,7 @@ void registerVehicleTypes() {
   eng::ComponentRegistry::add<KoAIFollowTargetExample>();
   eng::ComponentRegistry::add<SimpleRuteExample>();
   eng::ComponentRegistry::add<KoVSSuspensionSpringMesh>();
-  eng::ComponentRegistry::add<KoVSGauges>();
-  eng::ComponentRegistry::add<Velocimetro>();
+  registerDashboardTypes();
 }
 
 }  // namespace game

@@ -241,7 +241,7 @@ void KoVehicleController::TireSlips(eng::WheelCollider& wc, const eng::WheelHit&
   if (KMh > static_cast<float>(_vehicleTorque.maxVelocityKMh) && rb)
     a = glm::length(rb->velocity()) * mass * -0.003f * eng::math::sign(xf);
   // 3.
-  float slip = hit.sidewaysSlip * (std::fabs(verticalInput) + std::fabs(volantDir_horizontalInput));
+  float slip = hit.sidewaysSlip * (pedal.amount + std::fabs(volantDir_horizontalInput));
   // 4. Force scale from the spring rate.
   const float c = st.localSurfaceForce * mass * (wc.suspensionSpring.spring * 0.000025f);
   // 5. Lower bound of |slip|.
@@ -250,7 +250,7 @@ void KoVehicleController::TireSlips(eng::WheelCollider& wc, const eng::WheelHit&
   if (wc.brakeTorque > 10) {
     bound = r >= 0 ? std::min(r, std::max(std::fabs(xf * 0.2f), 0.3f)) : 0.0f;
   } else {
-    bound = std::min(r, clamp(verticalInput * 2.5f, -2.5f, 1));
+    bound = std::min(r, clamp(pedal.axis * 2.5f, -2.5f, 1));
     if (bound < 0.1f && a != 0) bound = 0.1f;
   }
   if (std::fabs(slip) < bound) slip = eng::math::sign(slip) * bound;

@@ -172,5 +172,48 @@ TEST_F(GlSceneTest, SunSpotLightShadowAndFogShowWhereExpected) {
   EXPECT_LT(distance(farGround, sc.env.fog.color), 40);
 }
 
+// The quality's pixel light count and anti-aliasing change the picture: the spot light goes
+// when no local light may shade a pixel (the sun stays), and a box edge gets in-between
+// colours with several samples per pixel and none without.
+TEST_F(GlSceneTest, QualityLightCountAndAntiAliasingAreApplied) {
+  auto target = Texture::createRenderTarget(320, 240);
+  TestScene sc(target.get());
+  sc.env.fog.enabled = false;
+  sc.env.shadows.enabled = false;
+  const Vec3 inSpot{-1.8f, 0, -2};
+  PixelImage all = render(sc.cam, sc.items, sc.lights, sc.env);
+  sc.env.quality.pixelLightCount = 0;
+  PixelImage sunOnly = render(sc.cam, sc.items, sc.lights, sc.env);
+  EXPECT_GT(pixelAt(all, sc.cam, inSpot).r, pixelAt(all, sc.cam, inSpot).g + 60);
+  EXPECT_LT(std::abs(pixelAt(sunOnly, sc.cam, inSpot).r - pixelAt(sunOnly, sc.cam, inSpot).g), 25);
+  EXPECT_GT(brightness(pixelAt(sunOnly, sc.cam, {-0.5f, 0.5f, 0.1f})), 100)
+      << "the sun still lights";
+
+  // In-between colours along the box's outline against the background.
+  auto edgeBlends = [](const PixelImage& img) {
+    int blended = 0;
+    for (int y = 0; y < img.height; ++y) {
+      for (int x = 0; x + 1 < img.width; ++x) {
+        const Color32 a = img.at(x, y), b = img.at(x + 1, y);
+        if (a == b) continue;
+        const Color32 c = x + 2 < img.width ? img.at(x + 2, y) : b;
+        if (a != c && b != c) ++blended;  // a step of two changes is a softened edge
+      }
+    }
+    return blended;
+  };
+  sc.items.erase(sc.items.begin());  // the box alone over the flat background
+  sc.cam.clearFlags = ClearFlags::SolidColor;
+  sc.cam.backgroundColor = Color::black;
+  sc.env.quality.pixelLightCount = 8;
+  sc.env.ambient.skyColor = Color::white;
+  sc.lights.clear();
+  sc.env.quality.antiAliasing = 0;
+  const int hard = edgeBlends(render(sc.cam, sc.items, sc.lights, sc.env));
+  sc.env.quality.antiAliasing = 4;
+  const int smooth = edgeBlends(render(sc.cam, sc.items, sc.lights, sc.env));
+  EXPECT_GT(smooth, hard + 20) << "anti-aliased edges blend into the background";
+}
+
 }  // namespace
 }  // namespace eng::test

@@ -8,6 +8,7 @@
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/primitive_mesh.h"
+#include "engine/render/quality_settings.h"
 #include "engine/render/register_render.h"
 #include "engine/render/render_module.h"
 #include "engine/render/sprite_renderer.h"
@@ -69,6 +70,9 @@ class GlOverlayTest : public test::GlFixture {};
 
 TEST_F(GlOverlayTest, OverlayLinesShowThroughGeometryAndSpritesShowTheirTexture) {
   registerRenderTypes();
+  // Colours are compared exactly at one-pixel lines: no anti-aliasing to soften them.
+  const int antiAliasing = QualitySettings::current().antiAliasing;
+  QualitySettings::current().antiAliasing = 0;
   Engine engine;
   RenderModule module(*renderer_, window_.get());
   engine.addModule(&module);
@@ -133,6 +137,7 @@ TEST_F(GlOverlayTest, OverlayLinesShowThroughGeometryAndSpritesShowTheirTexture)
   img = frame();
   EXPECT_EQ(at(img, {-0.5f, 0, -1}), (Color32{51, 51, 51, 255}));
   engine.removeModule(&module);
+  QualitySettings::current().antiAliasing = antiAliasing;
 }
 
 }  // namespace

@@ -8,30 +8,25 @@
 #include <sstream>
 
 #include "engine/app/input_module.h"
-#include "engine/app/register_app.h"
 #include "engine/audio/audio_backend_factory.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_module.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/core.h"
 #include "engine/input/input.h"
+#include "engine/input/onscreen_controls.h"
 #include "engine/physics/physics_module.h"
 #include "engine/physics/rigidbody.h"
 #include "game/scene/ko_scene_controller.h"
-#include "game/scene/register_scene.h"
 #include "game/vehicle/ko_vehicle_controller.h"
-#include "game/vehicle/register_vehicle.h"
+#include "tests/support/game_types.h"
 
 namespace {
 
 class CityBus : public ::testing::Test {
  protected:
   void SetUp() override {
-    eng::Resources::setAssetRoot(std::string(BUS_SOURCE_DIR) + "/assets");
-    eng::registerCoreTypes();
-    eng::registerEngineTypes();
-    game::registerVehicleTypes();
-    game::registerSceneTypes();
+    support::registerGameTypes();
     engine.addModule(&input);
     engine.addModule(&physics);
     engine.addModule(&audio);
@@ -58,7 +53,12 @@ class CityBus : public ::testing::Test {
     eng::Input::releaseAll();
     engine.shutdown();
   }
-  void key(const char* name, bool down) { eng::Input::setVirtualKey(name, down); }
+  void key(const char* name, bool down) {
+    if (down)
+      eng::OnScreenControls::pressKey(name);
+    else
+      eng::OnScreenControls::releaseKey(name);
+  }
   void run(float seconds) {
     for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5f); ++i) {
       engine.frame(1 / 60.0f);
@@ -131,7 +131,7 @@ TEST_F(CityBus, DoesNotTipInAThirtyKilometreTurnAtFullLock) {
 // What the driver hears: the engine loop sounds and rises with the speed within a gear; the
 // horn sounds its whole clip once per press and the request then clears itself.
 TEST_F(CityBus, EngineRisesWithTheRevsAndTheHornSoundsOnce) {
-  eng::AudioSource* engineSound = vehicle->engineSoundAUD.get();
+  eng::AudioSource* engineSound = vehicle->sounds().engine();
   ASSERT_NE(engineSound, nullptr);
   EXPECT_TRUE(engineSound->isPlaying());
   run(2);  // idle: the engine started by itself
@@ -144,7 +144,7 @@ TEST_F(CityBus, EngineRisesWithTheRevsAndTheHornSoundsOnce) {
   EXPECT_GT(engineSound->volume, 0.8f) << "full throttle is loud";
   key("W", false);
 
-  eng::AudioSource* horn = vehicle->hornSoundAUD.get();
+  eng::AudioSource* horn = vehicle->sounds().horn();
   ASSERT_NE(horn, nullptr);
   key("B", true);
   run(0.1f);

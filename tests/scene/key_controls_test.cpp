@@ -1,6 +1,6 @@
 // The key table: the duplicate-key check and what every command key does to the driven
 // vehicle, plus the hand-over of the axis inputs.
-#include "tests/scene/scene_fixture.h"
+#include "tests/support/scene_fixture.h"
 
 namespace game::test {
 namespace {

@@ -6,7 +6,7 @@
 #include "engine/core/resources.h"
 #include "engine/math/mathf.h"
 #include "engine/math/rotation.h"
-#include "tests/scene/scene_fixture.h"
+#include "tests/support/scene_fixture.h"
 
 namespace game::test {
 namespace {

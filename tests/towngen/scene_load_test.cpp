@@ -4,14 +4,12 @@
 
 #include <set>
 
-#include "engine/app/register_app.h"
 #include "engine/core/core.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/physics_module.h"
 #include "engine/physics/terrain.h"
-#include "game/scene/register_scene.h"
-#include "game/vehicle/register_vehicle.h"
+#include "tests/support/game_types.h"
 #include "tests/towngen/towngen_fixture.h"
 
 namespace {
@@ -23,10 +21,7 @@ void collectTypes(const nlohmann::json& o, std::set<std::string>& out) {
 }
 
 TEST(TownScene, LoadsWithoutFaults) {
-  eng::registerCoreTypes();
-  eng::registerEngineTypes();
-  game::registerVehicleTypes();
-  game::registerSceneTypes();
+  support::registerGameTypes();
   std::set<std::string> types;
   const nlohmann::json sceneJson = nlohmann::json::parse(towngentest::cena1().sceneText);
   for (const auto& o : sceneJson.at("objects")) collectTypes(o, types);

@@ -55,12 +55,12 @@ TEST_F(Drivetrain, AutomaticGearboxChoosesByPedalSpeedAndControls) {
       {"no pedal rolling backwards selects reverse", State::isPlayer, CT::windows, 2, 3, -1, 0, -1},
   };
   for (const Case& c : cases) {
-    controller->selectControls = c.controls;
+    v->inputDevice = static_cast<game::InputDevice>(c.controls);
     v->_vehicleState = c.driver;
     v->currentGear = c.gear;
     v->KMh = c.kmh;
     v->mediumRPM = c.rpm;
-    v->verticalInput = c.pedal;
+    v->setPedal(c.pedal);
     v->changinGearsAuto = true;  // no shift sequence from the speed checks
     v->AutomaticGears();
     EXPECT_EQ(v->currentGear, c.expected) << c.what;
@@ -80,7 +80,7 @@ TEST_F(Drivetrain, UpshiftUnderThrottleStartsASequenceEachFrameUntilTheGearChang
   for (; frames < 60 && v->currentGear == 1; ++frames) {
     v->KMh = 49;
     v->mediumRPM = 300;
-    v->verticalInput = 0.5f;
+    v->setPedal(0.5f);
     v->AutomaticGears();
     world.engine.frame(1.0f / 60);
     if (v->currentGear == 2) shiftedAt = frames / 60.0;
@@ -97,7 +97,7 @@ TEST_F(Drivetrain, DownshiftFromThirdAt51KmhTakesHalfAShiftTime) {
   v->changinGearsAuto = false;
   v->KMh = 51;
   v->mediumRPM = 300;
-  v->verticalInput = 0;
+  v->setPedal(0);
   v->AutomaticGears();
   EXPECT_TRUE(v->changinGearsAuto);
   world.run(0.15);
@@ -112,7 +112,7 @@ TEST_F(Drivetrain, ManualShiftCutsDriveTorqueUntilItCompletes) {
   v->ChangeGears(2);
   EXPECT_TRUE(v->changinGears);
   v->theEngineIsRunning = true;
-  v->verticalInput = 1;
+  v->setPedal(1);
   v->KMh = 30;
   eng::WheelCollider* wc = v->wheelAt(0);
   EXPECT_FLOAT_EQ(v->VehicleTorque(*wc, 1), 0);
@@ -137,7 +137,7 @@ TEST_F(Drivetrain, ReverseDrivesBackwardsWithTheRightPedal) {
     v->isBraking = false;
     v->changinGears = false;
     v->KMh = 3;
-    v->verticalInput = c.pedal;
+    v->setPedal(c.pedal);
     v->fixedDeltaTime = 0.02f;
     v->lastKnownTorque = 0;
     float t = 0;
@@ -160,7 +160,7 @@ TEST_F(Drivetrain, SmoothedTorqueAdvancesOncePerDrivenWheel) {
     v->automaticGears = true;
     v->currentGear = 1;
     v->KMh = 10;
-    v->verticalInput = 1;
+    v->setPedal(1);
     v->fixedDeltaTime = 0.02f;
     v->lastKnownTorque = 1;
     v->handBrakeTrue = v->isBraking = v->changinGears = false;
@@ -191,7 +191,7 @@ TEST_F(Drivetrain, NoDriveTorqueWithoutPedalAboveTopSpeedOrForASpinningWheel) {
                {"hand brake", 1, 10, true, false},
                {"foot brake", 1, 10, false, true}};
   for (const Case& c : cases) {
-    v->verticalInput = c.pedal;
+    v->setPedal(c.pedal);
     v->KMh = c.kmh;
     v->handBrakeTrue = c.handBrake;
     v->isBraking = c.braking;

@@ -34,7 +34,7 @@ class Track : public ::testing::Test {
   void place(eng::Vec3 p, eng::Quat rotation) { vehicletest::teleport(*v, p, rotation); }
   // Full throttle until `kmh` (or `limit` seconds); returns the time taken.
   double accelerateTo(float kmh, double limit = 30) {
-    World::throttle(1);
+    world.throttle(1);
     return world.run(limit, [&] { return v->KMh < kmh; });
   }
   World world;
@@ -61,7 +61,7 @@ TEST_F(Track, FullThrottleShiftsUpThroughEveryGearAndTopsOutNear200) {
   int gear = v->currentGear;
   shifts.push_back({gear, v->KMh});  // first gear is chosen while standing (no pedal, m = 0)
   double time100 = -1, t = 0;
-  World::throttle(1);
+  world.throttle(1);
   world.run(45.0, [&] {
     t += 1.0 / 60;
     if (v->currentGear != gear) {
@@ -112,7 +112,7 @@ TEST_F(Track, BrakingFrom100StopsStraightWithinThirtyToFiftyMetres) {
     const float heading = vehicletest::headingDegrees(*v);
     float minUp = 1;
     bool locked = false;
-    World::throttle(-1);
+    world.throttle(-1);
     world.run(15.0, [&] {
       minUp = std::min(minUp, vehicletest::upright(*v));
       // A locked wheel stands still while the vehicle still moves.
@@ -121,7 +121,7 @@ TEST_F(Track, BrakingFrom100StopsStraightWithinThirtyToFiftyMetres) {
           if (std::fabs(h->rpm()) < 1) locked = true;
       return v->KMh > 0.5f;
     });
-    World::throttle(0);
+    world.throttle(0);
     const float metres = glm::length(position() - from);
     EXPECT_GE(metres, c.minMetres) << "ABS " << c.abs;
     EXPECT_LE(metres, c.maxMetres) << "ABS " << c.abs;
@@ -135,7 +135,7 @@ TEST_F(Track, BrakingFrom100StopsStraightWithinThirtyToFiftyMetres) {
 
 TEST_F(Track, ReleasedThrottleCoastsSmoothly) {
   accelerateTo(100);
-  World::throttle(0);
+  world.throttle(0);
   float previous = v->KMh, worstDrop = 0;
   world.run(5.0, [&] {
     worstDrop = std::max(worstDrop, previous - v->KMh);
@@ -148,8 +148,8 @@ TEST_F(Track, ReleasedThrottleCoastsSmoothly) {
 
 TEST_F(Track, FullLockAt40CirclesWithoutSpinningOrTipping) {
   accelerateTo(40);
-  World::throttle(0.3f);
-  World::steer(1);
+  world.throttle(0.3f);
+  world.steer(1);
   int steps = 0, allGrounded = 0;
   float minUp = 1, maxSlide = 0;
   world.run(10.0, [&] {
@@ -169,7 +169,7 @@ TEST_F(Track, FullLockAt40CirclesWithoutSpinningOrTipping) {
 
 TEST_F(Track, SteeringAt100IsLimitedAndDoesNotRoll) {
   accelerateTo(100);
-  World::steer(1);
+  world.steer(1);
   float minUp = 1, angle = 0;
   world.run(3.0, [&] {
     minUp = std::min(minUp, vehicletest::upright(*v));
@@ -204,7 +204,7 @@ TEST_F(Track, DrivesAKilometreStraightUnderFullThrottle) {
   const eng::Vec3 start = position();
   float worst = 0;
   int airborneSteps = 0;
-  World::throttle(1);
+  world.throttle(1);
   world.run(40.0, [&] {
     worst = std::max(worst, std::fabs(position().x - start.x));
     if (v->groundedWheels < 4) ++airborneSteps;
@@ -240,7 +240,7 @@ TEST_F(Track, RampJumpLevelsInTheAirAndLandsOnItsWheels) {
   place({30, 0.3f, 880}, eng::math::identity());
   world.run(1.0);
   accelerateTo(70);
-  World::throttle(0.4f);
+  world.throttle(0.4f);
   bool flew = false, landed = false;
   float worstTilt = 0;
   world.run(12.0, [&] {
@@ -266,9 +266,9 @@ TEST_F(Track, GrassGivesLessGripAndTorqueThanAsphalt) {
   } runs[] = {{{0, 0.3f, 0}}, {{150, 0.3f, -50}}};
   for (Run& r : runs) {
     place(r.at, eng::math::identity());
-    World::throttle(0);
+    world.throttle(0);
     world.run(1.5);
-    World::throttle(1);
+    world.throttle(1);
     world.run(4.0);
     r.kmh = v->KMh;
   }
@@ -300,17 +300,17 @@ TEST_F(Track, TenMinutesOfRoughDrivingStaysFinite) {
   while (t < 600 && finite) {
     const Leg& l = legs[leg++ % (sizeof legs / sizeof legs[0])];
     place(l.start, eng::math::identity());
-    World::throttle(l.throttle);
-    World::steer(l.steer);
+    world.throttle(l.throttle);
+    world.steer(l.steer);
     t += world.run(l.seconds, [&] {
       finite = vehicletest::allFinite(*v);
       return finite;
     });
     // Alternate hand brake stops between legs.
-    World::holdKey("Space", true);
-    World::throttle(0);
+    world.holdKey("Space", true);
+    world.throttle(0);
     t += world.run(1.0, [&] { return finite = vehicletest::allFinite(*v); });
-    World::holdKey("Space", false);
+    world.holdKey("Space", false);
   }
   EXPECT_TRUE(finite) << "at t = " << t;
   EXPECT_GE(t, 600);

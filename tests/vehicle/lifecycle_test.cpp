@@ -105,7 +105,7 @@ TEST_F(Lifecycle, SetUpPreparesBodyWheelsDoorsAndState) {
   EXPECT_FLOAT_EQ(v->currentFuelLiters, 50);
   EXPECT_TRUE(v->youCanCall);
   EXPECT_FALSE(v->theEngineIsRunning);
-  EXPECT_FALSE(v->enableSkidMarksOnStart);  // no skid-mark shader
+  EXPECT_FALSE(v->skidMarks().enabled());  // no skid-mark shader
   ASSERT_EQ(v->doorPosition.size(), 1u);
   EXPECT_EQ(v->doorPosition[0]->transform().parent(), &v->gameObject()->transform());
   // Wheels aligned about the centre of mass: no warning, assistant kept.
@@ -168,7 +168,7 @@ TEST_F(Lifecycle, InfiniteTankWithNoStartingFuelStillStartsByThrottle) {
   v->_fuel.startingFuel = 0;
   world.run(0.1);
   v->EnterInVehicle(true);
-  v->verticalInput = 1;
+  v->setPedal(1);
   world.run(2.0);
   EXPECT_TRUE(v->theEngineIsRunning);
   EXPECT_FLOAT_EQ(v->currentFuelLiters, 50);
@@ -223,7 +223,7 @@ TEST_F(Lifecycle, ControlStateTable) {
   v->EnterInVehicle(false);
   EXPECT_TRUE(v->automaticGears);
   EXPECT_FALSE(v->handBrakeTrue);
-  EXPECT_TRUE(v->handBrakeSoundWasPlayed);
+  EXPECT_TRUE(v->sounds().handBrakeClickPlayed());
 }
 
 TEST_F(Lifecycle, EngineStartsByThrottleAboveTheDriversThreshold) {
@@ -237,7 +237,7 @@ TEST_F(Lifecycle, EngineStartsByThrottleAboveTheDriversThreshold) {
     KoVehicleController* v = vehicle({0, 0.3f, 0}, "StartCar");
     world.run(0.1);
     v->EnterInVehicle(c.player);
-    v->verticalInput = c.throttle;
+    v->setPedal(c.throttle);
     world.run(1.4);  // delayToStartTheEngine is 1.5 s
     EXPECT_FALSE(v->theEngineIsRunning) << c.throttle;
     EXPECT_EQ(v->youCanCall, !c.starts) << c.throttle;
@@ -274,7 +274,7 @@ TEST_F(Lifecycle, EmptyTankStopsTheEngineAndPreventsAStart) {
   world.run(0.5);
   EXPECT_FALSE(v->theEngineIsRunning);
   EXPECT_FLOAT_EQ(v->currentFuelLiters, 0);
-  v->verticalInput = 1;
+  v->setPedal(1);
   world.run(3);
   EXPECT_FALSE(v->theEngineIsRunning);
 }
@@ -402,14 +402,14 @@ TEST_F(Lifecycle, SetUpMakesOneAudioSourcePerClipThatIsSet) {
     EXPECT_FLOAT_EQ(src->spatialBlend, 1) << c.object;
     EXPECT_FLOAT_EQ(src->dopplerLevel, 0) << c.object;
   }
-  EXPECT_EQ(v->engineSoundAUD.get(),
+  EXPECT_EQ(v->sounds().engine(),
             v->gameObject()->find("Sound of engine")->getComponent<eng::AudioSource>());
   EXPECT_EQ(v->gameObject()->find("Sound of wind"), nullptr);  // no clip, no source
-  ASSERT_EQ(v->groundSoundsAUD.size(), 2u);
-  EXPECT_FALSE(v->groundSoundsAUD[0]);
-  EXPECT_TRUE(v->groundSoundsAUD[1]);
+  ASSERT_EQ(v->sounds().groundSources().size(), 2u);
+  EXPECT_FALSE(v->sounds().groundSources()[0]);
+  EXPECT_TRUE(v->sounds().groundSources()[1]);
   // Wheel knock thresholds from the wheel radius.
-  EXPECT_NEAR(v->sensImpactFR, (0.25f - 0.175f) * 0.38f * 2.65f, 1e-5);
+  EXPECT_NEAR(v->sounds().wheelKnockThreshold(0), (0.25f - 0.175f) * 0.38f * 2.65f, 1e-5);
 }
 
 TEST_F(Lifecycle, DriverFigureShowsExactlyWhileTheVehicleIsDriven) {

@@ -80,7 +80,7 @@ TEST_F(PhysicsStep, BrakeTorqueByPedalHandBrakeHoldingBrakeAndABS) {
     v->currentGear = 1;
     v->KMh = c.kmh;
     v->mediumRPM = c.rpm;
-    v->verticalInput = c.pedal;
+    v->setPedal(c.pedal);
     v->_brakes.ABS = c.abs;
     v->handBrakeTrue = c.handBrake;
     v->wheelAt(0)->brakeTorque = 0;
@@ -94,7 +94,7 @@ TEST_F(PhysicsStep, BrakeTorqueByPedalHandBrakeHoldingBrakeAndABS) {
 TEST_F(PhysicsStep, ParkedVehicleBrakesItsHandBrakeWheels) {
   // Nobody drives and automatic gears: the hand brake set on leaving holds the wheels.
   v->handBrakeTrue = true;
-  v->verticalInput = 0;
+  v->setPedal(0);
   v->KMh = 0;
   for (auto& h : v->wheelColliderList) h->brakeTorque = 0;
   v->Brakes();
@@ -175,7 +175,7 @@ TEST_F(PhysicsStep, OverSpeedTireDragOpposesTheDirectionOfTravel) {
   for (const Case& c : cases) {
     body().setVelocity(v->gameObject()->transform().forward() * c.speed);
     v->KMh = std::fabs(c.speed) * 3.6f;  // above the 200 km/h top speed
-    v->verticalInput = 0;
+    v->setPedal(0);
     wc->brakeTorque = 0;  // rolling freely: the slip is raised to its lower bound
     v->TireSlips(*wc, hit);
     EXPECT_EQ(v->tireFO.y > 0 ? 1.0f : -1.0f, c.sign) << c.speed;
@@ -229,7 +229,7 @@ TEST_F(PhysicsStep, ABSBrakesTheBodyAndRampsWithBrakeSlowly) {
     v->mediumRPM = 400;
     v->currentGear = 3;
     v->automaticGears = true;
-    v->verticalInput = -1;
+    v->setPedal(-1);
     v->absLerpFactor = 0;
     v->_brakes.brakeSlowly = c.slowly;
     v->fixedUpdate();
@@ -258,7 +258,7 @@ TEST_F(PhysicsStep, AirborneVehicleLevelsRollsWithSteeringAndPitchesWithThrottle
     vehicletest::teleport(*v, {0, 40, 0}, eng::math::identity());
     for (int i = 0; i < 10; ++i) {
       v->horizontalInput = c.steer;
-      v->verticalInput = c.throttle;
+      v->setPedal(c.throttle);
       world.engine.frame(1.0f / 60);
     }
     const float turn = glm::dot(body().angularVelocity(), t.transformDirection(c.axis));
@@ -266,7 +266,8 @@ TEST_F(PhysicsStep, AirborneVehicleLevelsRollsWithSteeringAndPitchesWithThrottle
   }
   // No input: the tilt is taken out.
   vehicletest::teleport(*v, {0, 60, 0}, eng::math::fromEuler({0, 0, 15}));
-  v->horizontalInput = v->verticalInput = 0;
+  v->horizontalInput = 0;
+  v->setPedal(0);
   world.run(1.5);
   EXPECT_GT(vehicletest::upright(*v), std::cos(15 * eng::math::kDeg2Rad) + 0.01f);
 }

@@ -17,9 +17,9 @@ TEST(VehicleRecords, NewVehicleHoldsTheDocumentedDefaults) {
   EXPECT_TRUE(v.automaticGears);
   EXPECT_EQ(v._groundDetection, KoVehicleController::All);
   EXPECT_FLOAT_EQ(v.pitchAUDforRPM, 1);
-  EXPECT_FLOAT_EQ(v.speedLerpSound, 5);
-  EXPECT_EQ(v.CacheSize, 2400);
-  EXPECT_TRUE(v.currentIndexes.empty());
+  EXPECT_FLOAT_EQ(v.sounds().engineLerpRate(), 5);
+  EXPECT_EQ(v.skidMarks().cacheSize(), 2400);
+  EXPECT_TRUE(v.skidMarks().meshIndexes().empty());
   EXPECT_EQ(v._vehicleState, KoVehicleController::isNull);
   EXPECT_EQ(v.currentGear, 0);
   // A new vehicle drives with 7 gears, 200 km/h, 2000 kg and an infinite 50-litre tank.

@@ -1,101 +1,33 @@
 // Shared set-up of the vehicle tests (see header).
 #include "tests/vehicle/vehicle_fixture.h"
 
-#include <bitset>
 #include <cmath>
 #include <vector>
 
-#include "engine/app/input_module.h"
-#include "engine/audio/audio_listener.h"
-#include "engine/audio/audio_module.h"
-#include "engine/audio/null_audio_backend.h"
-#include "engine/audio/register_audio.h"
 #include "engine/input/input.h"
 #include "engine/input/scripted_input_backend.h"
 #include "engine/math/rotation.h"
-#include "engine/physics/physics_module.h"
-#include "engine/physics/register_physics.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/wheel_collider.h"
-#include "engine/render/register_render.h"
-#include "game/scene/register_scene.h"
 #include "game/vehicle/ko_vehicle_controller.h"
-#include "game/vehicle/register_vehicle.h"
+#include "tests/support/game_types.h"
 
 namespace vehicletest {
 
-namespace {
-
-// The keyboard of the tests: keys held by name, named axes forced to values.
-class TestKeyboard : public eng::InputBackend {
- public:
-  void sample(double, float, eng::InputSample& out) override {
-    out = eng::InputSample{};
-    out.keysHeld = held;
-    out.keysPressed = held & ~previous;
-    previous = held;
-    out.axisOverrides = overrides;
-  }
-  void setAxis(const std::string& axis, float value) {
-    for (auto& o : overrides)
-      if (o.axis == axis) {
-        o.value = value;
-        return;
-      }
-    overrides.push_back({axis, value});
-  }
-  std::bitset<eng::kKeyCodeCount> held, previous;
-  std::vector<eng::AxisOverride> overrides;
-};
-
-TestKeyboard& keyboard() {
-  static TestKeyboard k;
-  return k;
-}
-
-}  // namespace
-
 void registerAll() {
-  static bool done = false;
-  if (!done) {
-    done = true;
-    eng::SceneLoader::registerResourceLoaders();
-    eng::registerPhysicsTypes();
-    eng::registerRenderTypes();
-    eng::registerAudioTypes();
-    game::registerVehicleTypes();
-    game::registerSceneTypes();
-  }
-  eng::Resources::setAssetRoot(std::string(BUS_SOURCE_DIR) + "/assets");
+  support::registerGameTypes();
 }
 
 struct World::Modules {
-  eng::InputModule input;
-  eng::PhysicsModule physics;
   eng::ScriptedInputBackend script;
-  eng::AudioModule audio{std::make_unique<eng::NullAudioBackend>()};
 };
 
-World::World(const char* sceneName) : modules_(std::make_unique<Modules>()) {
-  registerAll();
-  eng::Random::seed(7);
-  eng::Input::reset();
-  keyboard() = TestKeyboard{};
-  eng::Input::setBackend(&keyboard());
-  engine.addModule(&modules_->input);
-  engine.addModule(&modules_->physics);
-  engine.addModule(&modules_->audio);
-  engine.newScene(sceneName);
-}
+World::World(const char* sceneName)
+    : base_(sceneName, support::WorldModules{.input = true, .audio = true, .randomSeed = 7}),
+      engine(base_.engine),
+      modules_(std::make_unique<Modules>()) {}
 
-World::~World() {
-  engine.newScene("Empty");
-  engine.removeModule(&modules_->audio);
-  engine.removeModule(&modules_->physics);
-  engine.removeModule(&modules_->input);
-  eng::Input::reset();
-  eng::AudioListener::resetGlobals();
-}
+World::~World() = default;
 
 bool World::load(const std::string& sceneName) {
   return engine.loadSceneNow(sceneName);
@@ -146,21 +78,20 @@ bool World::playInput(const std::string& timelineFile) {
 }
 
 void World::throttle(float vertical) {
-  keyboard().setAxis("Vertical", vertical);
+  base_.keyboard.setAxis("Vertical", vertical);
 }
 void World::steer(float horizontal) {
-  keyboard().setAxis("Horizontal", horizontal);
+  base_.keyboard.setAxis("Horizontal", horizontal);
 }
 
 void World::holdKey(const char* keyName, bool down) {
   eng::KeyCode k;
   if (!eng::keyCodeFromName(keyName, k)) return;
-  keyboard().held.set(eng::keyIndex(k), down);
+  base_.keyboard.hold(k, down);
 }
 
 void World::releaseInputs() {
-  keyboard().overrides.clear();
-  keyboard().held.reset();
+  base_.keyboard.releaseAll();
 }
 
 float speedKmh(const game::KoVehicleController& v) {

@@ -1,13 +1,14 @@
 #pragma once
-// Shared set-up of the vehicle tests: engine types registered once, an engine with the physics
-// module and an input pass, ground boxes, the test vehicle from its template, and driving by
-// the named input axes the scene controller reads.
+// Shared set-up of the vehicle tests on the common test support (tests/support): ground boxes,
+// the test vehicle from its template, and driving by the named input axes the scene
+// controller reads.
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "engine/core/core.h"
 #include "engine/math/types.h"
+#include "tests/support/engine_world.h"
 
 namespace eng {
 class PhysicsModule;
@@ -21,7 +22,7 @@ class KoSceneController;
 
 namespace vehicletest {
 
-// Registers engine, scene-control and vehicle types and points resources at assets/.
+// Registers every engine and game type and points resources at assets/.
 void registerAll();
 
 class World {
@@ -48,14 +49,21 @@ class World {
   double run(double seconds, const std::function<bool()>& each = {});
 
   // Player inputs through the named axes (what the keyboard would give).
-  static void throttle(float vertical);
-  static void steer(float horizontal);
-  static void holdKey(const char* keyName, bool down);
-  static void releaseInputs();
+  void throttle(float vertical);
+  void steer(float horizontal);
+  void holdKey(const char* keyName, bool down);
+  void releaseInputs();
   // Plays an input timeline file (keys and axes by game time) instead of the test keyboard.
   bool playInput(const std::string& timelineFile);
 
-  eng::Engine engine;
+  // The world's keyboard (the default input backend).
+  support::ScriptedKeyboard& keyboard() { return base_.keyboard; }
+
+ private:
+  support::EngineWorld base_;
+
+ public:
+  eng::Engine& engine;
 
  private:
   struct Modules;

@@ -14,10 +14,10 @@
 #include "engine/physics/terrain_collider.h"
 #include "engine/physics/wheel_collider.h"
 #include "game/scene/ko_scene_controller.h"
-#include "game/vehicle/ko_ai_follow_target_example.h"
+#include "game/vehicle/examples/ko_ai_follow_target_example.h"
+#include "game/vehicle/examples/simple_rute_example.h"
 #include "game/vehicle/ko_vehicle_controller.h"
 #include "game/vehicle/ko_vs_suspension_spring_mesh.h"
-#include "game/vehicle/simple_rute_example.h"
 #include "game/vehicle/vehicle_telemetry.h"
 #include "tests/vehicle/vehicle_fixture.h"
 

@@ -50,6 +50,10 @@ GlRenderer::~GlRenderer() {
   GLuint tex[] = {white_, black_, flatNormal_, shadowTex_};
   glDeleteTextures(4, tex);
   if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+  if (msaaFbo_) {
+    glDeleteFramebuffers(1, &msaaFbo_);
+    glDeleteRenderbuffers(2, msaaBuffers_);
+  }
   GLuint vaos[] = {emptyVao_, uiVao_};
   glDeleteVertexArrays(2, vaos);
   GLuint bufs[] = {uiVbo_, uiIbo_};
@@ -168,10 +172,11 @@ int GlRenderer::findShadowLight(std::span<const RenderLight> lights,
 
 void GlRenderer::renderShadowMap(const RenderCamera& cam, float aspect, const RenderLight& sun,
                                  std::span<const DrawItem> items, const ShadowSettings& s) {
-  // One tile per cascade in a single depth texture: 1 × 1, 2 × 1 or 2 × 2 tiles.
+  // One tile per cascade in a single depth texture of `resolution` texels: 1 × 1, 2 × 1 or
+  // 2 × 2 tiles.
   const int count = ShadowFitter::cascadeCount(s);
-  const int tile = std::clamp(s.resolution, 256, count > 1 ? 4096 : 8192);
   const int cols = count > 1 ? 2 : 1, rows = count > 2 ? 2 : 1;
+  const int tile = std::clamp(s.resolution, 256, kMaxShadowAtlas) / cols;
   const int w = tile * cols, h = tile * rows;
   if (w != shadowWidth_ || h != shadowHeight_) {
     if (!shadowTex_) glGenTextures(1, &shadowTex_);
@@ -194,6 +199,22 @@ void GlRenderer::renderShadowMap(const RenderCamera& cam, float aspect, const Re
   }
   cascades_ = ShadowFitter::fitCascades(cam, aspect, sun.direction, s, tile);
 
+  // The casters of this view, once: their world bounds serve every cascade.
+  casters_.clear();
+  const uint32_t mask = sun.cullingMask & cam.cullingMask;
+  const float casterDistance = s.casterDistance > 0.0f ? s.casterDistance : s.distance;
+  for (size_t i = 0; i < items.size(); ++i) {
+    const DrawItem& it = items[i];
+    if (!it.castShadows || it.billboard || it.overlay || !it.mesh || !it.material) continue;
+    if (it.layer < 0 || it.layer >= kRenderLayerCount || (mask & (1u << it.layer)) == 0) continue;
+    if (it.material->blendMode() != BlendMode::Opaque) continue;
+    if (!it.material->shader()->desc().lit) continue;
+    if (it.mesh->topology() != MeshTopology::Triangles) continue;
+    const Bounds wb = it.mesh->bounds().transformed(it.model);
+    if (wb.sqrDistance(cam.position) > casterDistance * casterDistance) continue;
+    casters_.push_back({static_cast<int>(i), 0.0f, wb});
+  }
+
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
   glDisable(GL_SCISSOR_TEST);
   glViewport(0, 0, w, h);
@@ -207,7 +228,6 @@ void GlRenderer::renderShadowMap(const RenderCamera& cam, float aspect, const Re
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 2.0f);
   shadow_.use();
-  const uint32_t mask = sun.cullingMask & cam.cullingMask;
   for (int c = 0; c < cascades_.count; ++c) {
     const int tx = (c % cols) * tile, ty = (c / cols) * tile;
     cascadeRects_[c] = Vec4(static_cast<float>(tx) / w, static_cast<float>(ty) / h,
@@ -215,15 +235,14 @@ void GlRenderer::renderShadowMap(const RenderCamera& cam, float aspect, const Re
     glViewport(tx, ty, tile, tile);
     const ShadowFit& fit = cascades_.fits[c];
     const Frustum lightFrustum = Frustum::fromViewProjection(fit.viewProjection);
+    // A caster smaller than a texel of this cascade leaves no visible mark in it.
+    const float minSize = fit.texelSize;
     shadow_.set("uViewProj", fit.viewProjection);
-    for (const DrawItem& it : items) {
-      if (!it.castShadows || it.billboard || !it.mesh || !it.material) continue;
-      if (it.layer < 0 || it.layer >= kRenderLayerCount || (mask & (1u << it.layer)) == 0) continue;
-      if (it.material->blendMode() != BlendMode::Opaque) continue;
-      if (!it.material->shader()->desc().lit) continue;
-      if (it.mesh->topology() != MeshTopology::Triangles) continue;
-      Bounds wb = it.mesh->bounds().transformed(it.model);
+    for (const Visible& v : casters_) {
+      const Bounds& wb = v.bounds;
+      if (2.0f * std::max({wb.extents.x, wb.extents.y, wb.extents.z}) < minSize) continue;
       if (!lightFrustum.intersects(wb)) continue;
+      const DrawItem& it = items[static_cast<size_t>(v.item)];
       bool uploaded = false;
       const GlMesh* gm = meshes_.get(*it.mesh, uploaded);
       if (uploaded) ++stats_.meshUploads;
@@ -235,6 +254,9 @@ void GlRenderer::renderShadowMap(const RenderCamera& cam, float aspect, const Re
       glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(sm.indexCount), GL_UNSIGNED_INT,
                      reinterpret_cast<void*>(static_cast<uintptr_t>(sm.firstIndex) * 4));
       ++stats_.shadowCasters;
+      ++stats_.shadowDrawCalls;
+      ++stats_.drawCalls;
+      stats_.shadowTriangles += static_cast<int>(sm.indexCount / 3);
     }
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
@@ -362,7 +384,7 @@ void GlRenderer::drawItem(const DrawItem& item, const Bounds& bounds, const View
   int shadowSlot = -1;
   if (sd.lit) {
     LightSelection sel;
-    LightSelector::select(vs.lights, bounds, item.layer, sel);
+    LightSelector::select(vs.lights, bounds, item.layer, sel, vs.pixelLightCount);
     Vec4 pos[kMaxLightsPerDraw], col[kMaxLightsPerDraw], spot[kMaxLightsPerDraw];
     for (int i = 0; i < sel.count; ++i) {
       const RenderLight& l = vs.lights[static_cast<size_t>(sel.indices[i])];
@@ -464,10 +486,46 @@ void GlRenderer::drawSky(const RenderCamera& cam, const Mat4& viewProj,
   (void)cam;
 }
 
+bool GlRenderer::ensureMultisample(int width, int height, const RenderQuality& q) {
+  if (q.antiAliasing < 2) return false;
+  if (maxSamples_ == 0) {
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
+    maxSamples_ = std::max(maxSamples_, 1);
+  }
+  const int samples = std::min(q.antiAliasing, maxSamples_);
+  if (samples < 2) return false;
+  if (msaaFbo_ && msaaWidth_ == width && msaaHeight_ == height && msaaSamples_ == samples)
+    return true;
+  if (!msaaFbo_) {
+    glGenFramebuffers(1, &msaaFbo_);
+    glGenRenderbuffers(2, msaaBuffers_);
+  }
+  glBindRenderbuffer(GL_RENDERBUFFER, msaaBuffers_[0]);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+  glBindRenderbuffer(GL_RENDERBUFFER, msaaBuffers_[1]);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
+  glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaBuffers_[0]);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaBuffers_[1]);
+  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  msaaWidth_ = width;
+  msaaHeight_ = height;
+  msaaSamples_ = samples;
+  if (!complete) {
+    Log::warning("Renderer: no " + std::to_string(samples) +
+                 "-sample buffer on this driver; drawing without anti-aliasing");
+    maxSamples_ = 1;
+    return false;
+  }
+  return true;
+}
+
 void GlRenderer::renderView(const RenderCamera& cam, std::span<const DrawItem> items,
                             std::span<const RenderLight> lights, const RenderEnvironment& env) {
   ++stats_.views;
   stats_.itemsSubmitted += static_cast<int>(items.size());
+  textures_.setSizeLimit(env.quality.textureLimit);
   GLuint fbo = 0;
   int tw = 0, th = 0;
   if (!bindTarget(cam.target, fbo, tw, th)) return;
@@ -506,6 +564,16 @@ void GlRenderer::renderView(const RenderCamera& cam, std::span<const DrawItem> i
 
   GLuint drawFbo = fbo;
   int dx = vx, dy = vy;
+  // Anti-aliasing draws into a multisampled buffer that is resolved onto the destination. A
+  // camera that keeps what is drawn below it (depth-only or no clear) draws directly: a
+  // multisampled buffer cannot be filled from a single-sampled one.
+  const bool keepsBelow =
+      cam.clearFlags == ClearFlags::DepthOnly || cam.clearFlags == ClearFlags::Nothing;
+  const bool multisampled = !cam.bloom && !keepsBelow && ensureMultisample(vw, vh, env.quality);
+  if (multisampled) {
+    drawFbo = msaaFbo_;
+    dx = dy = 0;
+  }
   if (cam.bloom) {
     bloom_.beginScene(vw, vh);
     drawFbo = bloom_.sceneFramebuffer();
@@ -542,7 +610,7 @@ void GlRenderer::renderView(const RenderCamera& cam, std::span<const DrawItem> i
   glFrontFace(GL_CW);
   glCullFace(GL_BACK);
   setViewUniforms(cam, viewProj, env, shadowLight >= 0);
-  const ViewState vs{&cam, lights, shadowLight};
+  const ViewState vs{&cam, lights, shadowLight, env.quality.pixelLightCount};
 
   // Opaque front to back, so that hidden pixels are rejected early.
   // Equal depths keep the submission order (the layers of a world-space canvas).
@@ -573,6 +641,13 @@ void GlRenderer::renderView(const RenderCamera& cam, std::span<const DrawItem> i
   glDisable(GL_BLEND);
   glBindVertexArray(0);
   if (cam.bloom) bloom_.finish(fbo, vx, vy, vw, vh, env.bloom, emptyVao_);
+  if (multisampled) {
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
+    glBlitFramebuffer(0, 0, vw, vh, vx, vy, vx + vw, vy + vh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  }
   glDisable(GL_SCISSOR_TEST);
 }
 

@@ -43,10 +43,15 @@ class GlRenderer final : public Renderer {
   struct ViewState {
     const RenderCamera* camera;
     std::span<const RenderLight> lights;
-    int shadowLight;  // index into lights, -1 for none
+    int shadowLight;      // index into lights, -1 for none
+    int pixelLightCount;  // spot and point lights per object
   };
+  static constexpr int kMaxShadowAtlas = 4096;  // texels per side (64 MiB of depth)
 
   void releaseDeadResources();
+  // The multisampled buffer of a camera pass at the quality's sample count; false when the
+  // quality asks for none or the driver has none.
+  bool ensureMultisample(int width, int height, const RenderQuality& quality);
   GLuint textureId(const Texture* t, GLuint fallback);
   bool bindTarget(const Texture* target, GLuint& fbo, int& w, int& h);
   int findShadowLight(std::span<const RenderLight> lights, const ShadowSettings& s) const;
@@ -75,11 +80,16 @@ class GlRenderer final : public Renderer {
   GLuint uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;
   GLuint shadowTex_ = 0, shadowFbo_ = 0;
   int shadowWidth_ = 0, shadowHeight_ = 0;  // the cascade atlas, texels
+  GLuint msaaFbo_ = 0;
+  GLuint msaaBuffers_[2] = {0, 0};  // colour, depth
+  int msaaWidth_ = 0, msaaHeight_ = 0, msaaSamples_ = 0;
+  GLint maxSamples_ = 0;  // 0 until asked
   ShadowCascades cascades_;
   Vec4 cascadeRects_[ShadowCascades::kMax];  // atlas uv rectangle of each cascade (x0, y0, x1, y1)
   std::vector<Visible> visible_;
   std::vector<Visible> transparent_;
   std::vector<Visible> overlay_;
+  std::vector<Visible> casters_;  // shadow casters of the current view
   std::vector<uint64_t> released_;
 };
 

@@ -22,8 +22,44 @@ const GlTexture& GlTextureCache::get(const Texture& t, bool& uploaded) {
   return g;
 }
 
+void GlTextureCache::setSizeLimit(int limit) {
+  limit = std::clamp(limit, 0, 3);
+  if (limit == sizeLimit_) return;
+  sizeLimit_ = limit;
+  for (auto& [id, g] : textures_) g.revision = 0;
+}
+
+namespace {
+// Halves an RGBA8 image (box filter over 2 × 2 texels) into `out`.
+void halve(const uint32_t* in, int w, int h, std::vector<uint32_t>& out) {
+  const int hw = w / 2, hh = h / 2;
+  std::vector<uint32_t> next(static_cast<size_t>(hw) * hh);
+  for (int y = 0; y < hh; ++y) {
+    for (int x = 0; x < hw; ++x) {
+      const uint32_t p[4] = {in[(2 * y) * w + 2 * x], in[(2 * y) * w + 2 * x + 1],
+                             in[(2 * y + 1) * w + 2 * x], in[(2 * y + 1) * w + 2 * x + 1]};
+      uint32_t v = 0;
+      for (int c = 0; c < 4; ++c) {
+        uint32_t sum = 2;
+        for (uint32_t q : p) sum += (q >> (8 * c)) & 0xffu;
+        v |= (sum / 4) << (8 * c);
+      }
+      next[static_cast<size_t>(y) * hw + x] = v;
+    }
+  }
+  out.swap(next);
+}
+}  // namespace
+
 void GlTextureCache::upload(const Texture& t, GlTexture& g) {
-  const bool sizeChanged = g.width != t.width() || g.height != t.height();
+  // Halvings under the size limit: mipmapped textures only (interface art stays sharp).
+  int halvings = 0;
+  if (!t.isRenderTarget() && t.mipmaps()) {
+    while (halvings < sizeLimit_ && (t.width() >> (halvings + 1)) >= 4 &&
+           (t.height() >> (halvings + 1)) >= 4)
+      ++halvings;
+  }
+  const bool sizeChanged = g.width != t.width() || g.height != t.height() || g.halvings != halvings;
   if (t.isRenderTarget() && sizeChanged) destroy(g);
   if (!g.texture) glGenTextures(1, &g.texture);
   glBindTexture(GL_TEXTURE_2D, g.texture);
@@ -47,12 +83,19 @@ void GlTextureCache::upload(const Texture& t, GlTexture& g) {
     }
   } else {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    const void* pixels = t.pixels32().data();
+    int w = t.width(), h = t.height();
+    for (int i = 0; i < halvings; ++i) {
+      halve(i == 0 ? reinterpret_cast<const uint32_t*>(t.pixels32().data()) : staging_.data(), w, h,
+            staging_);
+      w /= 2;
+      h /= 2;
+      pixels = staging_.data();
+    }
     if (sizeChanged) {
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width(), t.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                   t.pixels32().data());
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
     } else {
-      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t.width(), t.height(), GL_RGBA, GL_UNSIGNED_BYTE,
-                      t.pixels32().data());
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
     }
     if (t.mipmaps()) glGenerateMipmap(GL_TEXTURE_2D);
   }
@@ -75,6 +118,7 @@ void GlTextureCache::upload(const Texture& t, GlTexture& g) {
   }
   g.width = t.width();
   g.height = t.height();
+  g.halvings = halvings;
 }
 
 void GlTextureCache::destroy(GlTexture& g) {

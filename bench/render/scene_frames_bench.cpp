@@ -1,0 +1,182 @@
+// Whole-scene drawing cost: loads a scene with the game's types (CENA1 by default, the city bus
+// at the terminal), renders N frames through the OpenGL renderer into an offscreen window and
+// prints the frame time (GL work finished each frame) and the renderer's counters: draw calls of
+// the camera and interface passes, shadow-map draws, triangles.
+//
+//   bench_render_scene [--scene NAME] [--frames N] [--warmup N] [--width W] [--height H]
+//                      [--quality LEVEL] [--aa SAMPLES]
+//
+// It draws with SDL's offscreen video driver unless SDL_VIDEODRIVER names another one. The
+// frame time is the wall time of one whole engine frame (physics, scripts, UI, drawing) with
+// glFinish at its end, so that a software rasteriser's queued work is counted in the frame
+// that queued it.
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/anim/anim_module.h"
+#include "engine/app/register_app.h"
+#include "engine/audio/audio_backend_factory.h"
+#include "engine/audio/audio_module.h"
+#include "engine/core/core.h"
+#include "engine/physics/physics_module.h"
+#include "engine/render/quality_settings.h"
+#include "engine/render/render_module.h"
+#include "engine/render/renderer.h"
+#include "engine/render/window.h"
+#include "engine/ui/ui_module.h"
+#include "game/scene/register_scene.h"
+#include "game/vehicle/register_vehicle.h"
+
+namespace {
+
+struct Options {
+  std::string scene = "CENA1";
+  int frames = 60;
+  int warmup = 10;
+  int width = 1280;
+  int height = 720;
+  int quality = -1;  // -1: the default level
+  int aa = -1;       // -1: the level's anti-aliasing
+};
+
+bool parse(int argc, char** argv, Options& o) {
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto next = [&](int& out) {
+      if (i + 1 >= argc) return false;
+      out = std::atoi(argv[++i]);
+      return true;
+    };
+    bool ok = true;
+    if (a == "--scene" && i + 1 < argc) {
+      o.scene = argv[++i];
+    } else if (a == "--frames") {
+      ok = next(o.frames);
+    } else if (a == "--warmup") {
+      ok = next(o.warmup);
+    } else if (a == "--width") {
+      ok = next(o.width);
+    } else if (a == "--height") {
+      ok = next(o.height);
+    } else if (a == "--quality") {
+      ok = next(o.quality);
+    } else if (a == "--aa") {
+      ok = next(o.aa);
+    } else {
+      ok = false;
+    }
+    if (!ok) {
+      std::fprintf(stderr,
+                   "usage: bench_render_scene [--scene NAME] [--frames N] [--warmup N] "
+                   "[--width W] [--height H] [--quality LEVEL] [--aa SAMPLES]\n");
+      return false;
+    }
+  }
+  o.frames = std::max(o.frames, 1);
+  o.warmup = std::max(o.warmup, 0);
+  return true;
+}
+
+// The same program builds against earlier versions of the renderer (to measure before and
+// after side by side), whose counters left the shadow maps' draws out of `drawCalls` and counted
+// them as casters (one draw per caster per cascade).
+template <class Stats>
+int shadowDraws(const Stats& s) {
+  if constexpr (requires { s.shadowDrawCalls; }) {
+    return s.shadowDrawCalls;
+  } else {
+    return s.shadowCasters;
+  }
+}
+template <class Stats>
+int allDraws(const Stats& s) {
+  if constexpr (requires { s.shadowDrawCalls; }) {
+    return s.drawCalls;
+  } else {
+    return s.drawCalls + s.shadowCasters;
+  }
+}
+
+double percentile(std::vector<double> v, double p) {
+  std::sort(v.begin(), v.end());
+  return v[static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5)];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options opt;
+  if (!parse(argc, argv, opt)) return 2;
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  eng::Log::setPrintLevel(eng::LogLevel::Error);
+  eng::Resources::setAssetRoot(std::string(BUS_SOURCE_DIR) + "/assets");
+  eng::registerCoreTypes();
+  eng::registerEngineTypes();
+  game::registerVehicleTypes();
+  game::registerSceneTypes();
+  if (opt.quality >= 0) eng::QualitySettings::setQualityLevel(opt.quality);
+  if (opt.aa >= 0) eng::QualitySettings::current().antiAliasing = opt.aa;
+
+  eng::WindowSettings ws;
+  ws.title = "bench";
+  ws.width = opt.width;
+  ws.height = opt.height;
+  ws.vSyncCount = 0;
+  auto window = eng::Window::create(ws);
+  if (!window) return 1;
+  auto renderer = eng::createGlRenderer(*window);
+  if (!renderer) return 1;
+
+  {
+    eng::Engine engine;
+    eng::PhysicsModule physics;
+    eng::UiModule ui;
+    eng::AnimModule anim;
+    eng::AudioModule audio(eng::createAudioBackend(eng::AudioBackendChoice::Null));
+    eng::RenderModule render(*renderer, window.get());
+    for (eng::EngineModule* m :
+         std::initializer_list<eng::EngineModule*>{&physics, &ui, &anim, &audio, &render})
+      engine.addModule(m);
+    if (!engine.loadSceneNow(opt.scene)) return 1;
+
+    constexpr float kFrameTime = 1.0f / 60.0f;
+    for (int i = 0; i < opt.warmup; ++i) {
+      engine.frame(kFrameTime);
+      glFinish();
+    }
+    std::vector<double> ms;
+    long long draws = 0, shadow = 0, triangles = 0;
+    int maxDraws = 0;
+    for (int i = 0; i < opt.frames; ++i) {
+      auto t0 = std::chrono::steady_clock::now();
+      engine.frame(kFrameTime);
+      glFinish();
+      auto t1 = std::chrono::steady_clock::now();
+      ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+      const eng::FrameStats& s = renderer->stats();
+      const int all = allDraws(s);
+      draws += all;
+      shadow += shadowDraws(s);
+      triangles += s.triangles;
+      maxDraws = std::max(maxDraws, all);
+    }
+    double mean = 0;
+    for (double v : ms) mean += v;
+    mean /= static_cast<double>(ms.size());
+    const double n = static_cast<double>(opt.frames);
+    std::printf(
+        "scene %s, %dx%d, quality %d, %d frames: frame ms mean %.1f median %.1f p90 %.1f; "
+        "draw calls mean %.0f max %d (shadow %.0f); triangles mean %.0f\n",
+        opt.scene.c_str(), opt.width, opt.height, eng::QualitySettings::qualityLevel(), opt.frames,
+        mean, percentile(ms, 0.5), percentile(ms, 0.9), static_cast<double>(draws) / n, maxDraws,
+        static_cast<double>(shadow) / n, static_cast<double>(triangles) / n);
+    engine.shutdown();
+  }
+  return 0;
+}

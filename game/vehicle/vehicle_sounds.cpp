@@ -1,0 +1,268 @@
+// Vehicle sounds (see vehicle_sounds.h).
+#include "game/vehicle/vehicle_sounds.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/audio/audio_source.h"
+#include "engine/core/game_object.h"
+#include "engine/core/random.h"
+#include "engine/core/reflection.h"
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/physics/wheel_collider.h"
+#include "game/vehicle/ko_vehicle_controller.h"
+
+namespace game {
+
+namespace {
+
+// A child of the vehicle at its position with a fully spatial source, 10 m minimum distance
+// and no Doppler shift. Null when the clip is unset.
+eng::AudioSource* makeSource(KoVehicleController& vehicle, const std::string& name, float volume,
+                             const eng::AssetRef<eng::AudioClip>& clip, bool loop, bool playNow) {
+  if (!clip) return nullptr;
+  eng::GameObject* owner = vehicle.gameObject();
+  eng::GameObject* object = owner->scene()->createObject(name, owner);
+  object->transform().setPosition(owner->transform().position());
+  auto* source = object->addComponent<eng::AudioSource>();
+  source->playOnAwake = false;
+  source->minDistance = 10;
+  source->spatialBlend = 1;
+  source->dopplerLevel = 0;
+  source->volume = volume;
+  source->clip = clip;
+  source->loop = loop;
+  if (playNow) source->play();
+  return source;
+}
+
+// Rate the engine pitch follows the revs within a gear band, 1/s; it drops to
+// kEngineLerpRateMin below the band and recovers from there.
+constexpr float kEngineLerpRateMax = 5;
+constexpr float kEngineLerpRateMin = 1;
+constexpr float kEngineLerpRateSettled = 4.9f;  // from here on the rate stays where it is
+// Wheel-knock threshold: (ceiling - sensibilityWheelImpact) x wheel radius x this, m.
+constexpr float kKnockSensitivityCeiling = 0.25f;
+constexpr float kKnockPerRadius = 2.65f;
+
+float lerp01(float a, float b, float t) {
+  return a + (b - a) * std::clamp(t, 0.0f, 1.0f);
+}
+
+// Band entry `i` of a gear table scaled to km/h; 0 when the table is shorter.
+float band(const std::vector<int>& table, int i, float scale) {
+  return i >= 0 && i < static_cast<int>(table.size()) ? table[static_cast<size_t>(i)] * scale
+                                                      : 0.0f;
+}
+
+// The horn request clears itself one clip length after the horn starts.
+eng::Sequence hornTimer(KoVehicleController* vehicle, float seconds) {
+  co_await eng::wait(seconds);
+  vehicle->hornIsOn = false;
+}
+
+}  // namespace
+
+void VehicleSounds::setUp(KoVehicleController& v) {
+  const VehicleSoundsClass& s = v._sounds;
+  blinkerPlaying_ = false;
+  windPlaying_ = false;
+  airBrakeArmed_ = false;
+  engineLerpRate_ = kEngineLerpRateMax;
+  const size_t groundKinds = v._groundSounds.groundSounds.size();
+  groundEmitting_.assign(groundKinds, 0);
+  groundBlocked_.assign(groundKinds, 0);
+  groundSkidEmitting_.assign(groundKinds, 0);
+  groundSkidBlocked_.assign(groundKinds, 0);
+
+  engine_ = makeSource(v, "Sound of engine", 0, s.engineSound, true, true);
+  blinker_ = makeSource(v, "Blinking Sound", 1, s.blinkingSound, true, true);
+  if (eng::AudioSource* blink = blinker_.get()) blink->stop();
+  blinkerPlaying_ = false;
+  horn_ = makeSource(v, "Sound of horn", 1, s.hornSound, false, false);
+  siren_ = makeSource(v, "Sound of siren", 1, s.reverseSirenSound, true, false);
+  handBrake_ = makeSource(v, "Sound of hand brake", 0.6f, s.handBrakeSound, false, false);
+  handBrakeClickPlayed_ = false;
+  airBrake_ =
+      makeSource(v, "Sound of air brake", s.volumeAirBrakeSound, s.airBrakeSound, false, false);
+  wheelKnock_ =
+      makeSource(v, "Sound of wheel beats", s.volumeWheelImpact, s.wheelImpactSound, false, false);
+  wind_ = makeSource(v, "Sound of wind", 0, s.windSound, true, false);
+  skid_ = makeSource(v, "Sound of skid", 1, v._groundSounds.standardSkidSound, false, false);
+  if (!s.collisionSounds.empty() && s.collisionSounds[0]) {
+    const int pick = eng::Random::range(0, static_cast<int>(s.collisionSounds.size()));
+    collision_ = makeSource(v, "Sound of beats", s.volumeCollisionSounds,
+                            s.collisionSounds[static_cast<size_t>(pick)], false, false);
+  }
+  const auto& kinds = v._groundSounds.groundSounds;
+  ground_.assign(kinds.size(), nullptr);
+  groundSkid_.assign(kinds.size(), nullptr);
+  for (size_t i = 0; i < kinds.size(); ++i) {
+    ground_[i] = makeSource(v, "GroundSounds" + std::to_string(i), kinds[i].volumeSound,
+                            kinds[i].groundSound, true, false);
+    groundSkid_[i] = makeSource(v, "GroundSoundsSkid" + std::to_string(i), kinds[i].volumeSkid,
+                                kinds[i].skiddingSound, true, false);
+  }
+
+  // Wheel knocks: each wheel's rest height and the compression change that knocks.
+  const eng::Transform& tr = v.transform();
+  auto impactData = [&](size_t slot, float& restHeight, float& threshold) {
+    eng::WheelCollider* wc = v.wheelAt(slot);
+    if (!wc) return;
+    eng::Vec3 pos;
+    eng::Quat rot;
+    wc->getWorldPose(pos, rot);
+    restHeight = tr.inverseTransformPoint(pos).y;
+    threshold =
+        (kKnockSensitivityCeiling - s.sensibilityWheelImpact) * (wc->radius * kKnockPerRadius);
+  };
+  for (size_t slot = 0; slot < 4; ++slot)
+    impactData(slot, restHeight_[slot], knockThreshold_[slot]);
+  const size_t extra = v._wheels.extraWheels.size();
+  extraRestHeight_.assign(extra, 0.0f);
+  extraKnockThreshold_.assign(extra, 0.0f);
+  for (size_t i = 0; i < extra; ++i)
+    impactData(4 + i, extraRestHeight_[i], extraKnockThreshold_[i]);
+}
+
+void VehicleSounds::setEnginePitch(const KoVehicleController& v, float pitch) {
+  if (!v._sounds.engineSound) return;
+  if (eng::AudioSource* e = engine_.get()) e->pitch = pitch;
+}
+
+void VehicleSounds::update(KoVehicleController& v, float dt) {
+  const VehicleSoundsClass& s = v._sounds;
+  const bool driven = v.isDriven();
+  const Pedal& pedal = v.pedal;
+  const int currentGear = v.currentGear;
+  const float KMh = v.KMh;
+  const float E = s.speedOfEngineSound;
+
+  // 1. The air brake hisses when a firm brake is released.
+  if (eng::AudioSource* air = airBrake_.get(); air && driven) {
+    float amount;
+    if (v.automaticGears) {
+      amount = currentGear < 1 ? 1.5f * pedal.throttle : 1.5f * pedal.brake;
+    } else {
+      bool against = (currentGear < 0 && v.mediumRPM > 0) || (currentGear > 0 && v.mediumRPM < 0);
+      amount = against ? pedal.amount : pedal.brake;
+    }
+    if (amount > 0.8f) airBrakeArmed_ = true;
+    if (amount < 0.4f && airBrakeArmed_) {
+      if (!air->isPlaying()) air->playOneShot();
+      airBrakeArmed_ = false;
+    }
+  }
+
+  // 4. The engine's target pitch from the speed within the gear's band.
+  const float g =
+      (v.changinGears || v.changinGearsAuto) ? 1 - 0.25f * std::min(1.0f, 1.5f * dt) : 1.0f;
+  const float sog = v._vehicleTorque.speedOfGear;
+  float P;
+  if (currentGear <= 0) {
+    float lo = band(v._vehicleTorque.minVelocityGears, 0, sog);
+    float hi = std::max(band(v._vehicleTorque.maxVelocityGears, 0, sog), 0.001f);
+    P = std::max(0.85f, std::min(g * E * std::clamp(KMh, lo, std::max(lo, hi)) / hi, E));
+  } else {
+    const int n = currentGear;
+    float lo = band(v._vehicleTorque.minVelocityGears, n - 1, sog);
+    float hi = std::max(band(v._vehicleTorque.maxVelocityGears, n - 1, sog), 0.001f);
+    float f =
+        std::clamp(1.05f - 0.3f * n / std::max(1, v._vehicleTorque.numberOfGears), 0.7f, 1.0f);
+    if (KMh < lo) {
+      engineLerpRate_ = kEngineLerpRateMin;
+      P = std::min(0.85f, E);
+    } else {
+      if (engineLerpRate_ < kEngineLerpRateSettled)
+        engineLerpRate_ = lerp01(engineLerpRate_, kEngineLerpRateMax, 2 * dt);
+      P = std::max(0.85f, std::min(g * E * f * std::clamp(KMh, lo, std::max(lo, hi)) / hi, E));
+    }
+  }
+
+  // 5. The engine loop: louder with the throttle, its pitch following the revs.
+  if (eng::AudioSource* engine = engine_.get(); engine && s.engineSound) {
+    if (v.theEngineIsRunning) {
+      engine->volume = lerp01(
+          engine->volume, s.volumeOfTheEngineSound * std::clamp(pedal.amount, 0.35f, 1.0f), 5 * dt);
+      if (v.handBrakeTrue || currentGear == 0)
+        engine->pitch =
+            lerp01(engine->pitch, std::max(0.85f, std::min(v.pitchAUDforRPM, E)), 5 * dt);
+      else
+        engine->pitch = lerp01(engine->pitch, P, engineLerpRate_ * dt);
+    } else if (v.enableEngineSound) {
+      engine->volume = s.volumeOfTheEngineSound;
+      engine->pitch = lerp01(engine->pitch, 0.7f, dt);
+    } else {
+      engine->volume = lerp01(engine->volume, 0, dt);
+      engine->pitch = lerp01(engine->pitch, 0, dt);
+    }
+  }
+
+  // 6. Horn, hand brake and reverse siren, only while someone drives.
+  if (driven) {
+    if (eng::AudioSource* horn = horn_.get();
+        horn && s.hornSound && v.hornIsOn && !horn->isPlaying()) {
+      horn->playOneShot();
+      v.startSequence(hornTimer(&v, s.hornSound->length()));
+    }
+    if (eng::AudioSource* hb = handBrake_.get(); hb && s.handBrakeSound) {
+      if (!hb->isPlaying() && v.handBrakeTrue && !handBrakeClickPlayed_) {
+        handBrakeClickPlayed_ = true;
+        hb->playOneShot();
+      }
+      if (!v.handBrakeTrue && handBrakeClickPlayed_) handBrakeClickPlayed_ = false;
+    }
+    if (eng::AudioSource* siren = siren_.get(); siren && s.reverseSirenSound) {
+      if (currentGear != -1)
+        siren->stop();
+      else if (!siren->isPlaying())
+        siren->playOneShot();
+    }
+  }
+
+  // 7. Wind grows with speed above 15 m/s.
+  if (eng::AudioSource* wind = wind_.get(); wind && s.windSound) {
+    eng::Rigidbody* body = v.ko_Rigidbody.get();
+    float v = body ? glm::length(body->velocity()) : 0.0f;
+    wind->volume = std::clamp(v * s.sensibilityWindSound - 0.3f, 0.0f, 3.0f);
+    if (v > 15) {
+      if (!wind->isPlaying() && !windPlaying_) {
+        windPlaying_ = true;
+        wind->play();
+      }
+    } else {
+      windPlaying_ = false;
+      wind->stop();
+    }
+  }
+
+  // 9. The blinker ticks while an indicator is on.
+  if (eng::AudioSource* blink = blinker_.get(); blink && s.blinkingSound) {
+    if (v.rightBlinkersOn || v.leftBlinkersOn) {
+      if (!blink->isPlaying() && !blinkerPlaying_) {
+        blinkerPlaying_ = true;
+        blink->play();
+      }
+    } else {
+      blink->stop();
+      blinkerPlaying_ = false;
+    }
+  }
+}
+
+eng::AudioSource* VehicleSounds::engine() const {
+  return engine_.get();
+}
+
+eng::AudioSource* VehicleSounds::horn() const {
+  return horn_.get();
+}
+
+void VehicleSounds::visit(eng::FieldVisitor& fv) {
+  eng::field(fv, "speedLerpSound", engineLerpRate_);
+}
+
+}  // namespace game

@@ -1,0 +1,107 @@
+// Whole runs of the game executable with --report: every key that docs/report.md documents is
+// in the report of a headless CENA1 run, and an unwritable report makes the run fail.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+  int exitCode = -1;
+  std::string output;  // stdout and stderr
+};
+
+RunResult runGame(const std::string& arguments) {
+  std::string command = std::string("\"") + BUSGAME_EXE + "\" " + arguments + " 2>&1";
+  RunResult r;
+  std::FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return r;
+  char buffer[4096];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) r.output.append(buffer, n);
+  int status = pclose(pipe);
+  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+// Section name -> keys, from the "## `section`" headings and the "| `key` |" table rows.
+std::map<std::string, std::vector<std::string>> documentedKeys() {
+  std::ifstream in(std::string(BUS_SOURCE_DIR) + "/docs/report.md");
+  std::map<std::string, std::vector<std::string>> keys;
+  std::regex heading(R"(^## `([A-Za-z0-9_]+)`)");
+  std::regex row(R"(^\| `([A-Za-z0-9_]+)` \|)");
+  std::string line, section;
+  std::smatch m;
+  while (std::getline(in, line)) {
+    if (std::regex_search(line, m, heading)) {
+      section = m[1];
+    } else if (line.rfind("## ", 0) == 0) {
+      section.clear();
+    } else if (!section.empty() && std::regex_search(line, m, row)) {
+      keys[section].push_back(m[1]);
+    }
+  }
+  return keys;
+}
+
+class RunReportRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() /
+          ("run_report_run_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+           "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  fs::path dir;
+};
+
+TEST_F(RunReportRun, HeadlessTownRunWritesEveryDocumentedKey) {
+  auto documented = documentedKeys();
+  ASSERT_TRUE(documented.count("run") && documented.count("render"));
+  std::string report = (dir / "r.json").string();
+  RunResult r = runGame("--headless --scene CENA1 --seconds 30 --data-dir \"" + dir.string() +
+                        "\" --report \"" + report + "\"");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  std::ifstream in(report);
+  ASSERT_TRUE(in) << r.output;
+  nlohmann::json json = nlohmann::json::parse(in);
+  for (const auto& [section, keys] : documented) {
+    ASSERT_TRUE(json.contains(section)) << "section " << section;
+    for (const std::string& key : keys)
+      EXPECT_TRUE(json[section].contains(key)) << section << "." << key;
+  }
+  const auto& run = json["run"];
+  EXPECT_EQ(run["frames"], 1800);  // 30 s at the headless 1/60 s
+  EXPECT_NEAR(run["simSeconds"].get<double>(), 30.0, 1e-3);
+  EXPECT_GT(run["wallSeconds"].get<double>(), 0.0);
+  EXPECT_NEAR(run["realTimeFactor"].get<double>(),
+              run["simSeconds"].get<double>() / run["wallSeconds"].get<double>(), 1e-6);
+  EXPECT_GT(run["loadSeconds"].get<double>(), 0.0);
+  EXPECT_GT(run["peakRssMB"].get<double>(), 1.0);
+  EXPECT_EQ(json["render"]["renderer"], "null");
+}
+
+TEST_F(RunReportRun, AReportThatCannotBeWrittenFailsTheRunWithTheReason) {
+  for (const std::string& target : {std::string("/dev/full"), (dir / "no" / "r.json").string()}) {
+    RunResult r = runGame("--headless --scene CENA1 --seconds 0.1 --data-dir \"" + dir.string() +
+                          "\" --report \"" + target + "\"");
+    EXPECT_EQ(r.exitCode, 1) << target << "\n" << r.output;
+    EXPECT_NE(r.output.find("The run report \"" + target + "\" could not be written: "),
+              std::string::npos)
+        << r.output;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,28 @@
+// Registration of every component type (see header).
+#include "tests/support/game_types.h"
+
+#include <string>
+
+#include "engine/app/register_app.h"
+#include "engine/core/core.h"
+#include "engine/core/resources.h"
+#include "game/navigation/register_navigation.h"
+#include "game/scene/register_scene.h"
+#include "game/vehicle/register_vehicle.h"
+
+namespace support {
+
+void registerGameTypes() {
+  static bool done = false;
+  if (!done) {
+    done = true;
+    eng::registerCoreTypes();
+    eng::registerEngineTypes();
+    game::registerVehicleTypes();
+    game::registerSceneTypes();
+    game::registerNavigationTypes();
+  }
+  eng::Resources::setAssetRoot(std::string(BUS_SOURCE_DIR) + "/assets");
+}
+
+}  // namespace support
