@@ -5,8 +5,10 @@
 #
 # Adding a target is one call (see tests/fuzz/CMakeLists.txt):
 #   bus_add_fuzz_target(<name> SOURCES <files>... LIBS <targets>...
-#                       [SEEDS <files or folders>...] [DICT <file>] [MAX_LEN <bytes>])
-# SEEDS and DICT are relative to the source folder. Each target writes a manifest
+#                       [SEEDS <files or folders>...] [SEED_MAKER <target>] [DICT <file>]
+#                       [MAX_LEN <bytes>])
+# SEEDS and DICT are relative to the source folder; SEED_MAKER is a program of the build that
+# writes generated seeds into the folder it is given. Each target writes a manifest
 # (<build>/fuzz/<name>.target) that scripts/fuzz reads to run it; `fuzz_targets` builds all.
 if(BUS_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
@@ -24,7 +26,7 @@ function(bus_add_fuzz_target name)
   if(NOT BUS_FUZZ)
     return()
   endif()
-  cmake_parse_arguments(F "" "DICT;MAX_LEN" "SOURCES;LIBS;SEEDS" ${ARGN})
+  cmake_parse_arguments(F "" "DICT;MAX_LEN;SEED_MAKER" "SOURCES;LIBS;SEEDS" ${ARGN})
   if(NOT F_MAX_LEN)
     set(F_MAX_LEN 4096)
   endif()
@@ -37,10 +39,15 @@ function(bus_add_fuzz_target name)
   foreach(seed ${F_SEEDS})
     string(APPEND seeds " '${CMAKE_SOURCE_DIR}/${seed}'")
   endforeach()
+  set(maker "")
+  if(F_SEED_MAKER)
+    set(maker "$<TARGET_FILE:${F_SEED_MAKER}>")
+    add_dependencies(fuzz_targets ${F_SEED_MAKER})
+  endif()
   set(dict "")
   if(F_DICT)
     set(dict "${CMAKE_SOURCE_DIR}/${F_DICT}")
   endif()
   file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/fuzz/${name}.target
-       CONTENT "name='${name}'\nexe='$<TARGET_FILE:${name}>'\nmax_len=${F_MAX_LEN}\ndict='${dict}'\nseeds=(${seeds})\n")
+       CONTENT "name='${name}'\nexe='$<TARGET_FILE:${name}>'\nmax_len=${F_MAX_LEN}\ndict='${dict}'\nseed_maker='${maker}'\nseeds=(${seeds})\n")
 endfunction()
