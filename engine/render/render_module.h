@@ -8,6 +8,7 @@
 
 #include "engine/core/engine_module.h"
 #include "engine/render/renderer.h"
+#include "engine/render/static_batcher.h"
 
 namespace eng {
 
@@ -57,6 +58,8 @@ class RenderModule : public EngineModule {
   // (camera passes, and the present with the screenshot and the swap), milliseconds.
   double gatherMilliseconds() const { return gatherMs_; }
   double drawMilliseconds() const { return drawMs_; }
+  // The merged meshes of static objects.
+  const StaticBatcher& staticBatcher() const { return batcher_; }
 
  private:
   void gather();
@@ -75,6 +78,7 @@ class RenderModule : public EngineModule {
   std::vector<RenderLight> lights_;
   std::vector<Camera*> cameras_;
   std::vector<MeshRenderer*> changed_;
+  StaticBatcher batcher_;
 };
 
 }  // namespace eng

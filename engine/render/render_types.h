@@ -66,6 +66,8 @@ struct DrawItem {
   bool billboard = false;
   // Drawn after everything else without depth testing (debug overlay lines).
   bool overlay = false;
+  // Drawn into the shadow maps only (merged casters of static objects).
+  bool shadowOnly = false;
 };
 
 enum class FogMode { Linear, Exponential, ExponentialSquared };
