@@ -14,6 +14,7 @@
 #include "engine/app/run_statistics.h"
 #include "engine/app/sdl_event_pump.h"
 #include "engine/app/telemetry.h"
+#include "engine/app/trace_writer.h"
 #include "engine/core/core.h"
 #include "engine/input/input.h"
 #include "engine/input/scripted_input_backend.h"
@@ -144,9 +145,22 @@ int runApplication(int argc, char** argv, const AppHooks& hooks) {
   if (!options.telemetryFile.empty() && telemetry.open(options.telemetryFile)) {
     if (hooks.telemetryColumns) hooks.telemetryColumns(telemetry, *engine.activeScene());
   }
+  int exitCode = 0;
+  TraceWriter trace;
+  if (!options.traceSpec.empty()) {
+    std::string why;
+    if (!trace.open(options.traceSpec, options.traceFile, why)) {
+      // Asked for and impossible from the start: say so now rather than after the run.
+      Log::error("The trace could not be started: " + why);
+      engine.shutdown();
+      Input::setBackend(nullptr);
+      return 1;
+    }
+  }
   engine.afterFixedStep = [&] {
     if (hooks.afterFixedStep) hooks.afterFixedStep(*engine.activeScene());
     telemetry.writeRow();
+    trace.writeRow(*engine.activeScene());
   };
 
   if (options.headless) {
@@ -174,7 +188,10 @@ int runApplication(int argc, char** argv, const AppHooks& hooks) {
     std::string text = hooks.report(*engine.activeScene());
     if (!text.empty()) std::printf("%s", text.c_str());
   }
-  int exitCode = 0;
+  if (std::string why; !trace.close(why)) {
+    Log::error("The trace was not written completely: " + why);
+    exitCode = 1;
+  }
   if (!options.reportFile.empty()) {
     std::string why;
     if (RunReport::write(options.reportFile, why)) {

@@ -14,6 +14,9 @@ const char* launchOptionsHelp() {
          "  --telemetry FILE    CSV with one row per physics step (see docs/telemetry.md)\n"
          "  --screenshot FILE   write a PNG of the last frame\n"
          "  --report FILE       write the run report (JSON, see docs/report.md) at exit\n"
+         "  --trace SPEC        values to watch each physics step: Path/To/Object,\n"
+         "                      Path#Component.field, count:Component (see docs/telemetry.md)\n"
+         "  --trace-file FILE   CSV of the --trace values, one row per physics step\n"
          "  --seed N            seed of the random source\n"
          "  --data-dir DIR      folder of the preference store\n"
          "  --demo-drive        run the scripted demo drive and report it\n"
@@ -55,6 +58,10 @@ std::optional<LaunchOptions> parseLaunchOptions(const std::vector<std::string>& 
       if (!value(i, o.screenshotFile)) return std::nullopt;
     } else if (a == "--report") {
       if (!value(i, o.reportFile)) return std::nullopt;
+    } else if (a == "--trace") {
+      if (!value(i, o.traceSpec)) return std::nullopt;
+    } else if (a == "--trace-file") {
+      if (!value(i, o.traceFile)) return std::nullopt;
     } else if (a == "--seed") {
       if (!value(i, v)) return std::nullopt;
       uint64_t seed = 0;
@@ -74,6 +81,11 @@ std::optional<LaunchOptions> parseLaunchOptions(const std::vector<std::string>& 
       error = "unknown option \"" + a + "\"";
       return std::nullopt;
     }
+  }
+  if (o.traceSpec.empty() != o.traceFile.empty()) {
+    error =
+        o.traceSpec.empty() ? "--trace-file needs --trace SPEC" : "--trace needs --trace-file FILE";
+    return std::nullopt;
   }
   return o;
 }

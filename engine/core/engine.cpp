@@ -19,8 +19,11 @@ constexpr int kMaxStepsPerFrame = 20;
 
 struct Engine::AsyncLoad {
   std::string path;
-  std::future<std::shared_ptr<ParsedSceneFile>> future;
+  std::shared_ptr<AsyncOperation> op;
+  std::future<std::shared_ptr<ParsedSceneFile>> parse;
   std::shared_ptr<ParsedSceneFile> parsed;
+  std::unique_ptr<Scene> scene;  // being built; not active
+  std::unique_ptr<SceneBuildJob> job;
 };
 
 Engine::Engine() {
@@ -37,8 +40,9 @@ Engine::~Engine() {
 }
 
 void Engine::shutdown() {
-  if (async_ && async_->future.valid()) async_->future.wait();
-  async_.reset();
+  cancelAsyncLoad();
+  for (auto& f : abandonedParses_) f.wait();
+  abandonedParses_.clear();
   if (scene_) {
     for (EngineModule* m : modules_) m->sceneUnloading(*scene_);
     auto kept = scene_->unload();
@@ -112,6 +116,7 @@ std::string sceneNameOf(const std::string& path) {
 }  // namespace
 
 bool Engine::loadSceneNow(const std::string& nameOrPath) {
+  cancelAsyncLoad();
   std::string path = scenePath(nameOrPath);
   auto parsed = SceneLoader::parseFile(path);
   if (!SceneLoader::parsedOk(*parsed)) {
@@ -128,6 +133,7 @@ bool Engine::loadSceneNow(const std::string& nameOrPath) {
 }
 
 void Engine::loadScene(const std::string& nameOrPath) {
+  cancelAsyncLoad();
   if (inFrame_) {
     pendingLoad_ = nameOrPath;
   } else {
@@ -135,18 +141,66 @@ void Engine::loadScene(const std::string& nameOrPath) {
   }
 }
 
-AsyncOperation* Engine::loadSceneAsync(const std::string& nameOrPath) {
-  if (async_) {
-    Log::warning("Engine: a background scene load is already running; \"" + nameOrPath +
-                 "\" was not started");
-    return asyncOp_.get();
-  }
+std::shared_ptr<AsyncOperation> Engine::loadSceneAsync(const std::string& nameOrPath) {
+  cancelAsyncLoad();
+  pendingLoad_.clear();  // the newest request wins
   async_ = std::make_unique<AsyncLoad>();
   async_->path = scenePath(nameOrPath);
-  async_->future =
+  async_->op = std::make_shared<AsyncOperation>();
+  async_->parse =
       std::async(std::launch::async, [p = async_->path] { return SceneLoader::parseFile(p); });
-  asyncOp_ = std::make_unique<AsyncOperation>();
-  return asyncOp_.get();
+  return async_->op;
+}
+
+void Engine::cancelAsyncLoad() {
+  if (!async_) return;
+  Log::info("Engine: the background load of \"" + async_->path + "\" was cancelled");
+  // The worker cannot be stopped mid-parse; its result is waited for later, never used. What was
+  // built is dropped without a callback: nothing of it was ever attached.
+  if (async_->parse.valid()) abandonedParses_.push_back(std::move(async_->parse));
+  async_->job.reset();
+  async_->scene.reset();
+  async_->op->cancelled_ = true;
+  async_->op->done_ = true;
+  async_.reset();
+}
+
+void Engine::advanceAsyncLoad() {
+  std::erase_if(abandonedParses_, [](auto& f) {
+    return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  });
+  if (!async_) return;
+  AsyncLoad& load = *async_;
+  if (load.parse.valid()) {
+    if (load.parse.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    load.parsed = load.parse.get();
+    if (!SceneLoader::parsedOk(*load.parsed)) {
+      Log::error("Engine: scene \"" + load.path +
+                 "\" could not be loaded; the current scene stays");
+      load.op->progress_ = 1.0f;
+      load.op->done_ = true;
+      async_.reset();
+      return;
+    }
+    load.scene = std::make_unique<Scene>(sceneNameOf(load.path));
+    load.job = std::make_unique<SceneBuildJob>(*load.scene, *load.parsed);
+  }
+  if (!load.job->isBuilt()) {
+    load.job->step(sceneBuildBudget.objectsPerFrame, sceneBuildBudget.secondsPerFrame);
+    load.op->progress_ = 0.9f * load.job->fraction();
+    return;  // activation, at the earliest, after a frame that showed the last progress
+  }
+  load.op->progress_ = 0.9f;
+  if (!load.op->allowSceneActivation) return;
+  // Take the load out first: a callback run by the activation may start another one.
+  std::unique_ptr<AsyncLoad> taken = std::move(async_);
+  switchTo(std::move(taken->scene), taken->path);
+  for (EngineModule* m : modules_) m->sceneLoaded(*scene_);
+  taken->job->finish();
+  Time::setFixedDeltaTime(scene_->fixedTimestep);
+  taken->op->progress_ = 1.0f;
+  taken->op->done_ = true;
+  taken->op->succeeded_ = true;
 }
 
 void Engine::reloadActiveScene() {
@@ -169,33 +223,13 @@ void Engine::setPaused(bool paused) {
 }
 
 void Engine::applyPendingLoad() {
-  if (async_ && async_->future.valid() &&
-      async_->future.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
-    async_->parsed = async_->future.get();
-    asyncOp_->progress_ = 0.9f;
-  }
-  if (async_ && async_->parsed && asyncOp_->allowSceneActivation) {
-    std::shared_ptr<ParsedSceneFile> parsed = std::move(async_->parsed);
-    std::string path = async_->path;
-    async_.reset();
-    if (SceneLoader::parsedOk(*parsed)) {
-      switchTo(std::make_unique<Scene>(sceneNameOf(path)), path);
-      for (EngineModule* m : modules_) m->sceneLoaded(*scene_);
-      SceneLoader::build(*scene_, *parsed);
-      Time::setFixedDeltaTime(scene_->fixedTimestep);
-    } else {
-      Log::error("Engine: scene \"" + path + "\" could not be loaded; the current scene stays");
-    }
-    // The operation object lives on so that a waiting sequence sees it done.
-    asyncOp_->progress_ = 1.0f;
-    asyncOp_->done_ = true;
-    return;
-  }
   if (!pendingLoad_.empty()) {
     std::string next = std::move(pendingLoad_);
     pendingLoad_.clear();
     loadSceneNow(next);
+    return;
   }
+  advanceAsyncLoad();
 }
 
 void Engine::frame(float unscaledDeltaTime) {

@@ -7,6 +7,7 @@
 // timers -> animation and IK -> late update -> render -> GUI -> present -> end-of-frame
 // sequences -> deferred destruction -> pending scene load.
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -18,18 +19,36 @@
 
 namespace eng {
 
-// A scene load running in the background: `progress` goes from 0 to 0.9 while the file is
-// read and parsed on a worker thread, and to 1 when the scene has been built and activated.
+struct ParsedSceneFile;
+
+// A scene load running in the background. The file is read and parsed on a worker thread
+// (progress 0), then its objects are built over the following frames within the engine's
+// build budget (progress rises to 0.9 with the share of objects built), and the scene waits at
+// 0.9 until `allowSceneActivation` is true; activating it gives 1 and done. A load that fails
+// (a missing or broken file) is done without a scene change; one that another load replaces
+// or that the engine's shutdown interrupts is done and cancelled. Main thread only.
 class AsyncOperation {
  public:
   float progress() const { return progress_; }
   bool isDone() const { return done_; }
+  // Done because the scene was activated (not failed, not cancelled).
+  bool succeeded() const { return succeeded_; }
+  bool isCancelled() const { return cancelled_; }
   bool allowSceneActivation = true;
 
  private:
   friend class Engine;
   float progress_ = 0;
   bool done_ = false;
+  bool succeeded_ = false;
+  bool cancelled_ = false;
+};
+
+// How much of a background load's building one frame may do: objects per frame and seconds
+// per frame (0 = no limit on that count). Objects alone keep headless runs deterministic.
+struct SceneBuildBudget {
+  int objectsPerFrame = 64;
+  double secondsPerFrame = 0;
 };
 
 class Engine {
@@ -57,7 +76,10 @@ class Engine {
   bool loadSceneNow(const std::string& nameOrPath);
   // Requests a load that takes effect after the current frame.
   void loadScene(const std::string& nameOrPath);
-  AsyncOperation* loadSceneAsync(const std::string& nameOrPath);
+  // Starts a background load; a background load already running is cancelled (replaced).
+  // Immediate and deferred loads cancel a background load too.
+  std::shared_ptr<AsyncOperation> loadSceneAsync(const std::string& nameOrPath);
+  SceneBuildBudget sceneBuildBudget;
   void reloadActiveScene();
   const std::string& activeSceneName() const;
   static std::string scenePath(const std::string& nameOrPath);
@@ -82,6 +104,8 @@ class Engine {
 
  private:
   void applyPendingLoad();
+  void advanceAsyncLoad();
+  void cancelAsyncLoad();
   void switchTo(std::unique_ptr<Scene> next, const std::string& path);
 
   std::unique_ptr<Scene> scene_;
@@ -93,7 +117,8 @@ class Engine {
   std::string pendingLoad_;
   struct AsyncLoad;
   std::unique_ptr<AsyncLoad> async_;
-  std::unique_ptr<AsyncOperation> asyncOp_;
+  // Parses of cancelled loads still running on their worker (waited for, never used).
+  std::vector<std::future<std::shared_ptr<ParsedSceneFile>>> abandonedParses_;
   std::mutex postMutex_;
   std::vector<std::function<void()>> posted_;
   bool quitRequested_ = false;

@@ -1,6 +1,8 @@
 #include "engine/core/scene_loader.h"
 
 #include <algorithm>
+#include <chrono>
+#include <deque>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -18,6 +20,13 @@
 namespace eng {
 
 using json = nlohmann::json;
+
+namespace {
+SceneLoader::ModelBuilder& modelBuilder() {
+  static SceneLoader::ModelBuilder builder;
+  return builder;
+}
+}  // namespace
 
 struct Template::Data {
   std::string path;
@@ -117,6 +126,16 @@ class SceneBuilder {
   };
   std::vector<TemplateFrame> templateStack_;
   std::unordered_set<std::string> cyclicTemplatesReported_;
+  // Background loads build a scene file's objects a few at a time: the children written in the
+  // file (not those a template brings) wait here instead of being built at once.
+  struct DeferredChild {
+    const json* j;
+    GameObject* parent;
+    GameObject* contextRoot;
+    std::string parentPath;
+    int depth;
+  };
+  std::deque<DeferredChild>* deferredChildren_ = nullptr;
   std::vector<PendingRef> refs_;
   std::vector<PendingBinding> bindings_;
   // Clone mode: original object slot -> its copy.
@@ -597,10 +616,46 @@ void SceneBuilder::applyComponent(const json& j, GameObject& o, GameObject* cont
 
 void SceneBuilder::applyObjectFields(const json& j, GameObject& o, GameObject* contextRoot,
                                      const std::string& path, bool isTemplateInstance, int depth) {
+  // The model's nodes come first, so that the object's own children, components and "nodes"
+  // entries find them.
+  bool modelBuilt = false;  // for the message about a missing node
+  if (auto m = j.find("model"); m != j.end()) {
+    std::string what;
+    if (!m->is_string() || m->get<std::string>().empty())
+      error(path, "model", "expected a model file path");
+    else if (!modelBuilder())
+      error(path, "model", "no model loader is installed");
+    else if (!modelBuilder()(o, m->get<std::string>(), what))
+      error(path, "model", what);
+    else
+      modelBuilt = true;
+  }
   for (auto it = j.begin(); it != j.end(); ++it) {
     const std::string& key = it.key();
     const json& v = it.value();
-    if (key == "name" || key == "template") continue;
+    if (key == "name" || key == "template" || key == "model") continue;
+    if (key == "nodes") {
+      if (!v.is_object()) {
+        error(path, "nodes", "expected an object of node paths");
+        continue;
+      }
+      for (auto n = v.begin(); n != v.end(); ++n) {
+        GameObject* node = n.key().empty() ? nullptr : o.find(n.key());
+        if (!node) {
+          error(path, "nodes",
+                "no node \"" + n.key() + "\"" +
+                    (modelBuilt || !j.contains("model") ? "" : " (the model did not load)"));
+          continue;
+        }
+        if (!n.value().is_object()) {
+          error(path + "/" + n.key(), "nodes", "expected an object");
+          continue;
+        }
+        // Components the node already has are changed, not doubled.
+        applyObjectFields(n.value(), *node, contextRoot, path + "/" + n.key(), true, depth + 1);
+      }
+      continue;
+    }
     if (key == "tag") {
       if (v.is_string())
         o.tag_ = v.get<std::string>();
@@ -659,6 +714,11 @@ void SceneBuilder::applyObjectFields(const json& j, GameObject& o, GameObject* c
     } else if (key == "children") {
       if (!v.is_array()) {
         error(path, "children", "expected an array");
+        continue;
+      }
+      if (deferredChildren_ && templateStack_.empty()) {
+        for (const json& c : v)
+          deferredChildren_->push_back({&c, &o, contextRoot, path, depth + 1});
         continue;
       }
       for (const json& c : v) {
@@ -1124,13 +1184,48 @@ SceneLoadResult SceneLoader::loadFile(Scene& scene, const std::string& filePath)
   return build(scene, *parsed);
 }
 
-SceneLoadResult SceneLoader::build(Scene& scene, const ParsedSceneFile& parsed) {
+struct SceneBuildJob::State {
+  State(Scene& scene, const ParsedSceneFile& parsed) : builder(scene, parsed.label) {}
+  SceneBuilder builder;
+  std::deque<SceneBuilder::DeferredChild> queue;
+  std::vector<std::unique_ptr<GameObject>> roots;
   SceneLoadResult result;
-  if (!parsed.ok) return result;
+  size_t total = 0;  // objects written in the file (template contents not counted)
+  size_t done = 0;
+  bool built = false;
+  bool finished = false;
+};
+
+namespace {
+// Objects written in the file: each entry of "objects" and of every "children" list below it.
+size_t countFileObjects(const json& objects) {
+  size_t n = 0;
+  std::vector<std::pair<const json*, int>> stack;
+  for (const json& j : objects) stack.push_back({&j, 0});
+  while (!stack.empty()) {
+    auto [j, depth] = stack.back();
+    stack.pop_back();
+    ++n;
+    if (depth >= 128 || !j->is_object()) continue;  // the builder stops there too
+    auto c = j->find("children");
+    if (c == j->end() || !c->is_array()) continue;
+    for (const json& child : *c) stack.push_back({&child, depth + 1});
+  }
+  return n;
+}
+}  // namespace
+
+SceneBuildJob::SceneBuildJob(Scene& scene, const ParsedSceneFile& parsed)
+    : state_(std::make_unique<State>(scene, parsed)) {
+  State& st = *state_;
+  SceneBuilder& b = st.builder;
+  b.deferredChildren_ = &st.queue;
+  if (!parsed.ok) {
+    st.built = true;
+    return;
+  }
   const json& root = parsed.root;
-  const std::string& fileLabel = parsed.label;
-  result.fileRead = true;
-  SceneBuilder b(scene, fileLabel);
+  st.result.fileRead = true;
   const json* objects = nullptr;
   if (root.is_object()) {
     for (auto it = root.begin(); it != root.end(); ++it) {
@@ -1168,19 +1263,71 @@ SceneLoadResult SceneLoader::build(Scene& scene, const ParsedSceneFile& parsed) 
   } else {
     b.error("", "", "the file is not a JSON object");
   }
-  std::vector<std::unique_ptr<GameObject>> built;
   if (objects) {
-    for (const json& j : *objects) {
-      auto o = b.build(j, nullptr, nullptr, "", 0);
-      if (o) built.push_back(std::move(o));
-    }
+    st.total = countFileObjects(*objects);
+    for (const json& j : *objects) st.queue.push_back({&j, nullptr, nullptr, "", 0});
   }
-  b.resolve(&built);
+}
+
+SceneBuildJob::~SceneBuildJob() = default;
+
+bool SceneBuildJob::step(int maxObjects, double maxSeconds) {
+  State& st = *state_;
+  if (st.built) return true;
+  using Clock = std::chrono::steady_clock;
+  const auto start = Clock::now();
+  int count = 0;
+  while (!st.queue.empty()) {
+    if (count > 0) {
+      if (maxObjects > 0 && count >= maxObjects) break;
+      if (maxSeconds > 0 &&
+          std::chrono::duration<double>(Clock::now() - start).count() >= maxSeconds)
+        break;
+    }
+    SceneBuilder::DeferredChild item = std::move(st.queue.front());
+    st.queue.pop_front();
+    auto o = st.builder.build(*item.j, item.parent, item.contextRoot, item.parentPath, item.depth);
+    if (o) {
+      if (item.parent)
+        SceneBuilder::addChild(item.parent, std::move(o));
+      else
+        st.roots.push_back(std::move(o));
+    }
+    ++st.done;
+    ++count;
+  }
+  if (!st.queue.empty()) return false;
+  st.builder.resolve(&st.roots);
+  st.built = true;
+  return true;
+}
+
+bool SceneBuildJob::isBuilt() const {
+  return state_->built;
+}
+
+float SceneBuildJob::fraction() const {
+  const State& st = *state_;
+  if (st.built || st.total == 0) return st.built ? 1.0f : 0.0f;
+  return std::min(1.0f, static_cast<float>(st.done) / static_cast<float>(st.total));
+}
+
+SceneLoadResult SceneBuildJob::finish() {
+  State& st = *state_;
+  if (st.finished) return st.result;
+  step(0);
   // Every creation and enable callback of the scene runs here, before any start callback.
-  for (auto& o : built) scene.attach(std::move(o), nullptr);
-  result.errorCount = b.errors_;
-  result.objectCount = b.objects_;
-  return result;
+  Scene& scene = st.builder.scene_;
+  for (auto& o : st.roots) scene.attach(std::move(o), nullptr);
+  st.roots.clear();
+  st.finished = true;
+  st.result.errorCount = st.builder.errors_;
+  st.result.objectCount = st.builder.objects_;
+  return st.result;
+}
+
+SceneLoadResult SceneLoader::build(Scene& scene, const ParsedSceneFile& parsed) {
+  return SceneBuildJob(scene, parsed).finish();
 }
 
 std::shared_ptr<Template> SceneLoader::loadTemplate(const std::string& filePath,
@@ -1199,6 +1346,10 @@ std::shared_ptr<Template> SceneLoader::loadTemplate(const std::string& filePath,
   data->path = resourcePath;
   data->file = filePath;
   return std::make_shared<Template>(std::move(data));
+}
+
+void SceneLoader::setModelBuilder(ModelBuilder builder) {
+  modelBuilder() = std::move(builder);
 }
 
 void SceneLoader::registerResourceLoaders() {

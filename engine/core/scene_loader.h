@@ -12,6 +12,15 @@
 // template, paths start at the template's root ("@." is the root itself, "@Wheels/FR").
 // Resources are plain paths ("Templates/Point", "sounds/horn.wav"). A fault is reported as one
 // message naming the file, the object path and the field; the rest of the scene still loads.
+//
+// Models: an object (or a template's root) may name a model file; its node tree is built as
+// children of the object before the object's own fields apply, and "nodes" then adds to nodes
+// by their path below the object (any object field: components, children, tag, active ...; a
+// component entry of a type the node already has changes that component):
+//
+//   {"name": "Bus", "model": "models/citybus.glb",
+//    "nodes": {"Body/WheelFR": {"components": [{"type": "WheelCollider", "radius": 0.5}]}}}
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -45,6 +54,34 @@ struct SceneLoadResult {
 // A scene file read and parsed (possibly on a worker thread), not yet built.
 struct ParsedSceneFile;
 
+// Builds a parsed scene file into a scene that is not active yet, a few objects per call, so
+// that a background load spreads the work over frames and can tell how far it has got. Objects
+// are built in file order, parents before their children; a template instance is built whole.
+// No callback runs until finish(), which attaches every object at once: creation and enable
+// callbacks of the whole scene still precede every start callback. Destroying an unfinished
+// job drops what it built without any callback (a cancelled load). Main thread only.
+class SceneBuildJob {
+ public:
+  // `parsed` must outlive the job.
+  SceneBuildJob(Scene& scene, const ParsedSceneFile& parsed);
+  ~SceneBuildJob();
+  SceneBuildJob(const SceneBuildJob&) = delete;
+  SceneBuildJob& operator=(const SceneBuildJob&) = delete;
+
+  // Builds objects until `maxObjects` (> 0) are built or `maxSeconds` (> 0) have passed, at
+  // least one; 0 means no limit. True once every object is built and references resolved.
+  bool step(int maxObjects, double maxSeconds = 0);
+  bool isBuilt() const;
+  // The share of the file's objects built so far, 0 ... 1.
+  float fraction() const;
+  // Builds what is left, then attaches everything to the scene.
+  SceneLoadResult finish();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
 class SceneLoader {
  public:
   // Reads and parses; safe on any thread. Never null; check `parsedOk`.
@@ -64,6 +101,12 @@ class SceneLoader {
   static std::string dump(const GameObject& object);
   // Registers the "Template" resource loader.
   static void registerResourceLoaders();
+
+  // Builds the node tree of a model file as children of `root` (the model module installs
+  // it). False with `error` set when the model cannot be used; nothing is built then.
+  using ModelBuilder =
+      std::function<bool(GameObject& root, const std::string& modelPath, std::string& error)>;
+  static void setModelBuilder(ModelBuilder builder);
 };
 
 // Instantiation: the copy's creation and enable callbacks run before the call returns. An

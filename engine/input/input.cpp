@@ -37,6 +37,7 @@ struct InputState {
   InputBackend* backend = nullptr;
   InputSample sample;
   KeyBits held, prevHeld, down, up;
+  KeyBits deviceHeld, deviceDown, deviceUp;  // the devices alone, without on-screen keys
   KeyBits virtualHeld, virtualLatch;
   std::vector<AxisDefinition> table = defaultAxisTable();
   std::vector<AxisRuntime> axes = std::vector<AxisRuntime>(table.size());
@@ -245,6 +246,28 @@ bool Input::getKeyUp(std::string_view keyName) {
   return resolveKey(keyName, code) && getKeyUp(code);
 }
 
+bool Input::getDeviceKey(KeyCode key) {
+  return held(state().deviceHeld, key);
+}
+bool Input::getDeviceKeyDown(KeyCode key) {
+  return held(state().deviceDown, key);
+}
+bool Input::getDeviceKeyUp(KeyCode key) {
+  return held(state().deviceUp, key);
+}
+bool Input::getDeviceKey(std::string_view keyName) {
+  KeyCode code;
+  return resolveKey(keyName, code) && getDeviceKey(code);
+}
+bool Input::getDeviceKeyDown(std::string_view keyName) {
+  KeyCode code;
+  return resolveKey(keyName, code) && getDeviceKeyDown(code);
+}
+bool Input::getDeviceKeyUp(std::string_view keyName) {
+  KeyCode code;
+  return resolveKey(keyName, code) && getDeviceKeyUp(code);
+}
+
 bool Input::anyKey() {
   const InputState& s = state();
   if (s.held.any()) return true;
@@ -365,7 +388,11 @@ void Input::beginFrame(double gameTime, float unscaledDeltaTime) {
   } else {
     s.sample = InputSample{};
   }
-  KeyBits now = s.sample.keysHeld | s.sample.keysPressed | s.virtualHeld | s.virtualLatch;
+  KeyBits device = s.sample.keysHeld | s.sample.keysPressed;
+  s.deviceDown = device & ~s.deviceHeld;
+  s.deviceUp = s.deviceHeld & ~device;
+  s.deviceHeld = device;
+  KeyBits now = device | s.virtualHeld | s.virtualLatch;
   s.virtualLatch.reset();
   s.prevHeld = s.held;
   s.down = now & ~s.held;

@@ -7,9 +7,11 @@
 // update and in every physics step of that frame (none, one or several), and a key that was
 // tapped between two frames still gives one went-down and, a frame later, one came-up.
 //
-// On-screen controls inject virtual keys, buttons and axes (setVirtualKey / setVirtualAxis);
-// a virtual key is merged with the physical one before edges are computed, so it behaves
-// exactly like a key. Main thread only.
+// On-screen controls inject virtual keys, buttons and axes through OnScreenControls, the one
+// injection API; a virtual key is merged with the physical one before edges are computed, so
+// getKey() cannot tell them apart. getDeviceKey() reads the physical keyboard and mouse
+// alone: a "(keyboard)" key and a "(touch)" key of the same letter do not collide. Main
+// thread only.
 #include <span>
 #include <string_view>
 #include <vector>
@@ -31,6 +33,13 @@ class Input {
   static bool getKey(KeyCode key);
   static bool getKeyDown(KeyCode key);
   static bool getKeyUp(KeyCode key);
+  // The devices alone (keyboard, mouse and gamepad buttons), never an on-screen key.
+  static bool getDeviceKey(std::string_view keyName);
+  static bool getDeviceKeyDown(std::string_view keyName);
+  static bool getDeviceKeyUp(std::string_view keyName);
+  static bool getDeviceKey(KeyCode key);
+  static bool getDeviceKeyDown(KeyCode key);
+  static bool getDeviceKeyUp(KeyCode key);
   static bool anyKey();      // any key, mouse or gamepad button held
   static bool anyKeyDown();  // any of them went down this frame
 
@@ -68,11 +77,6 @@ class Input {
   static InputBackend* backend();
   static void beginFrame(double gameTime, float unscaledDeltaTime);
 
-  // Virtual keys and buttons: a key-code name ("Alpha1", "UpArrow") acts as that key;
-  // any other name ("Sprint") is a named virtual button read by getButton().
-  static void setVirtualKey(std::string_view name, bool down);
-  static void setVirtualAxis(std::string_view axisName, float value);
-  static void clearVirtualAxis(std::string_view axisName);
   // The current virtual value, or false when none is set for that name.
   static bool virtualAxis(std::string_view axisName, float& value);
   static bool hasVirtualButton(std::string_view name);
@@ -87,6 +91,15 @@ class Input {
   // Releases every virtual key, button and axis; they read released from the next frame
   // (the on-screen controls lost their pointers). Physical keys are the backend's.
   static void releaseAll();
+
+ private:
+  friend class OnScreenControls;
+  // Virtual keys and buttons: a key-code name ("Alpha1", "UpArrow") acts as that key;
+  // any other name ("Sprint") is a named virtual button read by getButton(). Written only
+  // through OnScreenControls, which keeps track of who holds what.
+  static void setVirtualKey(std::string_view name, bool down);
+  static void setVirtualAxis(std::string_view axisName, float value);
+  static void clearVirtualAxis(std::string_view axisName);
 };
 
 }  // namespace eng

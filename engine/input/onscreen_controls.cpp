@@ -76,6 +76,13 @@ void OnScreenControls::releasePointer(int pointerId) {
   }
 }
 
+void OnScreenControls::releaseAllHolders(std::string_view name) {
+  name = canonical(name);
+  Holder* h = find(name);
+  if (h) h->pointers.clear();
+  Input::setVirtualKey(name, false);
+}
+
 bool OnScreenControls::isPressed(std::string_view name) {
   name = canonical(name);
   const Holder* h = find(name);

@@ -1,6 +1,7 @@
 #pragma once
 // The on-screen control package: the facade through which game code reads every key and axis
-// that an on-screen control may also produce, and the data-level API those controls write.
+// that an on-screen control may also produce, and the one API through which on-screen widgets
+// (buttons, joysticks, pedals, the walker's virtual buttons) inject input.
 //
 // Reading goes straight to Input, so the physical keyboard, mouse, touches and tilt are
 // reported too. Writing: a UI button calls pressKey/releaseKey with its key-code name and the
@@ -32,6 +33,12 @@ class OnScreenControls {
   static bool getKeyDown(std::string_view keyName) { return Input::getKeyDown(keyName); }
   static bool getKeyUp(std::string_view keyName) { return Input::getKeyUp(keyName); }
   static bool getKey(KeyCode key) { return Input::getKey(key); }
+  // The physical keyboard alone, for keys the game reads "(keyboard)".
+  static bool getKeyboardKey(std::string_view keyName) { return Input::getDeviceKey(keyName); }
+  static bool getKeyboardKeyDown(std::string_view keyName) {
+    return Input::getDeviceKeyDown(keyName);
+  }
+  static bool getKeyboardKeyUp(std::string_view keyName) { return Input::getDeviceKeyUp(keyName); }
   static bool getKeyDown(KeyCode key) { return Input::getKeyDown(key); }
   static bool getKeyUp(KeyCode key) { return Input::getKeyUp(key); }
   static float getAxis(std::string_view axisName) { return Input::getAxis(axisName); }
@@ -53,6 +60,8 @@ class OnScreenControls {
   static void releaseKey(std::string_view name, int pointerId = kNoPointer);
   // The pointer was lifted or cancelled: every key it holds is released.
   static void releasePointer(int pointerId);
+  // Every holder of `name` lets go (its widget went away).
+  static void releaseAllHolders(std::string_view name);
   static bool isPressed(std::string_view name);  // held by at least one holder now
   static void setAxis(std::string_view axisName, float value);
   static void clearAxis(std::string_view axisName);

@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/input/input.h"
+#include "engine/input/onscreen_controls.h"
 
 namespace eng {
 namespace {
@@ -46,11 +47,12 @@ void VirtualInput::registerAxis(std::string_view name) {
 void VirtualInput::unregisterAxis(std::string_view name) {
   auto& a = axes();
   a.erase(std::remove(a.begin(), a.end(), name), a.end());
-  Input::clearVirtualAxis(name);
+  OnScreenControls::clearAxis(name);
 }
 
 bool VirtualInput::axisExists(std::string_view name) {
-  return contains(axes(), name);
+  float value;
+  return contains(axes(), name) || Input::virtualAxis(name, value);
 }
 
 void VirtualInput::registerButton(std::string_view name) {
@@ -58,81 +60,67 @@ void VirtualInput::registerButton(std::string_view name) {
     reportOnce("Virtual input: a button needs a name.");
     return;
   }
-  if (contains(buttons(), name)) return;
-  buttons().emplace_back(name);
-  // Creates the released button, so that reading it before any press is not "unknown".
-  Input::setVirtualKey(name, false);
+  if (!contains(buttons(), name)) buttons().emplace_back(name);
 }
 
 void VirtualInput::unregisterButton(std::string_view name) {
   auto& b = buttons();
   if (!contains(b, name)) return;
   b.erase(std::remove(b.begin(), b.end(), name), b.end());
-  Input::setVirtualKey(name, false);
+  OnScreenControls::releaseAllHolders(name);
 }
 
 bool VirtualInput::buttonExists(std::string_view name) {
   return contains(buttons(), name);
 }
 
-void VirtualInput::setAxis(std::string_view name, float value) {
-  registerAxis(name);
-  if (!name.empty()) Input::setVirtualAxis(name, value);
-}
-
-void VirtualInput::setButtonDown(std::string_view name) {
-  registerButton(name);
-  if (!name.empty()) Input::setVirtualKey(name, true);
-}
-
-void VirtualInput::setButtonUp(std::string_view name) {
-  if (contains(buttons(), name)) Input::setVirtualKey(name, false);
-}
-
 float VirtualInput::getAxis(std::string_view name) {
   if (Input::hasAxis(name)) return Input::getAxis(name);
-  if (contains(axes(), name)) return 0;  // registered, no value written yet
+  if (axisExists(name)) return 0;  // registered, no value written yet
   reportOnce("Virtual input: axis '" + std::string(name) + "' is not registered.");
   return 0;
 }
 
 float VirtualInput::getAxisRaw(std::string_view name) {
   if (Input::hasAxis(name)) return Input::getAxisRaw(name);
-  if (contains(axes(), name)) return 0;
+  if (axisExists(name)) return 0;
   reportOnce("Virtual input: axis '" + std::string(name) + "' is not registered.");
   return 0;
 }
 
 namespace {
-bool knownButton(std::string_view name) {
+bool inputKnows(std::string_view name) {
   return Input::hasVirtualButton(name) || Input::hasAxis(name);
 }
 }  // namespace
 
 bool VirtualInput::getButton(std::string_view name) {
   if (isKeyName(name)) return Input::getKey(name);
-  if (knownButton(name)) return Input::getButton(name);
+  if (inputKnows(name)) return Input::getButton(name);
+  if (contains(buttons(), name)) return false;  // registered, never pressed
   reportOnce("Virtual input: button '" + std::string(name) + "' is not registered.");
   return false;
 }
 
 bool VirtualInput::getButtonDown(std::string_view name) {
   if (isKeyName(name)) return Input::getKeyDown(name);
-  if (knownButton(name)) return Input::getButtonDown(name);
+  if (inputKnows(name)) return Input::getButtonDown(name);
+  if (contains(buttons(), name)) return false;  // registered, never pressed
   reportOnce("Virtual input: button '" + std::string(name) + "' is not registered.");
   return false;
 }
 
 bool VirtualInput::getButtonUp(std::string_view name) {
   if (isKeyName(name)) return Input::getKeyUp(name);
-  if (knownButton(name)) return Input::getButtonUp(name);
+  if (inputKnows(name)) return Input::getButtonUp(name);
+  if (contains(buttons(), name)) return false;  // registered, never pressed
   reportOnce("Virtual input: button '" + std::string(name) + "' is not registered.");
   return false;
 }
 
 void VirtualInput::reset() {
-  for (const auto& name : axes()) Input::clearVirtualAxis(name);
-  for (const auto& name : buttons()) Input::setVirtualKey(name, false);
+  for (const auto& name : axes()) OnScreenControls::clearAxis(name);
+  for (const auto& name : buttons()) OnScreenControls::releaseAllHolders(name);
   axes().clear();
   buttons().clear();
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The registry of virtual axes and buttons by name ("Horizontal", "Vertical", "Sprint", "Aim",
 // "Aim Shoulder") that the walking character reads. On-screen widgets register the names they
-// feed and write them; a query reads the widget's value merged with the device's input table
-// entry of the same name (so the keyboard still walks and LeftShift still sprints on desktop).
+// feed and write them through OnScreenControls (pressKey / setAxis), the one injection API; a
+// query reads the widget's value merged with the device's input table entry of the same name
+// (so the keyboard still walks and LeftShift still sprints on desktop).
 // Names that are neither registered nor in the input table read 0 / false and are logged once.
 // Main thread only.
 #include <string>
@@ -15,15 +16,11 @@ class VirtualInput {
  public:
   static void registerAxis(std::string_view name);
   static void unregisterAxis(std::string_view name);  // its value is cleared
+  // Registered, or written by a widget through OnScreenControls.
   static bool axisExists(std::string_view name);
   static void registerButton(std::string_view name);
   static void unregisterButton(std::string_view name);  // released if held
   static bool buttonExists(std::string_view name);
-
-  // Widget side. Writing an unregistered name registers it.
-  static void setAxis(std::string_view name, float value);
-  static void setButtonDown(std::string_view name);
-  static void setButtonUp(std::string_view name);
 
   // Game side.
   static float getAxis(std::string_view name);

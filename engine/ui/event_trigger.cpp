@@ -2,6 +2,15 @@
 
 namespace eng {
 
+void EventTrigger::Entry::visit(FieldVisitor& v) {
+  field(v, "eventID", eventID);
+  field(v, "callback", callback);
+}
+
+void EventTrigger::visit(FieldVisitor& v) {
+  field(v, "triggers", triggers);
+}
+
 void EventTrigger::addListener(PointerEventType type, Callback cb) {
   for (Entry& e : triggers) {
     if (e.eventID == type) {
@@ -9,7 +18,10 @@ void EventTrigger::addListener(PointerEventType type, Callback cb) {
       return;
     }
   }
-  triggers.push_back({type, {std::move(cb)}});
+  Entry entry;
+  entry.eventID = type;
+  entry.callbacks.push_back(std::move(cb));
+  triggers.push_back(std::move(entry));
 }
 
 bool EventTrigger::handles(PointerEventType type) const {
@@ -22,6 +34,7 @@ void EventTrigger::fire(PointerEventType type, PointerEventData& data) {
   if (!isActiveAndEnabled()) return;
   for (const Entry& e : triggers) {
     if (e.eventID != type) continue;
+    e.callback.invoke();
     for (const Callback& cb : e.callbacks) cb(data);
   }
 }

@@ -1,10 +1,17 @@
 #pragma once
-// Forwards chosen pointer events of its element to callbacks added at run time (a steering
-// wheel: pointer down, drag, pointer up).
+// Forwards chosen pointer events of its element to callbacks: bindings written in the scene
+// file, and functions added at run time (a steering wheel: pointer down, drag, pointer up).
+//
+//   {"type": "EventTrigger", "triggers": [
+//     {"eventID": 2, "callback": [{"target": "@Cab", "component": "Seat", "operation": "Up"}]}]}
+//
+// `eventID` is the PointerEventType number (0 enter, 1 exit, 2 down, 3 up, 4 click, 5 drag,
+// 13 begin drag, 14 end drag).
 #include <functional>
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/event_signal.h"
 #include "engine/ui/pointer_event.h"
 
 namespace eng {
@@ -15,10 +22,14 @@ class EventTrigger : public Component, public PointerHandler {
  public:
   using Callback = std::function<void(PointerEventData&)>;
   struct Entry {
-    PointerEventType eventID;
-    std::vector<Callback> callbacks;
+    PointerEventType eventID = PointerEventType::PointerClick;
+    EventSignal callback;             // authored bindings
+    std::vector<Callback> callbacks;  // added by code
+    void visit(FieldVisitor& v);
   };
   std::vector<Entry> triggers;
+
+  void visit(FieldVisitor& v) override;
 
   void addListener(PointerEventType type, Callback cb);
   bool handles(PointerEventType type) const override;

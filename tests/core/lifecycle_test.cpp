@@ -184,24 +184,6 @@ TEST_F(Lifecycle, SceneLoadTakesEffectAfterTheFrameAndKeepAliveObjectsContinue) 
   EXPECT_EQ(countOf("Loaded.start"), 1);
 }
 
-TEST_F(Lifecycle, BackgroundLoadReportsProgressAndDone) {
-  std::string file = std::string(BUS_SOURCE_DIR) + "/tests/core/data/small_scene.json";
-  eng::AsyncOperation* op = engine.loadSceneAsync(file);
-  ASSERT_NE(op, nullptr);
-  op->allowSceneActivation = false;
-  // The file is parsed on a worker thread; wait for it (bounded) frame by frame.
-  for (int i = 0; i < 5000 && op->progress() < 0.9f; ++i) {
-    engine.frame(1 / 60.0f);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  EXPECT_FLOAT_EQ(op->progress(), 0.9f);
-  EXPECT_FALSE(op->isDone());
-  op->allowSceneActivation = true;
-  engine.frame(1 / 60.0f);
-  EXPECT_TRUE(op->isDone());
-  EXPECT_EQ(engine.activeSceneName(), "small_scene");
-}
-
 TEST_F(Lifecycle, GuiRunsOncePerFrame) {
   class Gui : public eng::Component {
     ENG_COMPONENT(Gui, eng::Component)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
+#include "engine/input/onscreen_controls.h"
 #include "tests/input/input_fixture.h"
 
 namespace eng::test {
@@ -185,12 +186,12 @@ TEST_F(InputTest, VirtualKeyActsExactlyLikeThePhysicalKey) {
       ups += Input::getKeyUp("UpArrow");
     }
   };
-  Input::setVirtualKey("UpArrow", true);
+  OnScreenControls::pressKey("UpArrow");
   run(10);
   EXPECT_NEAR(Input::getAxis("Vertical"), 0.5f, 1e-4f);  // it ramps the axis like the key
   backend.press(KeyCode::UpArrow);                       // the physical key joins in
   run(5);
-  Input::setVirtualKey("UpArrow", false);  // still held physically
+  OnScreenControls::releaseKey("UpArrow");  // still held physically
   run(5);
   EXPECT_TRUE(Input::getKey("UpArrow"));
   backend.release(KeyCode::UpArrow);
@@ -200,7 +201,7 @@ TEST_F(InputTest, VirtualKeyActsExactlyLikeThePhysicalKey) {
 }
 
 TEST_F(InputTest, VirtualAxisAddsToTheDeviceAxis) {
-  Input::setVirtualAxis("Horizontal", -0.4f);
+  OnScreenControls::setAxis("Horizontal", -0.4f);
   frame();
   EXPECT_FLOAT_EQ(Input::getAxis("Horizontal"), -0.4f);
   backend.press(KeyCode::D);
@@ -209,11 +210,11 @@ TEST_F(InputTest, VirtualAxisAddsToTheDeviceAxis) {
   backend.release(KeyCode::D);
   frames(20);
   EXPECT_FLOAT_EQ(Input::getAxis("Horizontal"), -0.4f);
-  Input::clearVirtualAxis("Horizontal");
+  OnScreenControls::clearAxis("Horizontal");
   EXPECT_EQ(Input::getAxis("Horizontal"), 0.0f);
   // An axis only a widget writes is known without a table entry.
   LogCapture log;
-  Input::setVirtualAxis("Pedal", 0.7f);
+  OnScreenControls::setAxis("Pedal", 0.7f);
   EXPECT_FLOAT_EQ(Input::getAxis("Pedal"), 0.7f);
   EXPECT_TRUE(log.entries().empty());
 }

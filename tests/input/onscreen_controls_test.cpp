@@ -115,10 +115,10 @@ TEST_F(OnScreenControlsTest, VirtualInputRegistryMergesWidgetsAndDevice) {
   EXPECT_FALSE(VirtualInput::getButton("Sprint"));
   EXPECT_EQ(VirtualInput::getAxis("Aim"), 0.0f);
   // The on-screen sprint button and the keyboard's LeftShift both sprint.
-  VirtualInput::setButtonDown("Sprint");
+  OnScreenControls::pressKey("Sprint");
   frame();
   EXPECT_TRUE(VirtualInput::getButtonDown("Sprint"));
-  VirtualInput::setButtonUp("Sprint");
+  OnScreenControls::releaseKey("Sprint");
   backend.press(KeyCode::LeftShift);
   frame();
   EXPECT_TRUE(VirtualInput::getButton("Sprint"));
@@ -127,14 +127,14 @@ TEST_F(OnScreenControlsTest, VirtualInputRegistryMergesWidgetsAndDevice) {
   frame();
   EXPECT_TRUE(VirtualInput::getButtonUp("Sprint"));
   // Axes: the aim widget's value, and the walker's "Horizontal" from a joystick.
-  VirtualInput::setAxis("Aim", 1);
-  VirtualInput::setAxis("Horizontal", -0.5f);
+  OnScreenControls::setAxis("Aim", 1);
+  OnScreenControls::setAxis("Horizontal", -0.5f);
   frame();
   EXPECT_EQ(VirtualInput::getAxis("Aim"), 1.0f);
   EXPECT_EQ(VirtualInput::getAxis("Horizontal"), -0.5f);
   EXPECT_TRUE(VirtualInput::axisExists("Horizontal"));
-  // A widget written without registering registers itself.
-  VirtualInput::setAxis("Look", 0.25f);
+  // A widget that writes an axis without registering it makes it known.
+  OnScreenControls::setAxis("Look", 0.25f);
   EXPECT_TRUE(VirtualInput::axisExists("Look"));
   EXPECT_EQ(VirtualInput::getAxis("Look"), 0.25f);
   VirtualInput::unregisterAxis("Look");

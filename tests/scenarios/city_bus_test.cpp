@@ -14,6 +14,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/core.h"
 #include "engine/input/input.h"
+#include "engine/input/onscreen_controls.h"
 #include "engine/physics/physics_module.h"
 #include "engine/physics/rigidbody.h"
 #include "game/scene/ko_scene_controller.h"
@@ -52,7 +53,12 @@ class CityBus : public ::testing::Test {
     eng::Input::releaseAll();
     engine.shutdown();
   }
-  void key(const char* name, bool down) { eng::Input::setVirtualKey(name, down); }
+  void key(const char* name, bool down) {
+    if (down)
+      eng::OnScreenControls::pressKey(name);
+    else
+      eng::OnScreenControls::releaseKey(name);
+  }
   void run(float seconds) {
     for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5f); ++i) {
       engine.frame(1 / 60.0f);
