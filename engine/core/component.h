@@ -125,6 +125,9 @@ uint32_t callbackMask() {
   if constexpr (!std::is_same_v<decltype(&T::onAnimatorIK), void (Component::*)(int)>)
     m |= kCbOnAnimatorIk;
   if constexpr (!std::is_same_v<decltype(&T::onRender), void (Component::*)()>) m |= kCbOnRender;
+  if constexpr (!std::is_same_v<decltype(&T::onBecameVisible), void (Component::*)()> ||
+                !std::is_same_v<decltype(&T::onBecameInvisible), void (Component::*)()>)
+    m |= kCbOnBecameVisible;
   return m;
 }
 template <class T>

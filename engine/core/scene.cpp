@@ -36,6 +36,8 @@ GameObject* Scene::attach(std::unique_ptr<GameObject> object, GameObject* parent
     raw->attached_ = true;
     roots_.push_back(std::move(object));
   }
+  // The tree was assembled without transform writes: nothing kept from its building holds.
+  raw->transform_.dropCachedTree();
   markDirty();
   raw->updateActiveInHierarchy(parent ? parent->activeInHierarchy_ : true);
   return raw;
@@ -53,6 +55,7 @@ std::unique_ptr<GameObject> Scene::detach(GameObject* object) {
       list.erase(it);
       owned->parent_ = nullptr;
       owned->attached_ = false;
+      owned->transform_.dropCachedTree();  // its world values referred to the old parent
       markDirty();
       return owned;
     }

@@ -107,7 +107,12 @@ class Scene {
   void cancelTimers(Component* owner, uint64_t id /* 0 = all */);
 
   // Structure changed (objects, components, activation): the dispatch lists are rebuilt.
-  void markDirty() { dirty_ = true; }
+  void markDirty() {
+    dirty_ = true;
+    ++structureVersion_;
+  }
+  // Changes with every structure change: lets modules keep lists of their own between them.
+  uint64_t structureVersion() const { return structureVersion_; }
   void queueStart(Component* c);
 
  private:
@@ -149,6 +154,7 @@ class Scene {
   std::unordered_map<const std::type_info*, std::unique_ptr<SceneService>> services_;
 
   bool dirty_ = true;
+  uint64_t structureVersion_ = 1;
   std::vector<Component*> fixedList_, updateList_, lateList_, guiList_, ikList_, renderList_;
   std::vector<Handle<Component>> pendingStart_;
 

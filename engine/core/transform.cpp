@@ -32,11 +32,36 @@ Transform* Transform::find(std::string_view path) const {
 
 void Transform::touch() {
   localVersion_ = ++gTransformClock;
+  dropCached();
+}
+
+void Transform::dropCached() {
+  // Nothing kept here means nothing kept below (see Cached).
+  if (cached_ == 0) return;
+  cached_ = 0;
+  for (const auto& c : owner_->children_) c->transform_.dropCached();
+}
+
+void Transform::dropCachedTree() {
+  cached_ = 0;
+  for (const auto& c : owner_->children_) c->transform_.dropCachedTree();
 }
 
 uint64_t Transform::version() const {
-  uint64_t v = localVersion_;
-  for (const Transform* p = parent(); p; p = p->parent()) v = std::max(v, p->localVersion_);
+  if (!(cached_ & kVersion)) {
+    const Transform* p = parent();
+    worldVersion_ = p ? std::max(localVersion_, p->version()) : localVersion_;
+    cached_ |= kVersion;
+  }
+  return worldVersion_;
+}
+
+uint64_t Transform::versionBelow(const Transform* ancestor) const {
+  uint64_t v = 0;
+  for (const Transform* t = this; t; t = t->parent()) {
+    if (t == ancestor) return v;
+    v = std::max(v, t->localVersion_);
+  }
   return v;
 }
 
@@ -59,28 +84,52 @@ void Transform::setLocalScale(const Vec3& s) {
   touch();
 }
 
+// Every kept world value is computed exactly as the parent chain would give it on demand
+// (the same operations in the same order), so keeping them changes no result.
+
 Mat4 Transform::localToWorldMatrix() const {
-  Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-               glm::scale(Mat4(1.0f), localScale_);
-  const Transform* p = parent();
-  return p ? p->localToWorldMatrix() * local : local;
+  if (!(cached_ & kMatrix)) {
+    version();  // keeps the chain's versions, which every kept value relies on
+    Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                 glm::scale(Mat4(1.0f), localScale_);
+    const Transform* p = parent();
+    localToWorld_ = p ? p->localToWorldMatrix() * local : local;
+    cached_ |= kMatrix;
+  }
+  return localToWorld_;
 }
 Mat4 Transform::worldToLocalMatrix() const {
-  return glm::inverse(localToWorldMatrix());
+  if (!(cached_ & kInverse)) {
+    // A general inverse: scaled and skewed chains are allowed.
+    worldToLocal_ = glm::inverse(localToWorldMatrix());
+    cached_ |= kInverse;
+  }
+  return worldToLocal_;
 }
 
 Vec3 Transform::position() const {
-  const Transform* p = parent();
-  return p ? p->transformPoint(localPosition_) : localPosition_;
+  if (!(cached_ & kPosition)) {
+    version();
+    const Transform* p = parent();
+    worldPosition_ = p ? p->transformPoint(localPosition_) : localPosition_;
+    cached_ |= kPosition;
+  }
+  return worldPosition_;
 }
 void Transform::setPosition(const Vec3& pos) {
   const Transform* p = parent();
   setLocalPosition(p ? p->inverseTransformPoint(pos) : pos);
 }
 Quat Transform::rotation() const {
-  Quat q = localRotation_;
-  for (const Transform* p = parent(); p; p = p->parent()) q = p->localRotation_ * q;
-  return q;
+  if (!(cached_ & kRotation)) {
+    version();
+    // Innermost first: the product's rounding is that of the walk from this object up.
+    Quat q = localRotation_;
+    for (const Transform* p = parent(); p; p = p->parent()) q = p->localRotation_ * q;
+    worldRotation_ = q;
+    cached_ |= kRotation;
+  }
+  return worldRotation_;
 }
 void Transform::setRotation(const Quat& q) {
   const Transform* p = parent();
@@ -97,9 +146,14 @@ void Transform::setEulerAngles(const Vec3& degrees) {
   setRotation(math::fromEuler(degrees));
 }
 Vec3 Transform::lossyScale() const {
-  Vec3 s = localScale_;
-  for (const Transform* p = parent(); p; p = p->parent()) s *= p->localScale_;
-  return s;
+  if (!(cached_ & kScale)) {
+    version();
+    Vec3 s = localScale_;
+    for (const Transform* p = parent(); p; p = p->parent()) s *= p->localScale_;
+    worldScale_ = s;
+    cached_ |= kScale;
+  }
+  return worldScale_;
 }
 
 Vec3 Transform::forward() const {

@@ -1,7 +1,8 @@
 #pragma once
 // The placement of a game object: local position, rotation and scale relative to its parent.
-// World values are derived from the parent chain on demand. Angles are degrees; Euler angles
-// apply z, then x, then y and read back in [0, 360).
+// World values are derived from the parent chain when first asked for and kept until this
+// transform or an ancestor changes (a write drops the kept values of the whole subtree).
+// Angles are degrees; Euler angles apply z, then x, then y and read back in [0, 360).
 #include <cstddef>
 #include <string_view>
 
@@ -83,15 +84,43 @@ class Transform {
   // Bumped by every write to this transform or any ancestor; the physics and renderer use it
   // to notice moved objects cheaply.
   uint64_t version() const;
+  // The same for the part of the chain below `ancestor` (this object up to, not including,
+  // it): unchanged while only `ancestor` and the objects above it move. Without `ancestor`
+  // among the parents, the whole chain counts.
+  uint64_t versionBelow(const Transform* ancestor) const;
 
  private:
   friend class SceneBuilder;
+  friend class Scene;
+  // World values kept between writes, one bit each. Any kept value implies a kept version,
+  // and a kept version implies the parent's kept version: so a transform that keeps nothing
+  // has no descendant that keeps anything, and dropping stops there.
+  enum Cached : uint8_t {
+    kVersion = 1 << 0,
+    kMatrix = 1 << 1,
+    kInverse = 1 << 2,
+    kPosition = 1 << 3,
+    kRotation = 1 << 4,
+    kScale = 1 << 5,
+  };
   void touch();
+  // A local value changed: the kept world values of this subtree are stale.
+  void dropCached();
+  // The parent changed (or the subtree was assembled without writes): drop every kept value
+  // in the subtree without relying on the parent's state.
+  void dropCachedTree();
   GameObject* owner_;
   Vec3 localPosition_{0, 0, 0};
   Quat localRotation_{1, 0, 0, 0};
   Vec3 localScale_{1, 1, 1};
   uint64_t localVersion_ = 1;
+  mutable uint8_t cached_ = 0;
+  mutable uint64_t worldVersion_ = 0;
+  mutable Mat4 localToWorld_{1.0f};
+  mutable Mat4 worldToLocal_{1.0f};
+  mutable Vec3 worldPosition_{0, 0, 0};
+  mutable Quat worldRotation_{1, 0, 0, 0};
+  mutable Vec3 worldScale_{1, 1, 1};
 };
 
 }  // namespace eng

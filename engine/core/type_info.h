@@ -21,6 +21,7 @@ enum CallbackBits : uint32_t {
   kCbOnDestroy = 1u << 8,
   kCbOnAnimatorIk = 1u << 9,
   kCbOnRender = 1u << 10,
+  kCbOnBecameVisible = 1u << 11,  // onBecameVisible or onBecameInvisible
   kCbAll = 0xffffffffu,
 };
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <string_view>
 
 namespace eng::math {
@@ -188,8 +189,10 @@ Vec3 project(Vec3 v, Vec3 onNormal) {
   return onNormal * (glm::dot(v, onNormal) / sqrLength);
 }
 
-double roundTo(double value, int decimals) {
-  if (!std::isfinite(value) || value == 0.0) return value;
+namespace {
+
+// The rule on the value's text: the shortest decimal digits that read back as the value.
+double roundToByText(double value, int decimals) {
   // Shortest decimal digits that read back as the value, in scientific form d.ddde+XX.
   char text[64];
   std::to_chars_result written;
@@ -234,6 +237,40 @@ double roundTo(double value, int decimals) {
   if (n <= 0 || std::from_chars(result, result + n, magnitudeResult).ec != std::errc())
     return value;
   return std::copysign(magnitudeResult, value);
+}
+
+// 10^0 ... 10^22: every one is exact in a double.
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+}  // namespace
+
+double roundTo(double value, int decimals) {
+  if (!std::isfinite(value) || value == 0.0) return value;
+  const int places = decimals < 0 ? -decimals : decimals;
+  if (places > 22) return roundToByText(value, decimals);
+  // The value's shortest text T lies within half a unit in the last place of the value (of
+  // the float, when the value is one), so T scaled by 10^decimals lies within `slack` of x.
+  // Away from integers and from halves, x rounds as T does and no text is needed: x's floor
+  // is T's, T has more than `decimals` decimals, and T is no tie.
+  const double magnitude = std::fabs(value);
+  const bool isFloat =
+      magnitude <= double(std::numeric_limits<float>::max()) && double(float(value)) == value;
+  const double scale = kPowersOfTen[places];
+  const double x = decimals >= 0 ? magnitude * scale : magnitude / scale;
+  const double slack = x * (isFloat ? 0x1p-22 : 0x1p-50);
+  if (x + slack < 0.5) return std::copysign(0.0, value);
+  if (x >= 0x1p52) return roundToByText(value, decimals);
+  const double whole = std::floor(x);
+  const double fraction = x - whole;  // exact below 2^52
+  if (fraction <= slack || fraction >= 1.0 - slack || std::fabs(fraction - 0.5) <= slack)
+    return roundToByText(value, decimals);
+  const double kept = fraction > 0.5 ? whole + 1.0 : whole;
+  if (kept == 0.0) return std::copysign(0.0, value);
+  // kept and the power are exact, so one division (or product) rounds correctly, as the
+  // decimal text kept e-decimals would read.
+  return std::copysign(decimals >= 0 ? kept / scale : kept * scale, value);
 }
 
 int roundToInt(float value) {

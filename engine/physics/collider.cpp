@@ -1,5 +1,6 @@
 #include "engine/physics/collider.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/game_object.h"
@@ -44,8 +45,17 @@ Rigidbody* Collider::findBody() const {
 }
 
 bool Collider::samePose(const RigidPose& a, const RigidPose& b) {
-  return glm::length(a.position - b.position) < 1e-5f &&
-         std::fabs(glm::dot(a.rotation, b.rotation)) > 1.0f - 1e-9f;
+  // Rotations by the quaternion difference (q and -q are the same rotation): |a - b| is
+  // about half the angle between them, so this is about 2e-6 rad. A dot product near 1 would
+  // not do: float cannot tell 1 - 1e-9 from 1.
+  const Quat d = a.rotation - b.rotation;
+  const Quat s = a.rotation + b.rotation;
+  const float rotation2 = std::min(glm::dot(d, d), glm::dot(s, s));
+  return glm::length(a.position - b.position) < 1e-5f && rotation2 < 1e-12f;
+}
+
+uint64_t Collider::frameVersion(const Rigidbody* body) const {
+  return body ? transform().versionBelow(&body->transform()) : transform().version();
 }
 
 RigidPose Collider::framePose(const Rigidbody* body, Vec3 center) const {
@@ -77,6 +87,7 @@ void Collider::build() {
   if (!describeShape(scale_, shape_, center_)) return;  // retried at each step
   body_.assign(findBody());
   pose_ = framePose(body_.get(), center_);
+  seenFrameVersion_ = frameVersion(body_.get());
   RigidPose world =
       body_ ? RigidPose{body_->transform().position(), body_->transform().rotation()} * pose_
             : pose_;
@@ -109,6 +120,7 @@ void Collider::rebindBody() {
   if (b == body_.get() && (!b || collider_->attachedBody() == b->body())) return;
   body_.assign(b);
   pose_ = framePose(b, center_);
+  seenFrameVersion_ = frameVersion(b);
   collider_->attach(b ? b->body() : nullptr, pose_);
   if (PhysicsModule* m = PhysicsModule::current()) m->deliverPendingEvents();
 }
@@ -125,10 +137,12 @@ void Collider::syncToPhysics() {
 
   const Transform& t = transform();
   uint64_t version = t.version();
-  bool moved = version != seenVersion_;
-  if (moved) {
+  bool rescaled = false;
+  if (version != seenVersion_) {
     seenVersion_ = version;
-    scale_ = t.lossyScale();
+    const Vec3 scale = t.lossyScale();
+    rescaled = scale != scale_;
+    scale_ = scale;
   }
   ShapeDesc shape;
   Vec3 center;
@@ -137,7 +151,12 @@ void Collider::syncToPhysics() {
       shape_ = shape;
       collider_->setShape(shape);
     }
-    if (moved || center != center_) {
+    // On a body, the frame moves only with the objects between the collider and the body (or
+    // with a scale above them); the body carrying them all (every step) leaves it where it
+    // is. Taking it again from world poses would only add the rounding of far coordinates.
+    const uint64_t frame = frameVersion(body_.get());
+    if (frame != seenFrameVersion_ || rescaled || center != center_) {
+      seenFrameVersion_ = frame;
       center_ = center;
       RigidPose pose = framePose(body_.get(), center);
       if (!samePose(pose, pose_)) {

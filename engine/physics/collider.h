@@ -60,6 +60,8 @@ class Collider : public Component {
 
  private:
   void build();
+  // Version of what places the collider frame on its body (the whole chain without a body).
+  uint64_t frameVersion(const Rigidbody* body) const;
 
   std::unique_ptr<PhysicsCollider> collider_;
   ShapeDesc shape_;
@@ -67,6 +69,8 @@ class Collider : public Component {
   Vec3 scale_{1, 1, 1};
   RigidPose pose_;
   uint64_t seenVersion_ = 0;
+  // Version of the objects between this collider and its body when pose_ was taken.
+  uint64_t seenFrameVersion_ = 0;
   int layer_ = 0;
 };
 

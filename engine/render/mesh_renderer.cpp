@@ -4,6 +4,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/render/mesh_filter.h"
+#include "engine/render/render_module.h"
 
 namespace eng {
 
@@ -35,6 +36,12 @@ void MeshRenderer::onDisable() {
       gameObject()->componentAt(i)->onBecameInvisible();
     }
   }
+}
+
+bool MeshRenderer::isVisible() const {
+  if (visibilityDecided_) return visible_;
+  const RenderModule* m = RenderModule::current();
+  return m ? m->seenByLastViews(*this) : visible_;
 }
 
 const std::vector<MeshRenderer*>& MeshRenderer::allRenderers() {

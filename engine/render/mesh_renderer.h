@@ -40,8 +40,10 @@ class MeshRenderer : public Component {
 
   // World-space bounds of the mesh, as culling sees them.
   Bounds bounds() const;
-  // Seen by at least one camera in the last rendered frame.
-  bool isVisible() const { return visible_; }
+  // Seen by at least one camera in the last rendered frame. Headless runs decide this each
+  // frame only where a component on the object listens for it; elsewhere it is tested when
+  // asked, against the cameras of the last frame.
+  bool isVisible() const;
 
   static const std::vector<MeshRenderer*>& allRenderers();
 
@@ -50,6 +52,7 @@ class MeshRenderer : public Component {
   std::vector<std::shared_ptr<Material>> own_;
   bool visible_ = false;
   bool seenThisFrame_ = false;
+  bool visibilityDecided_ = true;  // visible_ is kept by the render module each frame
 };
 
 }  // namespace eng

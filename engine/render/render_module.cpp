@@ -5,6 +5,7 @@
 #include "engine/core/frame_timings.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/scene.h"
 #include "engine/render/camera.h"
 #include "engine/render/debug_draw.h"
 #include "engine/render/draw_source.h"
@@ -110,7 +111,7 @@ void RenderModule::gather() {
   gathered_ = true;
 }
 
-void RenderModule::updateVisibility(const RenderCamera& cam) {
+RenderModule::View RenderModule::viewOf(const RenderCamera& cam) const {
   int w = screenWidth(), h = screenHeight();
   if (cam.target) {
     w = cam.target->width();
@@ -118,8 +119,12 @@ void RenderModule::updateVisibility(const RenderCamera& cam) {
   }
   const Rect px = CameraMath::pixelRect(cam, w, h);
   const float aspect = px.height > 0 ? px.width / px.height : 1.0f;
-  const Frustum fr =
-      Frustum::fromViewProjection(CameraMath::projection(cam, aspect) * CameraMath::view(cam));
+  return {cam,
+          Frustum::fromViewProjection(CameraMath::projection(cam, aspect) * CameraMath::view(cam))};
+}
+
+void RenderModule::updateVisibility(const RenderCamera& cam) {
+  const Frustum fr = viewOf(cam).frustum;
   for (size_t i = 0; i < items_.size(); ++i) {
     MeshRenderer* r = itemRenderers_[i];
     if (!r || r->seenThisFrame_) continue;
@@ -130,14 +135,81 @@ void RenderModule::updateVisibility(const RenderCamera& cam) {
   }
 }
 
-void RenderModule::render(Scene&) {
+bool RenderModule::drawnBounds(const MeshRenderer& r, Bounds& worldBounds, int& layer) {
+  // As gather() builds items: a mesh and at least one slot with a material.
+  const MeshFilter* f = r.gameObject()->getComponent<MeshFilter>();
+  const Mesh* mesh = f ? f->drawnMesh() : nullptr;
+  if (!mesh) return false;
+  bool drawn = false;
+  for (int i = 0; i < r.materialCount() && !drawn; ++i) drawn = r.drawnMaterial(i) != nullptr;
+  if (!drawn) return false;
+  worldBounds = mesh->bounds().transformed(r.transform().localToWorldMatrix());
+  layer = r.gameObject()->layer();
+  return true;
+}
+
+bool RenderModule::seenByLastViews(const MeshRenderer& r) const {
+  Bounds b;
+  int layer = 0;
+  if (views_.empty() || !drawnBounds(r, b, layer)) return false;
+  for (const View& v : views_)
+    if (CameraMath::isVisible(v.camera, v.frustum, b, layer)) return true;
+  return false;
+}
+
+void RenderModule::refreshWatched(Scene& scene) {
+  const auto& all = MeshRenderer::allRenderers();
+  // Renderers come and go, and listeners with them, only with structure changes.
+  if (watchedScene_ == &scene && watchedStructure_ == scene.structureVersion() &&
+      watchedRegistrySize_ == all.size())
+    return;
+  watchedScene_ = &scene;
+  watchedStructure_ = scene.structureVersion();
+  watchedRegistrySize_ = all.size();
+  watched_.clear();
+  for (MeshRenderer* r : all) {
+    const GameObject* o = r->gameObject();
+    bool listens = false;
+    for (size_t i = 0; i < o->componentCount() && !listens; ++i)
+      listens = (o->componentAt(i)->type().callbacks & kCbOnBecameVisible) != 0;
+    // Newly watched: it starts from what the cameras see, as if it had been watched all along.
+    if (listens && !r->visibilityDecided_) r->visible_ = seenByLastViews(*r);
+    r->visibilityDecided_ = listens;
+    if (listens) watched_.push_back(r);
+  }
+}
+
+void RenderModule::decideVisibilityWithoutDrawing(Scene& scene) {
+  // Draw sources still run: some prepare data on their first collection (a terrain asks its
+  // provider); with the null renderer they add no items.
+  sourceScratch_.clear();
+  for (DrawSource* s : sources()) s->collectDrawItems(sourceScratch_);
+  views_.clear();
+  for (Camera* c : cameras_) {
+    if (c->renderOnDemandOnly) continue;
+    RenderCamera rc;
+    c->toRenderCamera(rc);
+    views_.push_back(viewOf(rc));
+  }
+  refreshWatched(scene);
+  for (MeshRenderer* r : watched_) r->seenThisFrame_ = seenByLastViews(*r);
+}
+
+void RenderModule::render(Scene& scene) {
   FrameStopwatch clock;
   renderer_.beginFrame(screenWidth(), screenHeight());
   frameOpen_ = true;
+  cameras_ = Camera::allCameras();
+  if (renderer_.kind() == RendererKind::Null) {
+    decideVisibilityWithoutDrawing(scene);
+    gatherMs_ = clock.lap();
+    drawMs_ = 0;
+    sendVisibilityChanges(watched_);
+    return;
+  }
   gather();
   gatherMs_ = clock.lap();
   const RenderEnvironment env = environment();
-  cameras_ = Camera::allCameras();
   for (Camera* c : cameras_) {
     if (c->renderOnDemandOnly) continue;
     RenderCamera rc;
@@ -146,9 +218,14 @@ void RenderModule::render(Scene&) {
     updateVisibility(rc);
   }
   drawMs_ = clock.lap();
+  for (MeshRenderer* r : MeshRenderer::allRenderers()) r->visibilityDecided_ = true;
+  sendVisibilityChanges(MeshRenderer::allRenderers());
+}
+
+void RenderModule::sendVisibilityChanges(const std::vector<MeshRenderer*>& renderers) {
   // Callbacks after every camera: they may enable or disable renderers.
   changed_.clear();
-  for (MeshRenderer* r : MeshRenderer::allRenderers()) {
+  for (MeshRenderer* r : renderers) {
     if (r->seenThisFrame_ != r->visible_) changed_.push_back(r);
   }
   for (MeshRenderer* r : changed_) {
@@ -171,6 +248,7 @@ void RenderModule::renderCamera(Camera& camera) {
     renderer_.beginFrame(screenWidth(), screenHeight());
     frameOpen_ = true;
   }
+  if (renderer_.kind() == RendererKind::Null) return;  // draws nothing: nothing to gather
   if (!gathered_) gather();
   RenderCamera rc;
   camera.toRenderCamera(rc);

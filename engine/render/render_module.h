@@ -2,11 +2,14 @@
 // The renderer's engine module. Each frame it gathers the enabled mesh renderers, particle
 // systems, lines and lights of active objects, renders every enabled camera in depth order,
 // sends became-visible / became-invisible callbacks, and at present time writes a requested
-// screenshot and shows the frame.
+// screenshot and shows the frame. With the null renderer (headless) nothing is gathered:
+// visibility is decided each frame only for renderers whose object has a component that
+// listens for it, and on demand (against the views of the last frame) when asked.
 #include <string>
 #include <vector>
 
 #include "engine/core/engine_module.h"
+#include "engine/render/camera_math.h"
 #include "engine/render/renderer.h"
 
 namespace eng {
@@ -53,14 +56,29 @@ class RenderModule : public EngineModule {
   // The environment of the frame (render settings and quality shadows).
   RenderEnvironment environment() const;
 
-  // Wall time of the last frame's gathering (renderers, lights, sources) and of its drawing
-  // (camera passes, and the present with the screenshot and the swap), milliseconds.
+  // Wall time of the last frame's gathering (renderers, lights, sources; headless: deciding
+  // visibility) and of its drawing (camera passes, and the present with the screenshot and
+  // the swap), milliseconds.
   double gatherMilliseconds() const { return gatherMs_; }
   double drawMilliseconds() const { return drawMs_; }
 
+  // Whether some camera of the last rendered frame sees `renderer` as it is now.
+  bool seenByLastViews(const MeshRenderer& renderer) const;
+
  private:
+  struct View {
+    RenderCamera camera;
+    Frustum frustum;
+  };
   void gather();
+  View viewOf(const RenderCamera& cam) const;
   void updateVisibility(const RenderCamera& cam);
+  // Null renderer: the views of the frame and the visibility of the watched renderers.
+  void decideVisibilityWithoutDrawing(Scene& scene);
+  void refreshWatched(Scene& scene);
+  // The renderer's culling bounds and layer; false when it draws nothing.
+  static bool drawnBounds(const MeshRenderer& r, Bounds& worldBounds, int& layer);
+  void sendVisibilityChanges(const std::vector<MeshRenderer*>& renderers);
 
   Renderer& renderer_;
   Window* window_;
@@ -75,6 +93,12 @@ class RenderModule : public EngineModule {
   std::vector<RenderLight> lights_;
   std::vector<Camera*> cameras_;
   std::vector<MeshRenderer*> changed_;
+  std::vector<View> views_;              // headless: the cameras of the last frame
+  std::vector<MeshRenderer*> watched_;   // headless: renderers with a visibility listener
+  const Scene* watchedScene_ = nullptr;  // what watched_ was taken from
+  uint64_t watchedStructure_ = 0;
+  size_t watchedRegistrySize_ = 0;
+  std::vector<DrawItem> sourceScratch_;  // headless: draw sources still run, drawing nothing
 };
 
 }  // namespace eng

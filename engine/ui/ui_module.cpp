@@ -76,6 +76,8 @@ void UiModule::present(Scene&) {
     for (auto& m : world_[i].materials) m->setMainTexture(nullptr);
   RenderModule* r = RenderModule::current();
   if (!r) return;
+  // Headless: the null renderer would throw the painted batches away.
+  if (r->renderer().kind() == RendererKind::Null) return;
   paintCanvases({static_cast<float>(r->screenWidth()), static_cast<float>(r->screenHeight())});
   r->renderer().drawBatch2D(batch_, nullptr);
   r->renderer().drawBatch2D(gui_.batch(), nullptr);

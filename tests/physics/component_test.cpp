@@ -108,6 +108,31 @@ TEST_F(PhysicsComponents, BodiesMoveTheirTransformsAndTransformWritesTeleport) {
   EXPECT_LT(crate->transform().position().x, -9.0f);
 }
 
+TEST_F(PhysicsComponents, RestingBodiesSleepAndColliderFramesFollowOnlyRealMoves) {
+  // Far from the origin, where world coordinates round to about 0.2 mm: a collider frame
+  // taken again from world poses every step would differ each time and rebuild its body.
+  const Vec3 far(3000, 0, 3000);
+  box("Ground", far + Vec3(0, -0.5f, 0), Vec3(50, 1, 50), false);
+  GameObject* crate = box("Crate", far + Vec3(0, 1, 0), Vec3(1), true);
+  GameObject* cart = scene->createObject("Cart");
+  cart->transform().setPosition(far + Vec3(10, 1, 0));
+  auto* cartBody = cart->addComponent<Rigidbody>();
+  box("Block", Vec3(0), Vec3(1), false, cart);
+  GameObject* arm = box("Arm", Vec3(0, 0, 1), Vec3(1), false, cart);
+  frames(300);
+  EXPECT_TRUE(crate->getComponent<Rigidbody>()->isSleeping());
+  EXPECT_TRUE(cartBody->isSleeping());
+
+  // A child moved on its body moves its collider (and wakes the body).
+  arm->transform().setLocalPosition(Vec3(0, 0, 3));
+  frames(1);
+  RaycastHit hit;
+  const Vec3 cartPosition = cart->transform().position();
+  ASSERT_TRUE(Physics::raycast(cartPosition + Vec3(0, 5, 3), Vec3(0, -1, 0), hit));
+  EXPECT_EQ(hit.collider, arm->getComponent<BoxCollider>());
+  EXPECT_FALSE(cartBody->isSleeping());
+}
+
 TEST_F(PhysicsComponents, TriggerEventsReachTheTriggerAndTheBodyOwningRootPerCollider) {
   scene->gravity = Vec3(0);
   physics.sceneLoaded(*scene);

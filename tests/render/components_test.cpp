@@ -112,8 +112,40 @@ TEST(RenderComponentsTest, VisibilityCallbacksFollowTheCamerasHeadless) {
   engine.frame(1 / 60.f);
   box->getComponent<MeshRenderer>()->setEnabled(false);
   EXPECT_EQ(probe->events, (std::vector<bool>{true, false, true, false}));
-  EXPECT_EQ(renderer->stats().views, 1);
-  EXPECT_EQ(renderer->stats().itemsSubmitted, 1);
+  // Headless frames decide visibility without drawing: nothing reaches the null renderer.
+  EXPECT_EQ(renderer->stats().views, 0);
+  EXPECT_EQ(renderer->stats().itemsSubmitted, 0);
+  engine.removeModule(&module);
+}
+
+TEST(RenderComponentsTest, HeadlessVisibilityWithoutListenersIsAnsweredWhenAsked) {
+  registerRenderTypes();
+  ComponentRegistry::add<VisibilityProbe>();
+  auto renderer = createNullRenderer();
+  Engine engine;
+  RenderModule module(*renderer);
+  engine.addModule(&module);
+  Scene& s = engine.newScene("T");
+  addCamera(s, "Cam", {0, 0, -10}, Camera::kMainCameraTag);
+  GameObject* box =
+      addBox(s, "Sign", PrimitiveMesh::box(), std::make_shared<Material>(), {0, 0, 0});
+  auto* mr = box->getComponent<MeshRenderer>();
+  EXPECT_FALSE(mr->isVisible());  // no frame rendered yet
+  engine.frame(1 / 60.f);
+  EXPECT_TRUE(mr->isVisible());
+  box->transform().setPosition({0, 0, -50});  // behind the camera
+  engine.frame(1 / 60.f);
+  EXPECT_FALSE(mr->isVisible());
+  box->transform().setPosition({0, 0, 0});
+  engine.frame(1 / 60.f);
+  // A listener that arrives on a renderer already in view hears nothing until it leaves,
+  // as in a drawn run where the renderer's visibility was kept all along.
+  auto* probe = box->addComponent<VisibilityProbe>();
+  engine.frame(1 / 60.f);
+  EXPECT_TRUE(probe->events.empty());
+  box->transform().setPosition({0, 0, -50});
+  engine.frame(1 / 60.f);
+  EXPECT_EQ(probe->events, (std::vector<bool>{false}));
   engine.removeModule(&module);
 }
 

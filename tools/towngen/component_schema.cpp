@@ -119,6 +119,23 @@ void addTerrainPhysics(SceneObject& o, Vec3d size, const std::string& heightmap,
   o.components.push_back(c);
 }
 
+Json gps(const std::string& player, const std::string& icon) {
+  return Json{{"type", "GPS"}, {"playerReal", player}, {"playerIcone", icon}};
+}
+
+Json routeDrawer(const std::string& material, double width) {
+  return Json{
+      {"type", "RouteDrawer"}, {"materialLinha", material}, {"larguraLinha", round3(width)}};
+}
+
+Json pointEdit(int index, Vec3d position, const std::vector<std::string>& links) {
+  return Json{
+      {"type", "PointEdit"},
+      {"neighbours", links},
+      {"position", Json::array({round3(position.x), round3(position.y), round3(position.z)})},
+      {"index", index}};
+}
+
 Json pointLight(const std::string& c, double intensity, double range) {
   // Point is the light's default kind, so the kind is not written.
   return Json{{"type", "Light"},

@@ -48,6 +48,13 @@ nlohmann::ordered_json directionalLight(const std::string& colour, double intens
 // Scene-wide render settings: sky-coloured ambient light and distance fog.
 nlohmann::ordered_json renderSettings(const std::string& fogColour, double fogStart, double fogEnd);
 
+// The minimap GPS following `player` with its icon at `icon` (both object references).
+nlohmann::ordered_json gps(const std::string& player, const std::string& icon);
+// Its route lines: material at resource path `material`, `width` m wide.
+nlohmann::ordered_json routeDrawer(const std::string& material, double width);
+// One waypoint of the GPS: its index, position and the waypoints it leads to (references).
+nlohmann::ordered_json pointEdit(int index, Vec3d position, const std::vector<std::string>& links);
+
 // Contents of a surface (physics) material file.
 nlohmann::ordered_json surfaceFile(double dynamicFriction, double staticFriction,
                                    double bounciness);

@@ -6,6 +6,7 @@
 
 #include "tools/towngen/block_builder.h"
 #include "tools/towngen/build_context.h"
+#include "tools/towngen/gps_builder.h"
 #include "tools/towngen/graph_export.h"
 #include "tools/towngen/json_format.h"
 #include "tools/towngen/lamp_builder.h"
@@ -115,6 +116,10 @@ bool TownGenerator::generate(const std::string& descriptionText, GeneratedTown& 
   SceneObject blocks = BlockBuilder(ctx).build();
   SceneObject marks = placesBuilder.buildPlaces();
   SceneObject spawn = placesBuilder.buildBusSpawn();
+  GpsBuilder gpsBuilder(ctx);
+  SceneObject gps = gpsBuilder.buildGps(town.player.name);
+  SceneObject destinations = gpsBuilder.buildDestinations();
+  SceneObject playerIcon = gpsBuilder.buildPlayerIcon();
   if (materials.library().conflict())
     errors.push_back("internal: one material name was given two looks");
   if (errors.size() != before) return false;
@@ -125,6 +130,8 @@ bool TownGenerator::generate(const std::string& descriptionText, GeneratedTown& 
   for (const SceneObject* o : {&roads, &terminal, &garage, &blocks, &lamps, &marks, &spawn})
     objects.push_back(o->toJson());
   objects.push_back(roadGraphMarkers(net).toJson());
+  if (!town.player.vehicleTemplate.empty())
+    for (const SceneObject* o : {&gps, &destinations, &playerIcon}) objects.push_back(o->toJson());
   if (!town.player.vehicleTemplate.empty()) {
     // The scene controller starts the player in the vehicle named here, dropped onto the spawn.
     SceneObject control("MainControl");
