@@ -6,8 +6,10 @@
 #include "engine/app/telemetry.h"
 #include "engine/core/engine.h"
 #include "engine/core/time.h"
+#include "game/flow/register_flow.h"
 #include "game/navigation/register_navigation.h"
 #include "game/scene/register_scene.h"
+#include "game/traffic/register_traffic.h"
 #include "game/vehicle/register_vehicle.h"
 #include "game/vehicle/vehicle_telemetry.h"
 
@@ -20,7 +22,9 @@ int main(int argc, char** argv) {
   hooks.registerTypes = [] {
     game::registerVehicleTypes();
     game::registerSceneTypes();
+    game::registerTrafficTypes();
     game::registerNavigationTypes();
+    game::registerFlowTypes();
   };
   // Every column of a row asks for the vehicle: it is found once and kept.
   game::DrivenVehicle driven;

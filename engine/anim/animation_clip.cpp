@@ -51,6 +51,43 @@ float ClipCurve::evaluate(float t) const {
   return span > 0.0f ? a.value + (b.value - a.value) * (t - a.time) / span : b.value;
 }
 
+Vec4 ClipTrack::sample(float t) const {
+  const size_t n = times.size();
+  const bool cubic = interpolation == TrackInterpolation::CubicSpline;
+  if (n == 0 || values.size() < (cubic ? 3 * n : n))
+    return property == TrackProperty::Scale
+               ? Vec4(1.0f)
+               : Vec4(0, 0, 0, property == TrackProperty::Rotation ? 1.0f : 0.0f);
+  auto value = [&](size_t k) { return cubic ? values[3 * k + 1] : values[k]; };
+  if (n == 1 || t <= times.front()) return value(0);
+  if (t >= times.back()) return value(n - 1);
+  const size_t b =
+      static_cast<size_t>(std::upper_bound(times.begin(), times.end(), t) - times.begin());
+  const size_t a = b - 1;
+  const float span = times[b] - times[a];
+  if (interpolation == TrackInterpolation::Step || !(span > 0.0f)) return value(a);
+  const float u = (t - times[a]) / span;
+  Vec4 v;
+  if (cubic) {
+    // Hermite between the two keys; the tangents are per second, so scaled by the span.
+    const float u2 = u * u, u3 = u2 * u;
+    v = (2 * u3 - 3 * u2 + 1) * values[3 * a + 1] + (u3 - 2 * u2 + u) * span * values[3 * a + 2] +
+        (-2 * u3 + 3 * u2) * values[3 * b + 1] + (u3 - u2) * span * values[3 * b];
+    if (property != TrackProperty::Rotation) return v;
+  } else if (property == TrackProperty::Rotation) {
+    const Vec4 qa = values[a], qb = values[b];
+    const Quat q = glm::slerp(
+        Quat(qa.w, qa.x, qa.y, qa.z),
+        glm::dot(qa, qb) < 0.0f ? Quat(-qb.w, -qb.x, -qb.y, -qb.z) : Quat(qb.w, qb.x, qb.y, qb.z),
+        u);
+    return {q.x, q.y, q.z, q.w};
+  } else {
+    return glm::mix(values[a], values[b], u);
+  }
+  const float len = glm::length(v);
+  return len > 1e-8f ? v / len : Vec4(0, 0, 0, 1);
+}
+
 bool AnimationClip::channelFromName(const std::string& property, ClipChannel& out) {
   for (const ChannelName& c : kChannels) {
     if (property == c.name) {

@@ -41,6 +41,24 @@ struct ClipCurve {
   float evaluate(float t) const;
 };
 
+// A keyed transform channel as model files store them: the translation, rotation (a
+// quaternion, interpolated along the shorter arc) or scale of one object below the animated
+// one, with linear, step or cubic-spline interpolation. Clips of models use these instead of
+// per-axis curves. Before the first key and after the last the end values hold.
+enum class TrackProperty { Translation, Rotation, Scale };
+enum class TrackInterpolation { Linear, Step, CubicSpline };
+
+struct ClipTrack {
+  std::string path;  // child path from the animated object; empty for itself
+  TrackProperty property = TrackProperty::Translation;
+  TrackInterpolation interpolation = TrackInterpolation::Linear;
+  std::vector<float> times;  // s, ascending
+  // One value per key: xyz (translation, scale) or a unit quaternion as (x, y, z, w). Cubic
+  // splines hold three per key: in-tangent, value, out-tangent (per second).
+  std::vector<Vec4> values;
+  Vec4 sample(float t) const;
+};
+
 class AnimationClip {
  public:
   static constexpr const char* kAssetKind = "AnimationClip";
@@ -48,6 +66,7 @@ class AnimationClip {
   float length = 1.0f;  // s
   bool loop = false;
   std::vector<ClipCurve> curves;
+  std::vector<ClipTrack> tracks;
 
   // "localPosition.x", "localEulerAngles.y", "localRotation.z" (Euler too), "localScale.x" …
   static bool channelFromName(const std::string& property, ClipChannel& out);

@@ -324,34 +324,41 @@ const std::vector<Animator::Binding>& Animator::bindingsFor(int state) {
   bound_[static_cast<size_t>(state)] = 1;
   const AnimatorState& st = ctrl()->states[static_cast<size_t>(state)];
   if (!st.clip) return list;
-  for (const ClipCurve& cc : st.clip->curves) {
-    GameObject* o = cc.path.empty() ? gameObject() : gameObject()->find(cc.path);
-    if (!o) {
+  auto findTarget = [&](const std::string& path) -> GameObject* {
+    GameObject* o = path.empty() ? gameObject() : gameObject()->find(path);
+    if (!o)
       Log::warning("Animator on '" + gameObject()->path() + "': clip '" + st.clip->name +
-                   "' animates '" + cc.path + "', which is not below it");
-      continue;
-    }
-    int ti = -1;
-    for (size_t k = 0; k < targets_.size(); ++k)
-      if (targets_[k].object.get() == o) ti = static_cast<int>(k);
-    if (ti < 0) {
-      Target t;
-      t.object = o;
-      const Transform& tr = o->transform();
-      t.restPosition = tr.localPosition();
-      t.restEuler = tr.localEulerAngles();
-      t.restScale = tr.localScale();
-      for (int k = 0; k < 3; ++k) {
-        t.a[k] = t.b[k] = t.restPosition[k];
-        t.a[3 + k] = t.b[3 + k] = t.restEuler[k];
-        t.a[6 + k] = t.b[6 + k] = t.restScale[k];
-      }
-      targets_.push_back(t);
-      ti = static_cast<int>(targets_.size()) - 1;
-    }
-    list.push_back({ti, cc.channel, &cc});
+                   "' animates '" + path + "', which is not below it");
+    return o;
+  };
+  for (const ClipCurve& cc : st.clip->curves) {
+    if (GameObject* o = findTarget(cc.path)) list.push_back({targetIndex(o), cc.channel, &cc});
+  }
+  for (const ClipTrack& tr : st.clip->tracks) {
+    if (GameObject* o = findTarget(tr.path))
+      list.push_back({targetIndex(o), ClipChannel::PositionX, nullptr, &tr});
   }
   return list;
+}
+
+int Animator::targetIndex(GameObject* o) {
+  for (size_t k = 0; k < targets_.size(); ++k)
+    if (targets_[k].object.get() == o) return static_cast<int>(k);
+  Target t;
+  t.object = o;
+  const Transform& tr = o->transform();
+  t.restPosition = tr.localPosition();
+  t.restEuler = tr.localEulerAngles();
+  t.restScale = tr.localScale();
+  t.restRotation = tr.localRotation();
+  t.ra = t.rb = t.restRotation;
+  for (int k = 0; k < 3; ++k) {
+    t.a[k] = t.b[k] = t.restPosition[k];
+    t.a[3 + k] = t.b[3 + k] = t.restEuler[k];
+    t.a[6 + k] = t.b[6 + k] = t.restScale[k];
+  }
+  targets_.push_back(t);
+  return static_cast<int>(targets_.size()) - 1;
 }
 
 bool Animator::conditionsHold(const AnimatorTransition& t) const {
@@ -420,8 +427,27 @@ void Animator::sample(int state, float seconds, bool intoB) {
   const float t = sampleTime(state, seconds);
   for (const Binding& b : bindingsFor(state)) {
     Target& tg = targets_[static_cast<size_t>(b.target)];
-    (intoB ? tg.b : tg.a)[channelIndex(b.channel)] = b.curve->evaluate(t);
-    tg.groups |= channelGroup(b.channel);
+    float* channels = intoB ? tg.b : tg.a;
+    if (!b.track) {
+      channels[channelIndex(b.channel)] = b.curve->evaluate(t);
+      tg.groups |= channelGroup(b.channel);
+      continue;
+    }
+    const Vec4 v = b.track->sample(t);
+    switch (b.track->property) {
+      case TrackProperty::Translation:
+        for (int k = 0; k < 3; ++k) channels[k] = v[k];
+        tg.groups |= 1;
+        break;
+      case TrackProperty::Scale:
+        for (int k = 0; k < 3; ++k) channels[6 + k] = v[k];
+        tg.groups |= 4;
+        break;
+      case TrackProperty::Rotation:
+        (intoB ? tg.rb : tg.ra) = Quat(v.w, v.x, v.y, v.z);
+        tg.groups |= 8;
+        break;
+    }
   }
 }
 
@@ -472,6 +498,7 @@ void Animator::evaluate(float dt) {
 
   for (Target& tg : targets_) {
     tg.groups = 0;
+    tg.ra = tg.rb = tg.restRotation;
     for (int k = 0; k < 3; ++k) {
       tg.a[k] = tg.b[k] = tg.restPosition[k];
       tg.a[3 + k] = tg.b[3 + k] = tg.restEuler[k];
@@ -492,7 +519,10 @@ void Animator::evaluate(float dt) {
       tr.setLocalPosition(
           glm::mix(Vec3(tg.a[0], tg.a[1], tg.a[2]), Vec3(tg.b[0], tg.b[1], tg.b[2]), w));
     }
-    if (tg.groups & 2) {
+    if (tg.groups & 8) {
+      // Quaternion tracks (model clips) win over Euler curves on the same object.
+      tr.setLocalRotation(w > 0.0f ? math::slerp(tg.ra, tg.rb, w) : tg.ra);
+    } else if (tg.groups & 2) {
       Quat qa = math::fromEuler({tg.a[3], tg.a[4], tg.a[5]});
       Quat qb = math::fromEuler({tg.b[3], tg.b[4], tg.b[5]});
       tr.setLocalRotation(w > 0.0f ? math::slerp(qa, qb, w) : qa);

@@ -114,13 +114,17 @@ class Animator : public Component {
   struct Target {
     Handle<GameObject> object;
     Vec3 restPosition{0.0f}, restEuler{0.0f}, restScale{1.0f};
+    Quat restRotation{1, 0, 0, 0};
     float a[9], b[9];    // sampled channels of the current and the next state
-    uint8_t groups = 0;  // 1 position, 2 rotation, 4 scale: animated this frame
+    Quat ra, rb;         // sampled quaternion tracks of the current and the next state
+    uint8_t groups = 0;  // 1 position, 2 Euler rotation, 4 scale, 8 quaternion rotation
   };
+  // A curve (one channel) or a track (a whole translation, rotation or scale) of a clip.
   struct Binding {
     int target;
     ClipChannel channel;
     const ClipCurve* curve;
+    const ClipTrack* track = nullptr;
   };
   struct Goal {
     Vec3 position{0.0f};
@@ -140,6 +144,7 @@ class Animator : public Component {
   int parameterById(int id, AnimatorParameterType type) const;
   void resetToController();
   const std::vector<Binding>& bindingsFor(int state);
+  int targetIndex(GameObject* o);
   bool conditionsHold(const AnimatorTransition& t) const;
   void startTransition(const AnimatorTransition& t);
   float stateSpeed(int state) const;

@@ -12,6 +12,7 @@
 #include "engine/audio/register_audio.h"
 #include "engine/core/core.h"
 #include "engine/input/register_input.h"
+#include "engine/model/register_model.h"
 #include "engine/physics/physics_module.h"
 #include "engine/physics/register_physics.h"
 #include "engine/physics/terrain.h"
@@ -34,6 +35,7 @@ void registerEngineTypes() {
   registerInputTypes();
   registerPhysicsTypes();
   registerAnimTypes();
+  registerModelTypes();
   // A scene object with both a physics terrain and a terrain renderer draws what it collides
   // with (the renderer does not know the physics).
   TerrainRenderer::setDataProvider([](TerrainRenderer& r) {

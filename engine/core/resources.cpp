@@ -82,6 +82,11 @@ std::shared_ptr<void> Resources::load(const std::string& kind, const std::string
   return data;
 }
 
+std::shared_ptr<void> Resources::find(const std::string& kind, const std::string& path) {
+  auto it = cache().find(std::make_pair(kind, path));
+  return it == cache().end() ? nullptr : it->second;
+}
+
 void Resources::add(const std::string& kind, const std::string& path, std::shared_ptr<void> data) {
   cache()[std::make_pair(kind, path)] = std::move(data);
 }

@@ -28,6 +28,10 @@ class Resources {
   static std::shared_ptr<T> load(const std::string& path) {
     return std::static_pointer_cast<T>(load(T::kAssetKind, path));
   }
+  // The cached resource, without loading it; null when it was never loaded or added. Loaders of
+  // resources that live inside another file ("models/walker.glb#Walk") use it to avoid asking
+  // themselves again for a part the file does not have.
+  static std::shared_ptr<void> find(const std::string& kind, const std::string& path);
   // Registers a resource built in code under a path (procedural meshes, generated clips).
   static void add(const std::string& kind, const std::string& path, std::shared_ptr<void> data);
   static void clearCache();

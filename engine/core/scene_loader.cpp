@@ -21,6 +21,13 @@ namespace eng {
 
 using json = nlohmann::json;
 
+namespace {
+SceneLoader::ModelBuilder& modelBuilder() {
+  static SceneLoader::ModelBuilder builder;
+  return builder;
+}
+}  // namespace
+
 struct Template::Data {
   std::string path;
   std::string file;
@@ -609,10 +616,46 @@ void SceneBuilder::applyComponent(const json& j, GameObject& o, GameObject* cont
 
 void SceneBuilder::applyObjectFields(const json& j, GameObject& o, GameObject* contextRoot,
                                      const std::string& path, bool isTemplateInstance, int depth) {
+  // The model's nodes come first, so that the object's own children, components and "nodes"
+  // entries find them.
+  bool modelBuilt = false;  // for the message about a missing node
+  if (auto m = j.find("model"); m != j.end()) {
+    std::string what;
+    if (!m->is_string() || m->get<std::string>().empty())
+      error(path, "model", "expected a model file path");
+    else if (!modelBuilder())
+      error(path, "model", "no model loader is installed");
+    else if (!modelBuilder()(o, m->get<std::string>(), what))
+      error(path, "model", what);
+    else
+      modelBuilt = true;
+  }
   for (auto it = j.begin(); it != j.end(); ++it) {
     const std::string& key = it.key();
     const json& v = it.value();
-    if (key == "name" || key == "template") continue;
+    if (key == "name" || key == "template" || key == "model") continue;
+    if (key == "nodes") {
+      if (!v.is_object()) {
+        error(path, "nodes", "expected an object of node paths");
+        continue;
+      }
+      for (auto n = v.begin(); n != v.end(); ++n) {
+        GameObject* node = n.key().empty() ? nullptr : o.find(n.key());
+        if (!node) {
+          error(path, "nodes",
+                "no node \"" + n.key() + "\"" +
+                    (modelBuilt || !j.contains("model") ? "" : " (the model did not load)"));
+          continue;
+        }
+        if (!n.value().is_object()) {
+          error(path + "/" + n.key(), "nodes", "expected an object");
+          continue;
+        }
+        // Components the node already has are changed, not doubled.
+        applyObjectFields(n.value(), *node, contextRoot, path + "/" + n.key(), true, depth + 1);
+      }
+      continue;
+    }
     if (key == "tag") {
       if (v.is_string())
         o.tag_ = v.get<std::string>();
@@ -1297,6 +1340,10 @@ std::shared_ptr<Template> SceneLoader::loadTemplate(const std::string& filePath,
   data->path = resourcePath;
   data->file = filePath;
   return std::make_shared<Template>(std::move(data));
+}
+
+void SceneLoader::setModelBuilder(ModelBuilder builder) {
+  modelBuilder() = std::move(builder);
 }
 
 void SceneLoader::registerResourceLoaders() {

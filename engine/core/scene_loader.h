@@ -12,6 +12,15 @@
 // template, paths start at the template's root ("@." is the root itself, "@Wheels/FR").
 // Resources are plain paths ("Templates/Point", "sounds/horn.wav"). A fault is reported as one
 // message naming the file, the object path and the field; the rest of the scene still loads.
+//
+// Models: an object (or a template's root) may name a model file; its node tree is built as
+// children of the object before the object's own fields apply, and "nodes" then adds to nodes
+// by their path below the object (any object field: components, children, tag, active ...; a
+// component entry of a type the node already has changes that component):
+//
+//   {"name": "Bus", "model": "models/citybus.glb",
+//    "nodes": {"Body/WheelFR": {"components": [{"type": "WheelCollider", "radius": 0.5}]}}}
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -92,6 +101,12 @@ class SceneLoader {
   static std::string dump(const GameObject& object);
   // Registers the "Template" resource loader.
   static void registerResourceLoaders();
+
+  // Builds the node tree of a model file as children of `root` (the model module installs
+  // it). False with `error` set when the model cannot be used; nothing is built then.
+  using ModelBuilder =
+      std::function<bool(GameObject& root, const std::string& modelPath, std::string& error)>;
+  static void setModelBuilder(ModelBuilder builder);
 };
 
 // Instantiation: the copy's creation and enable callbacks run before the call returns. An

@@ -30,7 +30,9 @@ struct MaterialParams {
   float metallic = 0.0f;               // "_Metallic", 0 … 1
   float normFactor = 1.0f;             // "_NormFactor", normal-map strength
   float cutoff = 0.0f;                 // "_Cutoff", alpha below it is discarded
-  Vec2 mainTextureScale{1.0f};         // tiling of the main texture
+  bool doubleSided = false;     // both faces drawn, whatever the shader says (model materials)
+  bool vertexColors = false;    // vertex colours multiply the colour, whatever the shader says
+  Vec2 mainTextureScale{1.0f};  // tiling of the main texture
   Vec2 mainTextureOffset{0.0f};
   std::shared_ptr<Texture> mainTexture;  // "_MainTex"
   std::shared_ptr<Texture> emissionMap;  // "_EmissionMap", multiplies the emission colour

@@ -30,6 +30,9 @@ Mesh::Mesh(const Mesh& other)
       normals_(other.normals_),
       colors_(other.colors_),
       uv_(other.uv_),
+      tangents_(other.tangents_),
+      boneWeights_(other.boneWeights_),
+      bindposes_(other.bindposes_),
       subMeshes_(other.subMeshes_),
       bounds_(other.bounds_),
       dynamic_(other.dynamic_),
@@ -42,6 +45,9 @@ Mesh& Mesh::operator=(const Mesh& other) {
   normals_ = other.normals_;
   colors_ = other.colors_;
   uv_ = other.uv_;
+  tangents_ = other.tangents_;
+  boneWeights_ = other.boneWeights_;
+  bindposes_ = other.bindposes_;
   subMeshes_ = other.subMeshes_;
   bounds_ = other.bounds_;
   dynamic_ = other.dynamic_;
@@ -69,6 +75,26 @@ void Mesh::setColors(std::span<const Color> c) {
 
 void Mesh::setUv(std::span<const Vec2> uv) {
   assignInPlace(uv_, uv);
+  touch();
+}
+
+void Mesh::setTangents(std::span<const Vec4> t) {
+  assignInPlace(tangents_, t);
+  touch();
+}
+
+void Mesh::setBoneWeights(std::span<const BoneWeights> w) {
+  assignInPlace(boneWeights_, w);
+  touch();
+}
+
+void Mesh::setBindposes(std::span<const Mat4> b) {
+  if (b.size() > static_cast<size_t>(kMaxBones)) {
+    Log::error("Mesh '" + name_ + "': " + std::to_string(b.size()) + " bones, more than the " +
+               std::to_string(kMaxBones) + " a skinned mesh may have");
+    return;
+  }
+  assignInPlace(bindposes_, b);
   touch();
 }
 
@@ -160,6 +186,9 @@ void Mesh::clear() {
   normals_.clear();
   colors_.clear();
   uv_.clear();
+  tangents_.clear();
+  boneWeights_.clear();
+  bindposes_.clear();
   for (auto& s : subMeshes_) s.clear();
   bounds_ = {};
   touch();

@@ -1,6 +1,7 @@
 #pragma once
-// A triangle mesh in CPU memory: positions, normals, vertex colours, texture coordinates and
-// one triangle list per sub-mesh (one material each). The GPU backend mirrors it lazily: every
+// A triangle mesh in CPU memory: positions, normals, tangents, vertex colours, texture
+// coordinates, bone weights with their bind poses (skinned meshes) and one triangle list per
+// sub-mesh (one material each). The GPU backend mirrors it lazily: every
 // change moves the revision on, and the next frame re-uploads.
 //
 // Winding: triangles are clockwise seen from the side their normal points to (left-handed
@@ -20,6 +21,13 @@ namespace eng {
 
 // How the index lists are read: three per triangle, or two per line segment (debug lines).
 enum class MeshTopology { Triangles, Lines };
+
+// Up to four bones moving a vertex of a skinned mesh: indices into the skin's bone list and
+// their weights (summing to 1; unused slots weigh 0).
+struct BoneWeights {
+  uint8_t bones[4] = {0, 0, 0, 0};
+  float weights[4] = {0, 0, 0, 0};
+};
 
 class Mesh {
  public:
@@ -46,6 +54,19 @@ class Mesh {
   void setColors(std::span<const Color> c);
   std::span<const Vec2> uv() const { return uv_; }
   void setUv(std::span<const Vec2> uv);
+  // xyz along the texture's u direction, w the handedness of the bitangent (+1 or -1).
+  std::span<const Vec4> tangents() const { return tangents_; }
+  void setTangents(std::span<const Vec4> t);
+
+  // Skinning: per-vertex bone weights, and for each bone the matrix from the mesh's space to
+  // the bone's space at bind time (the inverse of the bone's bind pose). The drawing side
+  // supplies the bones' current poses.
+  static constexpr int kMaxBones = 64;  // per mesh, what the GPU backend skins
+  std::span<const BoneWeights> boneWeights() const { return boneWeights_; }
+  void setBoneWeights(std::span<const BoneWeights> w);
+  std::span<const Mat4> bindposes() const { return bindposes_; }
+  void setBindposes(std::span<const Mat4> b);
+  bool isSkinned() const { return !bindposes_.empty() && boneWeights_.size() == vertices_.size(); }
   int vertexCount() const { return static_cast<int>(vertices_.size()); }
 
   // Triangles, three vertex indices each (two per segment for a line mesh). Indices must be
@@ -84,6 +105,9 @@ class Mesh {
   std::vector<Vec3> normals_;
   std::vector<Color> colors_;
   std::vector<Vec2> uv_;
+  std::vector<Vec4> tangents_;
+  std::vector<BoneWeights> boneWeights_;
+  std::vector<Mat4> bindposes_;
   std::vector<std::vector<uint32_t>> subMeshes_;
   Bounds bounds_;
   bool dynamic_ = false;

@@ -66,6 +66,10 @@ struct DrawItem {
   bool billboard = false;
   // Drawn after everything else without depth testing (debug overlay lines).
   bool overlay = false;
+  // A skinned mesh: one matrix per bone, from the mesh's bind space to its current pose in the
+  // mesh's own space (bone pose times the mesh's bind pose); must stay valid until drawn.
+  const Mat4* skinMatrices = nullptr;
+  int skinMatrixCount = 0;
 };
 
 enum class FogMode { Linear, Exponential, ExponentialSquared };

@@ -14,6 +14,7 @@
 #include "tools/towngen/places_builder.h"
 #include "tools/towngen/road_builder.h"
 #include "tools/towngen/texture_synth.h"
+#include "tools/towngen/traffic_builder.h"
 
 namespace towngen {
 
@@ -116,6 +117,7 @@ bool TownGenerator::generate(const std::string& descriptionText, GeneratedTown& 
   SceneObject blocks = BlockBuilder(ctx).build();
   SceneObject marks = placesBuilder.buildPlaces();
   SceneObject spawn = placesBuilder.buildBusSpawn();
+  SceneObject traffic = TrafficBuilder(ctx).build();
   GpsBuilder gpsBuilder(ctx);
   SceneObject gps = gpsBuilder.buildGps(town.player.name);
   SceneObject destinations = gpsBuilder.buildDestinations();
@@ -127,7 +129,8 @@ bool TownGenerator::generate(const std::string& descriptionText, GeneratedTown& 
   Json objects = Json::array();
   for (const SceneObject& o : {environment(), sun()}) objects.push_back(o.toJson());
   objects.push_back(ground(ctx).toJson());
-  for (const SceneObject* o : {&roads, &terminal, &garage, &blocks, &lamps, &marks, &spawn})
+  for (const SceneObject* o :
+       {&roads, &terminal, &garage, &blocks, &lamps, &marks, &spawn, &traffic})
     objects.push_back(o->toJson());
   objects.push_back(roadGraphMarkers(net).toJson());
   if (!town.player.vehicleTemplate.empty())

@@ -1,5 +1,7 @@
 #include "engine/render/gl/gl_mesh_cache.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 #include "engine/core/log.h"
@@ -39,7 +41,9 @@ void GlMeshCache::upload(const Mesh& mesh, GlMesh& gm) {
   auto colors = mesh.colors();
   auto uvs = mesh.uv();
   auto verts = mesh.vertices();
+  auto skin = mesh.boneWeights();
   const bool hasN = normals.size() == n, hasC = colors.size() == n, hasUv = uvs.size() == n;
+  const bool hasSkin = skin.size() == n;
   vertexStaging_.resize(n);
   for (size_t i = 0; i < n; ++i) {
     GpuVertex& g = vertexStaging_[i];
@@ -54,6 +58,11 @@ void GlMeshCache::upload(const Mesh& mesh, GlMesh& gm) {
     g.uv[0] = t.x;
     g.uv[1] = t.y;
     g.color = hasC ? Color32::fromColor(colors[i]) : Color32{255, 255, 255, 255};
+    for (int k = 0; k < 4; ++k) {
+      g.bones[k] = hasSkin ? skin[i].bones[k] : 0;
+      const float w = hasSkin ? std::clamp(skin[i].weights[k], 0.0f, 1.0f) : 0.0f;
+      g.weights[k] = static_cast<uint8_t>(std::lround(w * 255.0f));
+    }
   }
   indexStaging_.clear();
   gm.subMeshes.clear();
@@ -84,6 +93,12 @@ void GlMeshCache::upload(const Mesh& mesh, GlMesh& gm) {
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                           reinterpret_cast<void*>(offsetof(GpuVertex, color)));
+    glEnableVertexAttribArray(kBoneIndexAttribute);
+    glVertexAttribPointer(kBoneIndexAttribute, 4, GL_UNSIGNED_BYTE, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(GpuVertex, bones)));
+    glEnableVertexAttribArray(kBoneWeightAttribute);
+    glVertexAttribPointer(kBoneWeightAttribute, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<void*>(offsetof(GpuVertex, weights)));
   } else {
     glBindVertexArray(gm.vao);
     glBindBuffer(GL_ARRAY_BUFFER, gm.vbo);

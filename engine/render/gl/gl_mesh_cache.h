@@ -16,6 +16,10 @@ class Mesh;
 
 namespace eng::gl {
 
+// Attribute slots of the bone indices and weights, high so they stay clear of other attributes.
+inline constexpr GLuint kBoneIndexAttribute = 14;
+inline constexpr GLuint kBoneWeightAttribute = 15;
+
 struct GlSubMesh {
   uint32_t firstIndex = 0;
   uint32_t indexCount = 0;
@@ -47,6 +51,8 @@ class GlMeshCache {
     float normal[3];
     float uv[2];
     Color32 color;
+    uint8_t bones[4];    // skinned meshes: bone indices …
+    uint8_t weights[4];  // … and their weights (0 … 255, normalised in the shader)
   };
   void upload(const Mesh& mesh, GlMesh& gm);
 

@@ -36,6 +36,14 @@ GLuint makeSolidTexture(Color32 c) {
 Vec3 rgb(Color c) {
   return {c.r, c.g, c.b};
 }
+
+// The bone matrices of a skinned item (none for other items: the shader skips skinning).
+void setBones(GlProgram& p, const DrawItem& item) {
+  const int n = item.skinMatrices ? std::clamp(item.skinMatrixCount, 0, Mesh::kMaxBones) : 0;
+  p.set("uBoneCount", n);
+  if (n > 0)
+    glUniformMatrix4fv(p.location("uBones"), n, GL_FALSE, glm::value_ptr(item.skinMatrices[0]));
+}
 Vec4 rgba(Color c) {
   return {c.r, c.g, c.b, c.a};
 }
@@ -250,6 +258,7 @@ void GlRenderer::renderShadowMap(const RenderCamera& cam, float aspect, const Re
       const GlSubMesh& sm = gm->subMeshes[static_cast<size_t>(it.subMesh)];
       if (sm.indexCount == 0) continue;
       shadow_.set("uModel", it.model);
+      setBones(shadow_, it);
       glBindVertexArray(gm->vao);
       glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(sm.indexCount), GL_UNSIGNED_INT,
                      reinterpret_cast<void*>(static_cast<uintptr_t>(sm.firstIndex) * 4));
@@ -337,12 +346,13 @@ void GlRenderer::drawItem(const DrawItem& item, const Bounds& bounds, const View
   GlProgram& p = surface_;
 
   p.set("uModel", item.model);
+  setBones(p, item);
   glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
   glUniformMatrix3fv(p.location("uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(normalMatrix));
   p.set("uMainTexST", Vec4(mp.mainTextureScale, mp.mainTextureOffset));
   p.set("uColor", rgba(sd.tintIsMain ? mp.tintColor : mp.color));
   p.set("uLit", sd.lit ? 1 : 0);
-  p.set("uVertexColor", sd.vertexColors ? 1 : 0);
+  p.set("uVertexColor", sd.vertexColors || mp.vertexColors ? 1 : 0);
   p.set("uIntensity", sd.usesIntensity ? mp.intensity : 1.0f);
   p.set("uEmission", rgb(mp.emissionColor));
   p.set("uHasNormalMap", mp.normalMap ? 1 : 0);
@@ -430,7 +440,7 @@ void GlRenderer::drawItem(const DrawItem& item, const Bounds& bounds, const View
       break;
   }
   const bool lines = item.mesh->topology() == MeshTopology::Lines;
-  if (sd.twoSided || item.billboard || lines) {
+  if (sd.twoSided || mp.doubleSided || item.billboard || lines) {
     glDisable(GL_CULL_FACE);
   } else {
     glEnable(GL_CULL_FACE);

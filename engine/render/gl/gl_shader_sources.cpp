@@ -1,15 +1,36 @@
 #include "engine/render/gl/gl_shader_sources.h"
 
+#include <string>
+
 namespace eng::gl {
 
-const char* const kSurfaceVertex = R"(#version 330 core
+namespace {
+// The pose matrix of a vertex of a skinned mesh: its bones' matrices blended by their weights
+// (identity for unskinned meshes, and for vertices without weights). Shared by the surface and
+// the shadow programs, so that a character's shadow moves with it.
+const char* const kSkinMatrix = R"(
+mat4 skinMatrix() {
+  if (uBoneCount <= 0) return mat4(1.0);
+  float total = dot(aBoneWeights, vec4(1.0));
+  if (total < 1e-4) return mat4(1.0);
+  ivec4 b = clamp(ivec4(aBones + 0.5), ivec4(0), ivec4(uBoneCount - 1));
+  vec4 w = aBoneWeights / total;
+  return uBones[b.x] * w.x + uBones[b.y] * w.y + uBones[b.z] * w.z + uBones[b.w] * w.w;
+}
+)";
+
+const std::string kSurfaceVertexSource = std::string(R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
+layout(location = 14) in vec4 aBones;
+layout(location = 15) in vec4 aBoneWeights;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat3 uNormalMatrix;
+uniform int uBoneCount;  // > 0: a skinned mesh, posed by uBones
+uniform mat4 uBones[64];
 uniform vec4 uMainTexST;
 uniform int uBillboard;   // 1: aNormal.xy is the corner offset in the view plane (m)
 uniform vec3 uViewRight;  // camera axes in world space
@@ -20,13 +41,15 @@ out vec3 vNormal;
 out vec2 vUv;
 out vec2 vRawUv;
 out vec4 vColor;
+)") + kSkinMatrix + R"(
 void main() {
-  vec4 wp = uModel * vec4(aPos, 1.0);
+  mat4 skin = skinMatrix();
+  vec4 wp = uModel * (skin * vec4(aPos, 1.0));
   if (uBillboard == 1) {
     wp.xyz += uViewRight * aNormal.x + uViewUp * aNormal.y;
     vNormal = -uViewForward;
   } else {
-    vNormal = uNormalMatrix * aNormal;
+    vNormal = uNormalMatrix * (mat3(skin) * aNormal);
   }
   vWorldPos = wp.xyz;
   vRawUv = aUv;
@@ -35,6 +58,22 @@ void main() {
   gl_Position = uViewProj * wp;
 }
 )";
+
+const std::string kShadowVertexSource = std::string(R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 14) in vec4 aBones;
+layout(location = 15) in vec4 aBoneWeights;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform int uBoneCount;
+uniform mat4 uBones[64];
+)") + kSkinMatrix + R"(
+void main() { gl_Position = uViewProj * uModel * (skinMatrix() * vec4(aPos, 1.0)); }
+)";
+}  // namespace
+
+const char* const kSurfaceVertex = kSurfaceVertexSource.c_str();
+const char* const kShadowVertex = kShadowVertexSource.c_str();
 
 const char* const kSurfaceFragment = R"(#version 330 core
 #define MAX_LIGHTS 16
@@ -246,13 +285,6 @@ void main() {
   }
   fragColor = vec4(color, albedo.a);
 }
-)";
-
-const char* const kShadowVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
-uniform mat4 uModel;
-uniform mat4 uViewProj;
-void main() { gl_Position = uViewProj * uModel * vec4(aPos, 1.0); }
 )";
 
 const char* const kShadowFragment = R"(#version 330 core
