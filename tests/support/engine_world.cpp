@@ -25,7 +25,9 @@ EngineWorld::EngineWorld(const char* sceneName, WorldModules wanted)
   modules_->wanted = wanted;
   if (wanted.randomSeed >= 0) eng::Random::seed(static_cast<uint64_t>(wanted.randomSeed));
   eng::Input::reset();
-  eng::Input::setBackend(&keyboard);
+  // Without the input module nothing reads the keyboard: leaving it out keeps a benchmark's
+  // frame as bare as the game's headless one.
+  if (wanted.input) eng::Input::setBackend(&keyboard);
   if (wanted.input) engine.addModule(&modules_->input);
   engine.addModule(&modules_->physics);
   if (wanted.audio) engine.addModule(&modules_->audio);

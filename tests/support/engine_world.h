@@ -11,7 +11,7 @@
 namespace support {
 
 struct WorldModules {
-  bool input = true;
+  bool input = true;    // the input module, reading `keyboard`
   bool audio = true;    // on the null audio backend
   int randomSeed = -1;  // seeds the engine's random numbers before the scene when >= 0
 };
