@@ -172,7 +172,9 @@ void Engine::advanceAsyncLoad() {
   if (!async_) return;
   AsyncLoad& load = *async_;
   if (load.parse.valid()) {
-    if (load.parse.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    if (!waitForBackgroundParse &&
+        load.parse.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+      return;
     load.parsed = load.parse.get();
     if (!SceneLoader::parsedOk(*load.parsed)) {
       Log::error("Engine: scene \"" + load.path +
@@ -316,6 +318,12 @@ void Engine::runFor(float seconds, float frameTime) {
 }
 
 void Application::quit() {
+  // Every way out (a quit button, the window's close box, the end of --seconds, a signal)
+  // comes here; the quit callbacks run once.
+  if (gQuitting) {
+    if (gEngine) gEngine->requestQuit();
+    return;
+  }
   gQuitting = true;
   if (gEngine) {
     for (EngineModule* m : gEngine->modules()) m->applicationQuitting();

@@ -1,16 +1,21 @@
 // Whole runs of the game executable with --report: every key that docs/report.md documents is
 // in the report of a headless CENA1 run, and an unwritable report makes the run fail.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -104,4 +109,54 @@ TEST_F(RunReportRun, AReportThatCannotBeWrittenFailsTheRunWithTheReason) {
   }
 }
 
+TEST_F(RunReportRun, ASignalEndsTheRunThroughTheQuitPathAndTheOutputsAreWritten) {
+  std::string report = (dir / "r.json").string();
+  std::string trace = (dir / "t.csv").string();
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    std::freopen("/dev/null", "w", stdout);
+    std::freopen("/dev/null", "w", stderr);
+    execl(BUSGAME_EXE, BUSGAME_EXE, "--headless", "--scene", "CENA1", "--seconds", "3600",
+          "--data-dir", dir.c_str(), "--report", report.c_str(), "--trace", "CityBus",
+          "--trace-file", trace.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  // Rows in the trace mean the frame loop runs (the signal handlers are in place by then).
+  for (int i = 0; i < 600; ++i) {
+    std::error_code ec;
+    if (fs::exists(trace) && fs::file_size(trace, ec) > 0) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  kill(pid, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status)) << "the process was killed by the signal";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  std::ifstream in(report);
+  ASSERT_TRUE(in);
+  nlohmann::json json = nlohmann::json::parse(in);
+  EXPECT_GT(json["run"]["frames"].get<int>(), 0);
+  EXPECT_LT(json["run"]["simSeconds"].get<double>(), 3600.0);
+}
+
 }  // namespace
+
+// The title menu's play button, clicked by the timeline, goes through the loading screen into
+// the town, and the log shows the load's real progress on the way.
+TEST_F(RunReportRun, ScriptedClickFromTheMenuLoadsTheTownWithProgress) {
+  std::string report = (dir / "r.json").string();
+  RunResult r = runGame("--headless --scene Menu --input \"" + std::string(BUS_SOURCE_DIR) +
+                        "/assets/input/menu_to_town.json\" --seconds 8 --data-dir \"" +
+                        dir.string() + "\" --report \"" + report + "\"");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  std::set<int> percentages;
+  std::regex progress(R"(Loading "CENA1": ([0-9]+)%)");
+  for (std::sregex_iterator it(r.output.begin(), r.output.end(), progress), end; it != end; ++it)
+    percentages.insert(std::stoi((*it)[1]));
+  EXPECT_GE(percentages.size(), 4u) << r.output;
+  std::ifstream in(report);
+  ASSERT_TRUE(in) << r.output;
+  nlohmann::json json = nlohmann::json::parse(in);
+  EXPECT_TRUE(json.contains("gps")) << "the town (with its GPS) was reached";
+}
