@@ -29,6 +29,7 @@ class TelemetryWriter {
   };
   std::FILE* file_ = nullptr;
   std::string path_;
+  std::string row_;  // the row being written, kept to avoid allocating per row
   std::vector<Column> columns_;
   bool headerWritten_ = false;
   size_t rows_ = 0;
