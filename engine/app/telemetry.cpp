@@ -1,7 +1,9 @@
 #include "engine/app/telemetry.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
@@ -21,6 +23,7 @@ bool TelemetryWriter::open(const std::string& path) {
   }
   path_ = path;
   headerWritten_ = false;
+  failed_ = false;
   rows_ = 0;
   if (!hasColumn("time")) columns_.insert(columns_.begin(), {"time", [] { return Time::time(); }});
   return true;
@@ -65,12 +68,38 @@ void TelemetryWriter::writeRow() {
   }
   row_ += '\n';
   std::fwrite(row_.data(), 1, row_.size(), file_);
+  // Rows go through the stdio buffer; a failed flush of it sets the error flag.
+  if (std::ferror(file_)) {
+    fail();
+    return;
+  }
   ++rows_;
 }
 
-void TelemetryWriter::close() {
-  if (file_) std::fclose(file_);
+void TelemetryWriter::fail() {
+  int code = errno;
+  failed_ = true;
+  Log::error("Telemetry: writing \"" + path_ + "\" failed after " + std::to_string(rows_) +
+             " rows (" + std::strerror(code) + "); the rest of the run is not recorded");
+  std::fclose(file_);
   file_ = nullptr;
+}
+
+bool TelemetryWriter::close() {
+  if (!file_) return !failed_;
+  errno = 0;
+  if (std::fflush(file_) != 0 || std::ferror(file_)) {
+    fail();
+    return false;
+  }
+  std::FILE* f = file_;
+  file_ = nullptr;
+  if (std::fclose(f) != 0) {
+    failed_ = true;
+    Log::error("Telemetry: closing \"" + path_ + "\" failed (" + std::strerror(errno) + ")");
+    return false;
+  }
+  return true;
 }
 
 }  // namespace eng
