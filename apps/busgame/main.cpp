@@ -5,6 +5,7 @@
 #include "engine/app/telemetry.h"
 #include "engine/core/engine.h"
 #include "engine/core/time.h"
+#include "game/flow/register_flow.h"
 #include "game/navigation/register_navigation.h"
 #include "game/scene/register_scene.h"
 #include "game/traffic/register_traffic.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
     game::registerSceneTypes();
     game::registerTrafficTypes();
     game::registerNavigationTypes();
+    game::registerFlowTypes();
   };
   hooks.telemetryColumns = [](eng::TelemetryWriter& writer, eng::Scene&) {
     game::addVehicleTelemetryColumns(writer, [] {

@@ -141,6 +141,7 @@ TEST(PreferenceCrash, AWriterKilledAtRandomMomentsLeavesEveryKeyAtAWrittenValue)
   const auto start = Clock::now();
   long long lastSeen = -1;
   int runsThatCommitted = 0;
+  int delayScale = 1;
   int run = 0;
   for (; run < kRuns && Clock::now() - start < kTimeBudget; ++run) {
     SCOPED_TRACE("run " + std::to_string(run));
@@ -149,7 +150,9 @@ TEST(PreferenceCrash, AWriterKilledAtRandomMomentsLeavesEveryKeyAtAWrittenValue)
     ASSERT_GE(child, 0);
     if (child == 0) runWriter(path, run, shared);
 
-    std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(rng)));
+    // On a loaded machine the writer may not reach its first commit before the kill; the
+    // delays then grow, so that the kills keep landing while it commits.
+    std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(rng) * delayScale));
     ASSERT_EQ(kill(child, SIGKILL), 0);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -161,7 +164,11 @@ TEST(PreferenceCrash, AWriterKilledAtRandomMomentsLeavesEveryKeyAtAWrittenValue)
     if (::testing::Test::HasFailure()) break;
     EXPECT_GE(stamp, saved) << "a completed commit was lost";
     EXPECT_GE(stamp, lastSeen) << "the file went back to an older state";
-    if (stamp > lastSeen) ++runsThatCommitted;
+    if (stamp > lastSeen) {
+      ++runsThatCommitted;
+    } else if (delayScale < 16) {
+      delayScale *= 2;
+    }
     lastSeen = stamp;
   }
   munmap(memory, sizeof(Shared));

@@ -6,6 +6,7 @@
 #include "engine/app/register_app.h"
 #include "engine/core/core.h"
 #include "engine/core/resources.h"
+#include "game/flow/register_flow.h"
 #include "game/navigation/register_navigation.h"
 #include "game/scene/register_scene.h"
 #include "game/traffic/register_traffic.h"
@@ -23,6 +24,7 @@ void registerGameTypes() {
     game::registerSceneTypes();
     game::registerTrafficTypes();
     game::registerNavigationTypes();
+    game::registerFlowTypes();
   }
   eng::Resources::setAssetRoot(std::string(BUS_SOURCE_DIR) + "/assets");
 }

@@ -95,6 +95,8 @@ TEST(TownGenerator, RefusesFaultyDescriptionsWithAMessage) {
                "{\"id\": \"P3\", \"name\": \"Flores\", \"edge\": \"W-A2\", \"side\": \"right\", "
                "\"at\": 70}"),
        "stop P3: on the stretch of the terminal bay"},
+      {"corner radius out of range", replace("\"cornerRadius\": 12", "\"cornerRadius\": 40"),
+       "cornerRadius"},
       {"lane count out of range", replace("\"lanes\": [1, 1]", "\"lanes\": [0, 0]"),
        "streetDefaults.lanes"},
       {"street too short for its junctions", replace("\"G2\": [390, 400]", "\"G2\": [276, 400]"),

@@ -88,10 +88,11 @@ TEST_F(Graph, ConnectionsJoinALaneEndToALaneStartAtTheirNode) {
     const json& b = *lanes[c["to"]];
     EXPECT_EQ(a["to"], c["node"]) << c.dump();
     EXPECT_EQ(b["from"], c["node"]) << c.dump();
-    // Both ends lie on the junction pad's edge: no further apart than the pad's diagonal.
+    // Both ends lie where the junction meets its streets (the pad and the rounded corners'
+    // reach): no further apart than the diagonal of that square.
     const json& node = *nodes[c["node"]];
-    double pad = node["padHalfSize"].get<double>();
-    EXPECT_LE(dist(pt(a["end"]), pt(b["start"])), 2 * std::sqrt(2.0) * pad + 1e-6) << c.dump();
+    double reach = node["padHalfSize"].get<double>() + node["cornerRadius"].get<double>();
+    EXPECT_LE(dist(pt(a["end"]), pt(b["start"])), 2 * std::sqrt(2.0) * reach + 1e-6) << c.dump();
     continued.insert(c["from"]);
     entered.insert(c["to"]);
   }

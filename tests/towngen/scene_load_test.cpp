@@ -66,10 +66,16 @@ TEST(TownScene, LoadsWithoutFaults) {
       // In the bay ahead of the city bus that stands on the spawn.
       {"BusSpawn", {13, 0, 0}, "Asphalt", 0.0f, "towns/surfaces/Asphalt"},
       {"Roads/Edges/G1-G2/Carriageway", {}, "Gravel", 0.0f, "towns/surfaces/Gravel"},
-      // Near a corner of the park's lawn: trees stand at least 3 m inside it.
-      {"Blocks/Q22/Lawn", {-37.5f, 0, -37.5f}, "Grass", 0.12f, "towns/surfaces/Grass"},
+      // Near the edge of the park's lawn, clear of the rounded corners.
+      {"Blocks/Q22/Lawn", {-37.5f, 0, -5.0f}, "Grass", 0.12f, "towns/surfaces/Grass"},
       {"Roads/Edges/B2-C2/PavementRight", {}, "Untagged", 0.15f, "towns/surfaces/Concrete"},
       {"Roads/Junctions/C2/Pad", {}, "Asphalt", 0.0f, "towns/surfaces/Asphalt"},
+      // A rounded corner (radius 12 m past the 3.5 m pad): carriageway inside the curve,
+      // pavement on the kerb side of it.
+      {"Roads/Junctions/B2/Pad", {5.5f, 0, 5.5f}, "Asphalt", 0.0f, "towns/surfaces/Asphalt"},
+      {"Roads/Junctions/B2/Pad", {-5.5f, 0, 5.5f}, "Asphalt", 0.0f, "towns/surfaces/Asphalt"},
+      {"Roads/Junctions/B2/Pad", {12, 0, 12}, "Untagged", 0.15f, "towns/surfaces/Concrete"},
+      {"Roads/Junctions/B2/Pad", {-12, 0, -12}, "Untagged", 0.15f, "towns/surfaces/Concrete"},
       {"Places/GarageGate/Inside", {}, "Asphalt", 0.0f, "towns/surfaces/Asphalt"},
       // Open country, 100 m in from the terrain's corner.
       {"Terrain", {100, 0, 100}, "Grass", -0.02f, "towns/surfaces/Grass"},

@@ -61,10 +61,10 @@ void defineMaterials(Model& m, const Livery& l) {
   m.setImage("Floor", floorTexture().png());
   m.setImage("SeatFabric", seatFabric(hex("#1f3f7a"), hex("#d9a528")).png());
 
-  const Vec4 base(l.base.r, l.base.g, l.base.b, 1);
+  const Vec4 base = linear(l.base);
   m.setMaterial("Paint", paint(Vec4(1), "Livery"));
   m.setMaterial("PaintPlain", paint(base));
-  m.setMaterial("Band", plastic(Vec4(l.band.r, l.band.g, l.band.b, 1), 0.5));
+  m.setMaterial("Band", plastic(linear(l.band), 0.5));
   m.setMaterial("Trim", plastic(rgba("#c9ccc8"), 0.7));
   m.setMaterial("Seal", plastic(rgba("#1b1c1e"), 0.9));
   m.setMaterial("Glass", glass(rgba("#2a3a44", 0.32)));

@@ -1,12 +1,26 @@
 #include "tools/modelgen/materials.h"
 
+#include <cmath>
+
 #include "tools/modelgen/image.h"
 
 namespace modelgen {
 
+namespace {
+
+// glTF colour factors are linear; the colours written here are display (sRGB) values.
+double toLinear(double c) {
+  return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+}  // namespace
+
+Vec4 linear(const Rgba& c, double alpha) {
+  return {toLinear(c.r), toLinear(c.g), toLinear(c.b), alpha};
+}
+
 Vec4 rgba(const char* hexColour, double alpha) {
-  const Rgba c = hex(hexColour);
-  return {c.r, c.g, c.b, alpha};
+  return linear(hex(hexColour), alpha);
 }
 
 MaterialDef paint(Vec4 colour, const std::string& image) {

@@ -29,7 +29,11 @@ std::string shade(const std::string& hex, double factor) {
 bool BlockBuilder::lotOf(const BlockDesc& block, BlockLot& lot) {
   const RoadNetwork& net = ctx_.net;
   std::vector<Vec2> c;
-  for (const std::string& id : block.corners) c.push_back(net.nodes()[net.findNode(id)].position);
+  for (const std::string& id : block.corners) {
+    const NetNode& node = net.nodes()[net.findNode(id)];
+    c.push_back(node.position);
+    lot.cornerCut = std::max(lot.cornerCut, node.cornerRadius);
+  }
   lot.origin = (c[0] + c[1] + c[2] + c[3]) * 0.25;
   lot.u = (c[1] - c[0]).normalized();
   lot.v = lot.u.rightOf();
@@ -95,8 +99,8 @@ SceneObject BlockBuilder::buildings(const BlockDesc& block, const BlockLot& lot,
     double band;      // m available for depth
   };
   const Row rows[4] = {
-      {lot.umin, lot.umax, true, lot.vmin, +1, bandV},
-      {lot.umin, lot.umax, true, lot.vmax, -1, bandV},
+      {lot.umin + lot.cornerCut, lot.umax - lot.cornerCut, true, lot.vmin, +1, bandV},
+      {lot.umin + lot.cornerCut, lot.umax - lot.cornerCut, true, lot.vmax, -1, bandV},
       {lot.vmin + bandV, lot.vmax - bandV, false, lot.umin, +1, bandU},
       {lot.vmin + bandV, lot.vmax - bandV, false, lot.umax, -1, bandU},
   };

@@ -17,6 +17,7 @@ struct BlockLot {
   Vec2 origin;                                    // block centre
   Vec2 u, v;                                      // unit axes of the frame (v is the right of u)
   double umin = 0, umax = 0, vmin = 0, vmax = 0;  // m
+  double cornerCut = 0;  // m of each corner square taken by the junctions' rounded corners
   Vec2 at(double pu, double pv) const { return origin + u * pu + v * pv; }
 };
 

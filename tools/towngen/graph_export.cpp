@@ -38,6 +38,7 @@ Json exportGraph(const TownDescription& town, const RoadNetwork& net, const Town
     j["signals"] = n.signals;
     j["surface"] = n.surface == Surface::Asphalt ? "asphalt" : "gravel";
     j["padHalfSize"] = round3(n.padHalf);
+    j["cornerRadius"] = round3(n.cornerRadius);
     Json edges = Json::array();
     for (int e : n.edges) edges.push_back(net.edges()[e].desc.id);
     j["edges"] = edges;

@@ -1,6 +1,8 @@
 #include "tools/towngen/road_builder.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 
 #include "tools/towngen/object_factory.h"
 
@@ -134,39 +136,121 @@ SceneObject RoadBuilder::buildJunction(int index) {
   const NetNode& n = ctx_.net.nodes()[index];
   SceneObject group(n.id);
   const double h = n.padHalf, p = n.pavementWidth, kh = ctx_.town.kerbHeight;
+  const double r = n.cornerRadius;
   const std::string padMaterial = n.surface == Surface::Asphalt
                                       ? ctx_.materials.asphalt(2 * h, 2 * h)
                                       : ctx_.materials.gravel(2 * h, 2 * h);
-  group.add(makeBox("Pad", n.position, Levels::kRoadTop - 0.5 * kSlabThickness, n.axis,
-                    {2 * h, kSlabThickness, 2 * h}, padMaterial, true, groundTag(n.surface),
-                    ctx_.materials.surface(groundKind(n.surface))));
-  ctx_.roadways.push_back(footprintOf(n.position, n.axis, 2 * h, 2 * h));
+  auto roadway = [&](const std::string& name, Vec2 centre, Vec2 heading, double across,
+                     double along) {
+    group.add(makeBox(name, centre, Levels::kRoadTop - 0.5 * kSlabThickness, heading,
+                      {across, kSlabThickness, along}, padMaterial, true, groundTag(n.surface),
+                      ctx_.materials.surface(groundKind(n.surface))));
+    ctx_.roadways.push_back(footprintOf(centre, heading, across, along));
+  };
+  roadway("Pad", n.position, n.axis, 2 * h, 2 * h);
+  // With rounded corners each arm's carriageway reaches into the junction until its kerbs
+  // have curved into line.
+  if (r > 0) {
+    for (int k = 0; k < 4; ++k) {
+      if (n.arms[k] < 0) continue;
+      const Vec2 d = n.armDirection(k);
+      roadway("Mouth" + std::to_string(k), n.position + d * (h + 0.5 * r), d, 2 * h, r);
+    }
+  }
   if (p <= 0) return group;
   const double slab = kh - Levels::kSlabBottom;
+  const double slabY = Levels::kSlabBottom + 0.5 * slab;
   const std::string concrete = ctx_.materials.surface(TownMaterials::Ground::Concrete);
+  auto kerbed = [&](int k) {
+    const int e = n.arms[k & 3];
+    return e >= 0 && ctx_.net.edges()[e].desc.kerbs;
+  };
+  auto pavement = [&](const std::string& name, Vec2 centre, Vec2 heading, double across,
+                      double along) {
+    group.add(makeBox(name, centre, slabY, heading, {across, slab, along},
+                      ctx_.materials.pavement(across, along), true, {}, concrete));
+    ctx_.walkways.push_back(footprintOf(centre, heading, across, along));
+  };
   for (int k = 0; k < 4; ++k) {
-    Vec2 corner = n.position + (n.armDirection(k) + n.armDirection(k + 1)) * (h + 0.5 * p);
-    group.add(makeBox("Corner" + std::to_string(k), corner, Levels::kSlabBottom + 0.5 * slab,
-                      n.axis, {p, slab, p}, ctx_.materials.pavement(p, p), true, {}, concrete));
-    ctx_.walkways.push_back(footprintOf(corner, n.axis, p, p));
+    const Vec2 d1 = n.armDirection(k), d2 = n.armDirection(k + 1);
+    if (r > 0 && kerbed(k) && kerbed(k + 1)) {
+      addRoundedCorner(group, n, k);
+    } else if (n.arms[k] < 0 && n.arms[(k + 1) & 3] < 0) {
+      // Between two open sides: the square where their pavements meet.
+      pavement("Corner" + std::to_string(k), n.position + (d1 + d2) * (h + 0.5 * p), n.axis, p, p);
+    } else if (n.arms[k] >= 0 && n.arms[(k + 1) & 3] >= 0) {
+      // A kerbed street meets an unkerbed one: a square corner.
+      pavement("Corner" + std::to_string(k), n.position + (d1 + d2) * (h + 0.5 * p), n.axis, p, p);
+    }
   }
   for (int k = 0; k < 4; ++k) {
     if (n.arms[k] >= 0) continue;
-    Vec2 dir = n.armDirection(k);
-    Vec2 at = n.position + dir * (h + 0.5 * p);
-    // The strip closes the pad's open side: its kerb faces the pad.
-    Vec2 kerbAt = n.position + dir * (h + 0.5 * Levels::kKerbWidth);
-    group.add(makeBox("SideKerb" + std::to_string(k), kerbAt, Levels::kSlabBottom + 0.5 * slab, dir,
-                      {2 * h, slab, Levels::kKerbWidth}, ctx_.materials.kerb(), true, {},
+    // The strip closes the open side: its kerb faces the pad and runs on in line with the
+    // kerbs of the streets beside it, up to where their own pavements begin.
+    const Vec2 dir = n.armDirection(k), side = n.armDirection(k + 1);
+    const double toNext = n.arms[(k + 1) & 3] >= 0 ? h + r + p : h;
+    const double toPrev = n.arms[(k + 3) & 3] >= 0 ? h + r + p : h;
+    const double along = toNext + toPrev, shift = 0.5 * (toNext - toPrev);
+    const Vec2 kerbAt = n.position + dir * (h + 0.5 * Levels::kKerbWidth) + side * shift;
+    group.add(makeBox("SideKerb" + std::to_string(k), kerbAt, slabY, dir,
+                      {along, slab, Levels::kKerbWidth}, ctx_.materials.kerb(), true, {},
                       concrete));
-    double walk = p - Levels::kKerbWidth;
-    Vec2 walkAt = n.position + dir * (h + Levels::kKerbWidth + 0.5 * walk);
-    group.add(makeBox("Side" + std::to_string(k), walkAt, Levels::kSlabBottom + 0.5 * slab, dir,
-                      {2 * h, slab, walk}, ctx_.materials.pavement(2 * h, walk), true, {},
-                      concrete));
-    ctx_.walkways.push_back(footprintOf(at, dir, 2 * h, p));
+    const double walk = p - Levels::kKerbWidth;
+    const Vec2 walkAt = n.position + dir * (h + Levels::kKerbWidth + 0.5 * walk) + side * shift;
+    group.add(makeBox("Side" + std::to_string(k), walkAt, slabY, dir, {along, slab, walk},
+                      ctx_.materials.pavement(along, walk), true, {}, concrete));
+    ctx_.walkways.push_back(
+        footprintOf(n.position + dir * (h + 0.5 * p) + side * shift, dir, along, p));
   }
   return group;
+}
+
+void RoadBuilder::addRoundedCorner(SceneObject& group, const NetNode& n, int k) {
+  // Corner axes: s along arm k, t along arm k + 1; the kerbs of the two streets lie on t = h
+  // and s = h, and the kerb arc of radius r joins them round the centre (h + r, h + r).
+  const double h = n.padHalf, p = n.pavementWidth, r = n.cornerRadius;
+  const double kh = ctx_.town.kerbHeight, slab = kh - Levels::kSlabBottom;
+  const double slabY = Levels::kSlabBottom + 0.5 * slab, kerbW = Levels::kKerbWidth;
+  const Vec2 d1 = n.armDirection(k), d2 = n.armDirection(k + 1);
+  auto at = [&](double s, double t) { return n.position + d1 * s + d2 * t; };
+  const std::string tag = std::to_string(k);
+  const std::string concrete = ctx_.materials.surface(TownMaterials::Ground::Concrete);
+  const std::string padMaterial =
+      n.surface == Surface::Asphalt ? ctx_.materials.asphalt(r, r) : ctx_.materials.gravel(r, r);
+  // Carriageway inside the curve.
+  group.add(makeBox("Fillet" + tag, at(h + 0.5 * r, h + 0.5 * r),
+                    Levels::kRoadTop - 0.5 * kSlabThickness, d1, {r, kSlabThickness, r},
+                    padMaterial, true, groundTag(n.surface),
+                    ctx_.materials.surface(groundKind(n.surface))));
+  ctx_.roadways.push_back(footprintOf(at(h + 0.5 * r, h + 0.5 * r), d1, r, r));
+  // The pavement round the curve: two slabs beyond it and fans of slabs filling it, topped by
+  // chords of kerb along the arc.
+  auto slabBox = [&](const std::string& name, Vec2 centre, Vec2 heading, double across,
+                     double along, const std::string& material) {
+    group.add(
+        makeBox(name, centre, slabY, heading, {across, slab, along}, material, true, {}, concrete));
+  };
+  slabBox("CornerA" + tag, at(h + r + 0.5 * p, h + 0.5 * (r + p)), d1, r + p, p,
+          ctx_.materials.pavement(r + p, p));
+  slabBox("CornerB" + tag, at(h + 0.5 * r, h + r + 0.5 * p), d1, p, r,
+          ctx_.materials.pavement(p, r));
+  ctx_.walkways.push_back(footprintOf(at(h + 0.5 * (r + p), h + 0.5 * (r + p)), d1, r + p, r + p));
+  const Vec2 centre = at(h + r, h + r);
+  constexpr int kChords = 8;
+  const double step = 0.5 * std::numbers::pi / kChords;
+  const double inner = r - kerbW;  // the fans reach the back of the kerb
+  for (int i = 0; i < kChords; ++i) {
+    // From the centre towards the pad corner: angle 180° (towards s = h) to 270° (t = h).
+    const double a = std::numbers::pi + (i + 0.5) * step;
+    const Vec2 radial = d1 * std::cos(a) + d2 * std::sin(a);
+    const Vec2 tangent = d1 * -std::sin(a) + d2 * std::cos(a);
+    const double fanWidth = 2 * inner * std::tan(0.5 * step) + 0.02;
+    slabBox("CornerFan" + tag + "_" + std::to_string(i), centre + radial * (0.5 * inner), radial,
+            fanWidth, inner, ctx_.materials.pavement(fanWidth, inner));
+    const double chord = 2 * r * std::tan(0.5 * step) + 0.02;
+    slabBox("CornerKerb" + tag + "_" + std::to_string(i), centre + radial * (r - 0.5 * kerbW),
+            tangent, kerbW, chord, ctx_.materials.kerb());
+  }
 }
 
 SceneObject RoadBuilder::buildStopLines() {

@@ -18,6 +18,8 @@ class RoadBuilder {
   SceneObject buildEdge(int edge);
   void addPavementSide(SceneObject& group, int edge, Side side);
   SceneObject buildJunction(int node);
+  // The pavement and kerb round the rounded corner between arms k and k + 1.
+  void addRoundedCorner(SceneObject& group, const NetNode& n, int k);
   SceneObject buildStopLines();
   void addTerminalBay(SceneObject& group);
   void addDriveway(SceneObject& group);

@@ -86,7 +86,7 @@ void RoadNetwork::bounds(Vec2& lo, Vec2& hi) const {
   lo = {1e300, 1e300};
   hi = {-1e300, -1e300};
   for (const NetNode& n : nodes_) {
-    double r = n.padHalf + n.pavementWidth;
+    double r = n.reach() + n.pavementWidth;
     lo = {std::min(lo.x, n.position.x - r), std::min(lo.z, n.position.z - r)};
     hi = {std::max(hi.x, n.position.x + r), std::max(hi.z, n.position.z + r)};
   }
@@ -183,6 +183,9 @@ bool RoadNetwork::build(const TownDescription& town, std::vector<std::string>& e
         errors.push_back("node " + n.id + ": kerbed streets there have different pavement widths");
       n.pavementWidth = std::max(n.pavementWidth, e.desc.pavementWidth);
     }
+    // Rounded corners where two kerbed arms meet (corners, tees, crossings).
+    if (n.pavementWidth > 0 && n.kind != NodeKind::End && n.kind != NodeKind::Through)
+      n.cornerRadius = town.cornerRadius;
     if (n.signals && degree < 3)
       errors.push_back("node " + n.id +
                        ": traffic lights need a junction of three or four streets");
@@ -190,8 +193,8 @@ bool RoadNetwork::build(const TownDescription& town, std::vector<std::string>& e
   if (errors.size() != before) return false;
 
   for (NetEdge& e : edges_) {
-    e.trimFrom = nodes_[e.from].padHalf;
-    e.trimTo = nodes_[e.to].padHalf;
+    e.trimFrom = nodes_[e.from].reach();
+    e.trimTo = nodes_[e.to].reach();
     double pavements = e.desc.kerbs ? nodes_[e.from].pavementWidth + nodes_[e.to].pavementWidth : 0;
     if (e.length - e.trimFrom - e.trimTo - pavements < 1)
       errors.push_back("street edge " + e.desc.id + ": too short for the junctions at its ends");

@@ -28,10 +28,15 @@ struct NetNode {
   Vec2 axis{0, 1};                          // arm 0 direction; arm k is turned k * 90 degrees right
   std::array<int, 4> arms{-1, -1, -1, -1};  // edge on each arm, -1 for none
   double padHalf = 0;                       // m, half side of the square junction pad
-  double pavementWidth = 0;                 // m, of the kerbed streets here; 0 when none is kerbed
+  // m, kerb radius of the corners between two of its kerbed arms; the junction then reaches
+  // this far past the pad along every arm (0: square corners, the junction is the pad).
+  double cornerRadius = 0;
+  double pavementWidth = 0;  // m, of the kerbed streets here; 0 when none is kerbed
   Surface surface = Surface::Asphalt;
 
   Vec2 armDirection(int k) const;
+  // How far the junction reaches from the node along its arms.
+  double reach() const { return padHalf + cornerRadius; }
 };
 
 struct Lane {

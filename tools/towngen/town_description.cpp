@@ -444,8 +444,9 @@ bool parseTownDescription(const std::string& text, TownDescription& out,
   }
   Members top(j, "", errors);
   if (!j.is_object()) return false;
-  top.only({"name", "seed", "kerbHeight", "ground", "nodes", "streetDefaults", "streets", "styles",
-            "blocks", "terminal", "stops", "garage", "mainStreetStart", "pois", "player"});
+  top.only({"name", "seed", "kerbHeight", "cornerRadius", "ground", "nodes", "streetDefaults",
+            "streets", "styles", "blocks", "terminal", "stops", "garage", "mainStreetStart", "pois",
+            "player"});
   top.required("name");
   top.required("nodes");
   top.required("streets");
@@ -457,6 +458,7 @@ bool parseTownDescription(const std::string& text, TownDescription& out,
       out.seed = s->get<uint64_t>();
   }
   top.number("kerbHeight", out.kerbHeight, 0.05, 0.3);
+  top.number("cornerRadius", out.cornerRadius, 0, 25);
   if (const Json* g = top.get("ground")) {
     Members gm(*g, "ground", errors);
     gm.only({"margin"});

@@ -113,6 +113,9 @@ struct TownDescription {
   std::string name;
   uint64_t seed = 1;
   double kerbHeight = 0.15;  // m, pavement top above the carriageway
+  // m, kerb radius where two kerbed streets meet at a corner of a junction (0: square
+  // corners). Street design gives 10–15 m on bus routes, so that a 12 m bus turns in lane.
+  double cornerRadius = 0;
   GroundDesc ground;
   std::vector<NodeDesc> nodes;
   std::vector<EdgeDesc> edges;
