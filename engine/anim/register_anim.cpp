@@ -30,18 +30,6 @@ void registerAnimTypes() {
   Resources::registerLoader(
       AnimationClip::kAssetKind,
       [](const std::string& path, std::string& error) -> std::shared_ptr<void> {
-        if (auto hash = path.find('#'); hash != std::string::npos) {
-          // A clip of a model file ("models/walker.glb#Walk"): loading the model registers
-          // its clips under such paths.
-          const std::string file = path.substr(0, hash);
-          if (!Resources::load("Model", file)) {
-            error = "model \"" + file + "\" did not load";
-            return nullptr;
-          }
-          if (auto clip = Resources::find(AnimationClip::kAssetKind, path)) return clip;
-          error = "model \"" + file + "\" has no clip \"" + path.substr(hash + 1) + "\"";
-          return nullptr;
-        }
         std::string text;
         if (!readText(path, text, error)) return nullptr;
         return AnimationClip::fromJson(text, path, error);

@@ -3,8 +3,8 @@
 namespace eng {
 
 // Registers the Animator component and the "AnimationClip" and "AnimatorController" loaders
-// (JSON files under the asset root; the ".json" extension may be left out). A clip path with
-// a '#' names a clip inside a model file: "models/walker.glb#Walk".
+// (JSON files under the asset root; the ".json" extension may be left out). Clips of model
+// files are "models/walker.glb#Walk" (see Resources::registerContainer).
 void registerAnimTypes();
 
 }  // namespace eng

@@ -12,6 +12,10 @@ std::map<std::string, Resources::Loader>& loaders() {
   static std::map<std::string, Resources::Loader> l;
   return l;
 }
+std::map<std::string, std::string>& containers() {  // file extension -> container kind
+  static std::map<std::string, std::string> c;
+  return c;
+}
 std::map<std::pair<std::string, std::string>, std::shared_ptr<void>>& cache() {
   static std::map<std::pair<std::string, std::string>, std::shared_ptr<void>> c;
   return c;
@@ -66,6 +70,20 @@ std::shared_ptr<void> Resources::load(const std::string& kind, const std::string
     Log::error("Resources: path \"" + path + "\" leaves the asset folder");
     return nullptr;
   }
+  if (const size_t hash = path.find('#'); hash != std::string::npos) {
+    const std::string file = path.substr(0, hash);
+    for (const auto& [extension, containerKind] : containers()) {
+      if (!file.ends_with(extension) || containerKind == kind) continue;
+      if (!load(containerKind, file)) {
+        Log::error("Resources: cannot load " + kind + " \"" + path + "\": its file did not load");
+        return nullptr;
+      }
+      if (auto it = c.find(key); it != c.end()) return it->second;
+      Log::error("Resources: cannot load " + kind + " \"" + path + "\": \"" + file + "\" has no " +
+                 kind + " named \"" + path.substr(hash + 1) + "\"");
+      return nullptr;
+    }
+  }
   auto l = loaders().find(kind);
   if (l == loaders().end()) {
     Log::error("Resources: no loader for " + kind + " (\"" + path + "\")");
@@ -80,6 +98,10 @@ std::shared_ptr<void> Resources::load(const std::string& kind, const std::string
   }
   c[key] = data;
   return data;
+}
+
+void Resources::registerContainer(const std::string& extension, const std::string& containerKind) {
+  containers()[extension] = containerKind;
 }
 
 std::shared_ptr<void> Resources::find(const std::string& kind, const std::string& path) {

@@ -22,6 +22,10 @@ class Resources {
   static std::string filePath(const std::string& resourcePath, const std::string& extension = "");
 
   static void registerLoader(const std::string& kind, Loader loader);
+  // Files that hold resources of several kinds (a model file's meshes, materials, textures
+  // and clips): a path "<file>#<part>" whose file ends in `extension` loads the file as
+  // `containerKind` first, whose loader adds its parts under such paths.
+  static void registerContainer(const std::string& extension, const std::string& containerKind);
   // Null (and one logged message) when the loader fails or the kind is unknown.
   static std::shared_ptr<void> load(const std::string& kind, const std::string& path);
   template <class T>

@@ -7,6 +7,9 @@
 #include "engine/anim/animator.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
+#include "engine/render/mesh_filter.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/primitive_mesh.h"
 #include "engine/render/render_module.h"
 #include "tests/model/model_fixture.h"
 #include "tests/render/gl_fixture.h"
@@ -81,6 +84,21 @@ TEST_F(GlModelTest, SkinnedWalkerSwingsItsLegsOnScreen) {
   EXPECT_GT(outerStride, 50);
   EXPECT_GT(trouserPixels(together, centre0, centre1, footRows0, footRows1), 50);
   EXPECT_LT(outerTogether, outerStride / 4);
+
+  // A picture to look at: three-quarter view on a grey ground, the sun casting the walker's
+  // (skinned) shadow, mid-stride.
+  GameObject* ground = s.createObject("Ground");
+  ground->addComponent<MeshFilter>()->setSharedMesh(PrimitiveMesh::plane(8, 8));
+  auto grey = std::make_shared<Material>(Shader::standard());
+  grey->setColor({0.55f, 0.55f, 0.55f, 1});
+  ground->addComponent<MeshRenderer>()->setSharedMaterial(grey);
+  sun->getComponent<Light>()->shadows = static_cast<int>(LightShadows::Soft);
+  camObj->transform().setPosition({2.2f, 1.6f, -2.4f});
+  camObj->transform().lookAt({0, 0.8f, 0});
+  engine.frame(0.25f);  // 0.75 s: the other stride
+  PixelImage view;
+  ASSERT_TRUE(renderer_->readPixels(target.get(), view));
+  test::keepPicture(view, "walker_three_quarter");
   engine.removeModule(&render);
   engine.removeModule(&anim);
 }

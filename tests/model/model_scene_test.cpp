@@ -68,6 +68,29 @@ TEST_F(ModelSceneTest, SceneObjectsNameModelsAndAddComponentsToNodes) {
               1e-5f);
 }
 
+TEST_F(ModelSceneTest, MeshesAndMaterialsOfAModelAreResourcesByPath) {
+  write("models/sign.glb", test::makeSign().glb());
+  LogCapture log;
+  Engine engine;
+  Scene& s = engine.newScene("S");
+  // A repeated prop without the model's node tree: its mesh and material by path.
+  auto r = SceneLoader::loadString(s, R"({"objects": [{"name": "Board", "components": [
+      {"type": "MeshFilter", "mesh": "models/sign.glb#BoardQuad"},
+      {"type": "MeshRenderer", "materials": ["models/sign.glb#Board"]}]}]})",
+                                   "t.json");
+  EXPECT_EQ(r.errorCount, 0) << (log.entries().empty() ? "" : log.entries()[0].message);
+  GameObject* o = s.findByPath("Board");
+  ASSERT_TRUE(o);
+  auto model = Resources::load<ModelAsset>("models/sign.glb");
+  ASSERT_TRUE(model);
+  EXPECT_EQ(o->getComponent<MeshFilter>()->sharedMesh(), model->meshes[1].mesh.get());
+  EXPECT_EQ(o->getComponent<MeshRenderer>()->sharedMaterial(), model->materials[1].get());
+  EXPECT_FALSE(Resources::load<Mesh>("models/sign.glb#Nothing"));
+  EXPECT_TRUE(log.contains(
+      "Resources: cannot load Mesh \"models/sign.glb#Nothing\": \"models/sign.glb\" has no Mesh "
+      "named \"Nothing\""));
+}
+
 TEST_F(ModelSceneTest, ANodePathThatIsNotInTheModelIsReported) {
   write("models/sign.glb", test::makeSign().glb());
   LogCapture log;
@@ -135,7 +158,7 @@ TEST_F(ModelSceneTest, TheAnimatorWalksTheSkeletonAndCrossFadesToIdle) {
   {
     LogCapture log;
     EXPECT_FALSE(Resources::load<AnimationClip>("models/walker.glb#Run"));
-    EXPECT_TRUE(log.containsSubstring("has no clip \"Run\""));
+    EXPECT_TRUE(log.containsSubstring("has no AnimationClip named \"Run\""));
   }
   auto ctrl = std::make_shared<AnimatorController>();
   const int walkState = ctrl->addState("Walk", walk);
