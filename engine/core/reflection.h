@@ -8,9 +8,12 @@
 //   }
 //
 // The scene loader, templates, cloning, debug dumps and tests all walk fields through it.
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/core/object.h"
@@ -67,6 +70,11 @@ class FieldVisitor {
                               const char* typeName) = 0;
   virtual void visitAsset(const char* name, AssetRefBase& v, const char* kind) = 0;
   virtual void visitEvent(const char* name, EventSignal& v) = 0;
+  // An enumeration, as its integer value; `isValue` tells whether an integer names one of its
+  // enumerators. Visitors that do not check read it as an integer.
+  virtual void visitEnum(const char* name, int& v, bool (*isValue)(int)) { visitInt(name, v); }
+  // The next field visited (every number of it) must lie in [min, max]; see fieldInRange().
+  virtual void limitNext(double min, double max) {}
   // Records: return false to skip the record's fields.
   virtual bool beginRecord(const char* name) = 0;
   virtual void endRecord() = 0;
@@ -101,6 +109,46 @@ template <class T>
 bool acceptsObject(const Object* o) {
   return dynamic_cast<const T*>(o) != nullptr;
 }
+// Whether V names an enumerator: the compiler spells a named value "Type::Name" in the
+// function's signature and an unnamed one as a cast "(Type)5".
+template <auto V>
+constexpr bool isNamedEnumerator() {
+  std::string_view s = __PRETTY_FUNCTION__;
+  size_t eq = s.rfind("= ");
+  if (eq == std::string_view::npos || eq + 2 >= s.size()) return false;
+  char c = s[eq + 2];
+  return c != '(' && c != '-' && !(c >= '0' && c <= '9');
+}
+template <class E, int Base, size_t... I>
+constexpr uint64_t namedEnumeratorMask(std::index_sequence<I...>) {
+  return ((isNamedEnumerator<static_cast<E>(Base + static_cast<int>(I))>() ? (uint64_t(1) << I)
+                                                                           : uint64_t(0)) |
+          ...);
+}
+// The enumerators of an enumeration, found 64 values at a time from -64 upwards until a
+// block of 64 holds none (every enumeration here is small or contiguous).
+template <class E, int Base = 0>
+struct EnumeratorScan {
+  static constexpr uint64_t kMask = namedEnumeratorMask<E, Base>(std::make_index_sequence<64>{});
+  static constexpr bool isValue(int v) {
+    if (v < Base) return false;
+    if (v < Base + 64) return (kMask >> (v - Base)) & 1u;
+    if constexpr (kMask != 0 && Base < 65536)
+      return EnumeratorScan<E, Base + 64>::isValue(v);
+    else
+      return false;
+  }
+};
+// Unscoped enumerations too: gcc 12 and clang 14 accept the out-of-range casts of the scan in
+// constant expressions (newer compilers may refuse them; the scan then needs bounds).
+template <class E>
+bool isEnumerator(int v) {
+  if (v < 0)
+    return v >= -64 &&
+           ((namedEnumeratorMask<E, -64>(std::make_index_sequence<64>{}) >> (v + 64)) & 1u);
+  return EnumeratorScan<E>::isValue(v);
+}
+
 template <class T>
 constexpr const char* handleTypeName() {
   if constexpr (requires { T::staticTypeName(); }) {
@@ -125,7 +173,7 @@ void field(FieldVisitor& v, const char* name, T& value) {
     v.visitBool(name, value);
   } else if constexpr (std::is_enum_v<T>) {
     int i = static_cast<int>(value);
-    v.visitInt(name, i);
+    v.visitEnum(name, i, &detail::isEnumerator<T>);
     value = static_cast<T>(i);
   } else if constexpr (std::is_same_v<T, int>) {
     v.visitInt(name, value);
@@ -179,6 +227,14 @@ void field(FieldVisitor& v, const char* name, T& value) {
   } else {
     static_assert(sizeof(T) == 0, "field(): this type cannot be reflected");
   }
+}
+
+// A number (or each number of a vector) that must lie in [min, max]: a value outside is
+// refused with a message and the default kept, like a value of the wrong type.
+template <class T>
+void fieldInRange(FieldVisitor& v, const char* name, T& value, double min, double max) {
+  v.limitNext(min, max);
+  field(v, name, value);
 }
 
 }  // namespace eng

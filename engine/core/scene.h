@@ -12,6 +12,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/sequence.h"
+#include "engine/math/bounds.h"
 
 namespace eng {
 
@@ -72,6 +73,13 @@ class Scene {
   // Fixed physics step (s) and gravity the scene asks for.
   float fixedTimestep = 0.02f;
   Vec3 gravity{0, -9.81f, 0};
+  // Where bodies may move (see engine/physics/world_bounds.h); without bounds of its own the
+  // scene gets the box around its static colliders, widened.
+  bool hasWorldBounds = false;
+  Bounds worldBounds;
+  // Objects with this tag are road surfaces: a vehicle that left the world is put back on the
+  // nearest one.
+  std::string roadTag = "Asphalt";
 
   // --- The frame loop's passes (called by Engine). ---
   void runStartPass();

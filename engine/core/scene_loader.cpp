@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <deque>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <unordered_map>
@@ -164,12 +166,19 @@ const char* typeNameOf(const json& v) {
   }
 }
 
+// A JSON number as a float; NaN when it is beyond float's range (so that finiteness checks
+// refuse it instead of the conversion being undefined).
+float toFloat(const json& v) {
+  double d = v.get<double>();
+  return std::abs(d) <= 3.4e38 ? static_cast<float>(d) : std::numeric_limits<float>::quiet_NaN();
+}
+
 bool readFloats(const json& v, float* out, size_t n) {
   if (v.is_array()) {
     if (v.size() != n) return false;
     for (size_t i = 0; i < n; ++i) {
       if (!v[i].is_number()) return false;
-      out[i] = v[i].get<float>();
+      out[i] = toFloat(v[i]);
     }
     return true;
   }
@@ -178,7 +187,7 @@ bool readFloats(const json& v, float* out, size_t n) {
     for (size_t i = 0; i < n; ++i) {
       auto it = v.find(names[i]);
       if (it == v.end() || !it->is_number()) return false;
-      out[i] = it->get<float>();
+      out[i] = toFloat(*it);
     }
     return true;
   }
@@ -218,7 +227,7 @@ bool readColor(const json& v, Color& c) {
       auto it = v.find(names[i]);
       if (it != v.end()) {
         if (!it->is_number()) return false;
-        f[i] = it->get<float>();
+        f[i] = toFloat(*it);
       } else if (i < 3) {
         return false;
       }
@@ -251,6 +260,23 @@ bool allFinite(const float* f, size_t n) {
   return true;
 }
 
+// Positions in a file are at most this far from their parent (metres): beyond it float
+// precision is gone and the physics cannot work.
+constexpr float kMaxCoordinate = 1e6f;
+constexpr float kMaxScale = 1e5f;
+
+bool withinMagnitude(const float* f, size_t n, float limit) {
+  for (size_t i = 0; i < n; ++i)
+    if (!(std::abs(f[i]) <= limit)) return false;
+  return true;
+}
+
+bool isPlausibleScale(const float* f) {
+  for (int i = 0; i < 3; ++i)
+    if (!(f[i] > 0.0f && f[i] <= kMaxScale)) return false;
+  return true;
+}
+
 // Reads fields from JSON into a component's reflected fields.
 class JsonReader : public FieldVisitor {
  public:
@@ -273,35 +299,58 @@ class JsonReader : public FieldVisitor {
     }
   }
   void visitInt(const char* name, int& v) override {
+    Limit limit = takeLimit();
     if (const json* j = take(name)) {
-      if (j->is_number_integer() && j->get<int64_t>() >= INT32_MIN &&
-          j->get<int64_t>() <= INT32_MAX) {
-        v = static_cast<int>(j->get<int64_t>());
-      } else if (j->is_number_float() && std::isfinite(j->get<double>()) &&
-                 j->get<double>() == static_cast<double>(static_cast<int64_t>(j->get<double>())) &&
-                 std::abs(j->get<double>()) < 2e9) {
-        v = static_cast<int>(j->get<double>());
-      } else if (j->is_boolean()) {
-        v = j->get<bool>() ? 1 : 0;
-      } else {
+      int read = 0;
+      if (!readInt(*j, read))
         fail(name, *j, "an integer");
+      else if (!limit.admits(read))
+        failRange(name, *j, limit);
+      else
+        v = read;
+    }
+  }
+  void visitEnum(const char* name, int& v, bool (*isValue)(int)) override {
+    takeLimit();
+    if (const json* j = take(name)) {
+      int read = 0;
+      if (!readInt(*j, read)) {
+        fail(name, *j, "an integer");
+      } else if (!isValue(read)) {
+        std::string values;
+        int listed = 0;
+        for (int i = -64; i < 4096 && listed < 24; ++i)
+          if (isValue(i)) values += (listed++ ? ", " : "") + std::to_string(i);
+        b_.error(objectPath_, fieldName(name),
+                 "expected one of " + values + ", got " + std::to_string(read) +
+                     "; the default is kept");
+      } else {
+        v = read;
       }
     }
   }
+  void limitNext(double min, double max) override { limit_ = {true, min, max}; }
   void visitFloat(const char* name, float& v) override {
+    Limit limit = takeLimit();
     if (const json* j = take(name)) {
-      if (j->is_number() && std::isfinite(j->get<double>()) && std::abs(j->get<double>()) <= 3.4e38)
-        v = j->get<float>();
-      else
+      if (!j->is_number() || !std::isfinite(j->get<double>()) ||
+          std::abs(j->get<double>()) > 3.4e38)
         fail(name, *j, "a finite number");
+      else if (!limit.admits(j->get<double>()))
+        failRange(name, *j, limit);
+      else
+        v = j->get<float>();
     }
   }
   void visitDouble(const char* name, double& v) override {
+    Limit limit = takeLimit();
     if (const json* j = take(name)) {
-      if (j->is_number() && std::isfinite(j->get<double>()))
-        v = j->get<double>();
-      else
+      if (!j->is_number() || !std::isfinite(j->get<double>()))
         fail(name, *j, "a finite number");
+      else if (!limit.admits(j->get<double>()))
+        failRange(name, *j, limit);
+      else
+        v = j->get<double>();
     }
   }
   void visitString(const char* name, std::string& v) override {
@@ -314,13 +363,20 @@ class JsonReader : public FieldVisitor {
   }
   template <class V, size_t N>
   void readVec(const char* name, V& v) {
+    Limit limit = takeLimit();
     if (const json* j = take(name)) {
       float f[N];
-      if (readFloats(*j, f, N) && allFinite(f, N)) {
-        for (size_t i = 0; i < N; ++i) v[static_cast<int>(i)] = f[i];
-      } else {
+      if (!readFloats(*j, f, N) || !allFinite(f, N)) {
         fail(name, *j, "an array of " + std::to_string(N) + " finite numbers");
+        return;
       }
+      for (size_t i = 0; i < N; ++i) {
+        if (!limit.admits(f[i])) {
+          failRange(name, *j, limit);
+          return;
+        }
+      }
+      for (size_t i = 0; i < N; ++i) v[static_cast<int>(i)] = f[i];
     }
   }
   void visitVec2(const char* name, Vec2& v) override { readVec<Vec2, 2>(name, v); }
@@ -362,9 +418,9 @@ class JsonReader : public FieldVisitor {
         auto t = k.find("time"), val = k.find("value"), tan = k.find("tangent");
         ok = t != k.end() && val != k.end() && t->is_number() && val->is_number();
         if (ok) {
-          f[0] = t->get<float>();
-          f[1] = val->get<float>();
-          if (tan != k.end() && tan->is_number()) f[2] = tan->get<float>();
+          f[0] = toFloat(*t);
+          f[1] = toFloat(*val);
+          if (tan != k.end() && tan->is_number()) f[2] = toFloat(*tan);
           ok = allFinite(f, 3);
         }
       }
@@ -446,7 +502,7 @@ class JsonReader : public FieldVisitor {
         else if (a->is_number_integer())
           binding.argument = OperationArg::ofInt(static_cast<int>(a->get<int64_t>()));
         else if (a->is_number())
-          binding.argument = OperationArg::ofFloat(a->get<float>());
+          binding.argument = OperationArg::ofFloat(toFloat(*a));
         else if (a->is_string() && !a->get<std::string>().empty() &&
                  a->get<std::string>()[0] == '@') {
           binding.argument.kind = OperationArg::Kind::Object;
@@ -546,6 +602,39 @@ class JsonReader : public FieldVisitor {
              "expected " + expected + ", got " + typeNameOf(got) + "; the default is kept");
   }
 
+  // The range the next field must lie in (see fieldInRange), consumed by that field.
+  struct Limit {
+    bool set = false;
+    double min = 0, max = 0;
+    bool admits(double x) const { return !set || (x >= min && x <= max); }
+  };
+  Limit takeLimit() { return std::exchange(limit_, Limit{}); }
+  void failRange(const char* name, const json& got, const Limit& limit) {
+    b_.error(objectPath_, fieldName(name),
+             "expected " + (got.is_array() ? std::string("numbers") : std::string("a number")) +
+                 " from " + numberText(limit.min) + " to " + numberText(limit.max) + ", got " +
+                 got.dump() + "; the default is kept");
+  }
+  static std::string numberText(double x) {
+    std::ostringstream out;
+    out << x;
+    return out.str();
+  }
+  static bool readInt(const json& j, int& out) {
+    if (j.is_number_integer() && j.get<int64_t>() >= INT32_MIN && j.get<int64_t>() <= INT32_MAX) {
+      out = static_cast<int>(j.get<int64_t>());
+    } else if (j.is_number_float() && std::isfinite(j.get<double>()) &&
+               std::abs(j.get<double>()) < 2e9 &&
+               j.get<double>() == static_cast<double>(static_cast<int64_t>(j.get<double>()))) {
+      out = static_cast<int>(j.get<double>());
+    } else if (j.is_boolean()) {
+      out = j.get<bool>() ? 1 : 0;
+    } else {
+      return false;
+    }
+    return true;
+  }
+
   void checkUnknown(const Frame& f) {
     if (!f.node || !f.node->is_object()) return;
     for (auto it = f.node->begin(); it != f.node->end(); ++it) {
@@ -556,6 +645,7 @@ class JsonReader : public FieldVisitor {
   }
 
   SceneBuilder& b_;
+  Limit limit_;
   const Component* owner_;
   GameObject* contextRoot_;
   std::string objectPath_;
@@ -678,10 +768,10 @@ void SceneBuilder::applyObjectFields(const json& j, GameObject& o, GameObject* c
         error(path, "keepAlive", "expected a boolean");
     } else if (key == "position") {
       float f[3];
-      if (readFloats(v, f, 3) && allFinite(f, 3))
+      if (readFloats(v, f, 3) && allFinite(f, 3) && withinMagnitude(f, 3, kMaxCoordinate))
         o.transform_.localPosition_ = Vec3(f[0], f[1], f[2]);
       else
-        error(path, "position", "expected [x, y, z]");
+        error(path, "position", "expected [x, y, z], each from -1000000 to 1000000");
     } else if (key == "rotation") {
       Quat q;
       if (readQuat(v, q))
@@ -689,14 +779,16 @@ void SceneBuilder::applyObjectFields(const json& j, GameObject& o, GameObject* c
       else
         error(path, "rotation", "expected Euler angles [x, y, z] or a quaternion [x, y, z, w]");
     } else if (key == "scale") {
+      // Zero, negative or huge scales give colliders that bodies fall through or that make
+      // the physics diverge; they are refused.
       float f[3];
-      if (v.is_number() && std::isfinite(v.get<double>())) {
-        float s = v.get<float>();
-        o.transform_.localScale_ = Vec3(s);
-      } else if (readFloats(v, f, 3) && allFinite(f, 3)) {
+      if (v.is_number()) f[0] = f[1] = f[2] = toFloat(v);
+      if ((v.is_number() || readFloats(v, f, 3)) && allFinite(f, 3) && isPlausibleScale(f)) {
         o.transform_.localScale_ = Vec3(f[0], f[1], f[2]);
       } else {
-        error(path, "scale", "expected [x, y, z] or a number");
+        error(path, "scale",
+              "expected [x, y, z] or a number, each above 0 and at most 100000; the default is "
+              "kept");
       }
     } else if (key == "components") {
       if (!v.is_array()) {
@@ -1240,6 +1332,24 @@ SceneBuildJob::SceneBuildJob(Scene& scene, const ParsedSceneFile& parsed)
           if (si.key() == "fixedTimestep" && si->is_number() && si->get<double>() >= 0.0001 &&
               si->get<double>() <= 1.0) {
             scene.fixedTimestep = si->get<float>();
+          } else if (si.key() == "worldBounds") {
+            float lo[3], hi[3];
+            auto mn = si->is_object() ? si->find("min") : si->end();
+            auto mx = si->is_object() ? si->find("max") : si->end();
+            if (mn != si->end() && mx != si->end() && readFloats(*mn, lo, 3) &&
+                readFloats(*mx, hi, 3) && allFinite(lo, 3) && allFinite(hi, 3) &&
+                withinMagnitude(lo, 3, kMaxCoordinate) && withinMagnitude(hi, 3, kMaxCoordinate) &&
+                lo[0] < hi[0] && lo[1] < hi[1] && lo[2] < hi[2]) {
+              scene.hasWorldBounds = true;
+              scene.worldBounds =
+                  Bounds::fromMinMax(Vec3(lo[0], lo[1], lo[2]), Vec3(hi[0], hi[1], hi[2]));
+            } else {
+              b.error("", "settings.worldBounds",
+                      "expected {\"min\": [x, y, z], \"max\": [x, y, z]} with min below max, "
+                      "within 1000000 m");
+            }
+          } else if (si.key() == "roadTag" && si->is_string()) {
+            scene.roadTag = si->get<std::string>();
           } else if (si.key() == "gravity" && si->is_array() && si->size() == 3) {
             float f[3];
             if (readFloats(*si, f, 3) && allFinite(f, 3))

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "engine/core/log.h"
 
@@ -146,22 +145,40 @@ struct ScriptedTimelineParser {
 };
 
 bool ScriptedInputBackend::loadFile(const std::string& path) {
+  events_.clear();
+  restart();
   std::ifstream file(path, std::ios::binary);
   if (!file) {
-    events_.clear();
-    restart();
     Log::error("Input timeline '" + path + "' cannot be read; no scripted input will play.");
     return false;
   }
-  std::stringstream text;
-  text << file.rdbuf();
-  return loadString(text.str(), path);
+  // Read in pieces up to the limit: the file may be a device or a pipe with no size.
+  std::string text;
+  char chunk[65536];
+  while (file.read(chunk, sizeof chunk) || file.gcount() > 0) {
+    text.append(chunk, static_cast<std::size_t>(file.gcount()));
+    if (text.size() > kMaxFileBytes) {
+      Log::error("Input timeline '" + path + "' is larger than " +
+                 std::to_string(kMaxFileBytes >> 20) + " MB; no scripted input will play.");
+      return false;
+    }
+  }
+  if (file.bad()) {
+    Log::error("Input timeline '" + path + "' cannot be read; no scripted input will play.");
+    return false;
+  }
+  return loadString(text, path);
 }
 
 bool ScriptedInputBackend::loadString(std::string_view text, std::string_view sourceName) {
   using json = nlohmann::json;
   events_.clear();
   restart();
+  if (text.size() > kMaxFileBytes) {
+    Log::error("Input timeline '" + std::string(sourceName) + "' is larger than " +
+               std::to_string(kMaxFileBytes >> 20) + " MB; no scripted input will play.");
+    return false;
+  }
   json root = json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
   const std::string source(sourceName);
   if (root.is_discarded()) {
@@ -176,6 +193,12 @@ bool ScriptedInputBackend::loadString(std::string_view text, std::string_view so
   } else {
     Log::error("Input timeline '" + source +
                "' has no \"events\" list; no scripted input will play.");
+    return false;
+  }
+  if (list->size() > kMaxEvents) {
+    Log::error("Input timeline '" + source + "' has " + std::to_string(list->size()) +
+               " events (at most " + std::to_string(kMaxEvents) +
+               " are read); no scripted input will play.");
     return false;
   }
   ScriptedTimelineParser parser{source};

@@ -26,6 +26,11 @@ class ScriptedInputBackend : public InputBackend {
  public:
   ScriptedInputBackend() = default;
 
+  // A timeline larger than this, or with more events, is refused as a whole (an hour of
+  // driving with a key change every second is about 4 000 events and 200 kB).
+  static constexpr std::size_t kMaxFileBytes = 16u << 20;
+  static constexpr std::size_t kMaxEvents = 200000;
+
   // Replace the timeline by the file's events and restart from the beginning. Returns false
   // when the file cannot be read or is not a timeline (then no event plays).
   bool loadFile(const std::string& path);

@@ -2,12 +2,14 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/physics/physics_types.h"
+
 namespace eng {
 
 void BoxCollider::visit(FieldVisitor& v) {
   Collider::visit(v);
-  field(v, "center", center);
-  field(v, "size", size);
+  fieldInRange(v, "center", center, -kMaxColliderExtent, kMaxColliderExtent);
+  fieldInRange(v, "size", size, 0, kMaxColliderExtent);
 }
 
 bool BoxCollider::describeShape(Vec3 scale, ShapeDesc& shape, Vec3& offset) const {

@@ -3,14 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/physics/physics_types.h"
+
 namespace eng {
 
 void CapsuleCollider::visit(FieldVisitor& v) {
   Collider::visit(v);
-  field(v, "center", center);
-  field(v, "radius", radius);
-  field(v, "height", height);
-  field(v, "direction", direction);
+  fieldInRange(v, "center", center, -kMaxColliderExtent, kMaxColliderExtent);
+  fieldInRange(v, "radius", radius, 0, kMaxColliderExtent);
+  fieldInRange(v, "height", height, 0, kMaxColliderExtent);
+  fieldInRange(v, "direction", direction, 0, 2);
 }
 
 bool CapsuleCollider::describeShape(Vec3 scale, ShapeDesc& shape, Vec3& offset) const {

@@ -2,6 +2,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/physics/physics_types.h"
 
 namespace eng {
 
@@ -41,7 +42,7 @@ void MeshCollider::visit(FieldVisitor& v) {
   Collider::visit(v);
   field(v, "convex", convex);
   field(v, "primitive", primitive);
-  field(v, "size", size);
+  fieldInRange(v, "size", size, 0, kMaxColliderExtent);
 }
 
 bool MeshCollider::describeShape(Vec3 scale, ShapeDesc& shape, Vec3& offset) const {

@@ -231,9 +231,9 @@ void PhysicsBody::rebuild() {
 }
 
 void PhysicsBody::setMass(float kg) {
-  if (!std::isfinite(kg) || kg <= 0.0f) {
-    Log::warning("Physics: body '" + name_ + "': mass must be positive; keeping " +
-                 std::to_string(mass_) + " kg");
+  if (!std::isfinite(kg) || kg < kMinBodyMass || kg > kMaxBodyMass) {
+    Log::warning("Physics: body '" + name_ + "': mass " + std::to_string(kg) +
+                 " kg is outside 1e-07..1e+09 kg; keeping " + std::to_string(mass_) + " kg");
     return;
   }
   if (kg == mass_) return;
@@ -565,6 +565,21 @@ void PhysicsBody::recordPreSolveVelocity() {
 void PhysicsBody::endStep() {
   if (!enabled_) return;
   clampAngularVelocity();
+  if (!finitePose(pose()) || !finite(velocity()) || !finite(angularVelocity())) {
+    // The solver diverged (forces or masses beyond float range): the body goes back to where
+    // it last was, at rest, so that no NaN stays in the world or reaches the transforms.
+    if (!divergenceReported_)
+      Log::error("Physics: body '" + name_ + "': its motion became invalid (not finite) in step " +
+                 std::to_string(world_ ? world_->stepIndex_ : 0) +
+                 "; it was put back at its last valid pose, at rest");
+    divergenceReported_ = true;
+    rb_->setCenterOfMassTransform(bt::toBt(currentPose_ * comFrame_));
+    rb_->setInterpolationWorldTransform(rb_->getCenterOfMassTransform());
+    rb_->setLinearVelocity(btVector3(0, 0, 0));
+    rb_->setAngularVelocity(btVector3(0, 0, 0));
+    rb_->clearForces();
+    if (world_ && rb_->isInWorld()) world_->bullet_->world.updateSingleAabb(rb_.get());
+  }
   previousPose_ = currentPose_;
   currentPose_ = pose();
   kinematicTargetSet_ = false;

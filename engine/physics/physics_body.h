@@ -182,8 +182,9 @@ class PhysicsBody {
   Vec3 stepForce_{0, 0, 0};
   Vec3 stepTorque_{0, 0, 0};
 
-  RigidPose previousPose_;  // object pose before the last step
-  RigidPose currentPose_;   // object pose after the last step
+  RigidPose previousPose_;           // object pose before the last step
+  RigidPose currentPose_;            // object pose after the last step
+  bool divergenceReported_ = false;  // a diverged step is reported once per body
   bool kinematicTargetSet_ = false;
   Vec3 preSolveVelocity_{0, 0, 0};
   Vec3 preSolveAngularVelocity_{0, 0, 0};

@@ -52,6 +52,7 @@ Component* PhysicsModule::componentOf(uint64_t key) {
 
 void PhysicsModule::sceneLoaded(Scene& scene) {
   world_->setGravity(scene.gravity);
+  bounds_.reset(scene);
 }
 
 void PhysicsModule::add(Rigidbody* b) {
@@ -61,6 +62,7 @@ void PhysicsModule::add(Rigidbody* b) {
 void PhysicsModule::remove(Rigidbody* b) {
   auto it = std::find(bodies_.begin(), bodies_.end(), b);
   if (it != bodies_.end()) bodies_.erase(it);
+  bounds_.forget(b);
 }
 void PhysicsModule::add(Collider* c) {
   if (std::find(colliders_.begin(), colliders_.end(), c) == colliders_.end())
@@ -96,6 +98,7 @@ void PhysicsModule::physicsStep(Scene&, float dt) {
   world2D_->step(dt);
   for (Rigidbody* b : bodies_) b->writePose(false);
   for (Rigidbody* b : bodies_) b->recordTransform();
+  bounds_.check(bodies_, colliders_);
   deliver(world_->events());
   deliverPendingEvents();
   world2D_->deliverEvents();

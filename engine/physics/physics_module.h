@@ -11,6 +11,7 @@
 #include "engine/core/engine_module.h"
 #include "engine/physics/collision.h"
 #include "engine/physics/physics_events.h"
+#include "engine/physics/world_bounds.h"
 
 namespace eng {
 
@@ -34,6 +35,8 @@ class PhysicsModule : public EngineModule {
   static PhysicsModule* current();
   PhysicsWorld& world() { return *world_; }
   Physics2DWorld& world2D() { return *world2D_; }
+  // The scene's bounds; bodies that leave them are put back after each step.
+  const WorldBounds& worldBounds() const { return bounds_; }
 
   const char* moduleName() const override { return "physics"; }
   void sceneLoaded(Scene& scene) override;
@@ -64,6 +67,7 @@ class PhysicsModule : public EngineModule {
 
   std::unique_ptr<PhysicsWorld> world_;
   std::unique_ptr<Physics2DWorld> world2D_;
+  WorldBounds bounds_;
   std::vector<Rigidbody*> bodies_;
   std::vector<Collider*> colliders_;
   std::vector<ConfigurableJoint*> joints_;

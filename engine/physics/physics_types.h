@@ -39,6 +39,14 @@ struct ColliderId {
   bool operator==(const ColliderId&) const = default;
 };
 
+// Limits of what scene files may set (refused at load beyond them, the default kept): sizes and
+// offsets of colliders in metres, masses in kilograms, drag per second. Past these the solver
+// loses all precision and a body's state turns to NaN within a step.
+inline constexpr float kMaxColliderExtent = 1e5f;
+inline constexpr float kMinBodyMass = 1e-7f;
+inline constexpr float kMaxBodyMass = 1e9f;
+inline constexpr float kMaxDrag = 1e6f;
+
 inline constexpr int kLayerCount = 32;
 // Objects on this layer are skipped by casts that use the default mask.
 inline constexpr int kIgnoreRaycastLayer = 2;

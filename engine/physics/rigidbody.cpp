@@ -7,6 +7,7 @@
 #include "engine/physics/physics_body.h"
 #include "engine/physics/physics_collider.h"
 #include "engine/physics/physics_module.h"
+#include "engine/physics/physics_types.h"
 #include "engine/physics/physics_world.h"
 
 namespace eng {
@@ -15,13 +16,13 @@ Rigidbody::Rigidbody() = default;
 Rigidbody::~Rigidbody() = default;
 
 void Rigidbody::visit(FieldVisitor& v) {
-  field(v, "mass", mass_);
-  field(v, "drag", drag_);
-  field(v, "angularDrag", angularDrag_);
+  fieldInRange(v, "mass", mass_, kMinBodyMass, kMaxBodyMass);
+  fieldInRange(v, "drag", drag_, 0, kMaxDrag);
+  fieldInRange(v, "angularDrag", angularDrag_, 0, kMaxDrag);
   field(v, "useGravity", useGravity_);
   field(v, "isKinematic", isKinematic_);
-  field(v, "interpolation", interpolation_);
-  field(v, "collisionDetectionMode", detection_);
+  fieldInRange(v, "interpolation", interpolation_, 0, 2);       // RigidbodyInterpolation
+  fieldInRange(v, "collisionDetectionMode", detection_, 0, 3);  // CollisionDetectionMode
   field(v, "constraints", constraints_);
 }
 

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/physics/physics_types.h"
+
 namespace eng {
 
 void SphereCollider::visit(FieldVisitor& v) {
   Collider::visit(v);
-  field(v, "center", center);
-  field(v, "radius", radius);
+  fieldInRange(v, "center", center, -kMaxColliderExtent, kMaxColliderExtent);
+  fieldInRange(v, "radius", radius, 0, kMaxColliderExtent);
 }
 
 bool SphereCollider::describeShape(Vec3 scale, ShapeDesc& shape, Vec3& offset) const {

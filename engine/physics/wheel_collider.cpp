@@ -3,6 +3,7 @@
 #include "engine/core/game_object.h"
 #include "engine/physics/physics_collider.h"
 #include "engine/physics/physics_module.h"
+#include "engine/physics/physics_types.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 
@@ -13,12 +14,12 @@ WheelCollider::~WheelCollider() = default;
 
 void WheelCollider::visit(FieldVisitor& v) {
   Collider::visit(v);
-  field(v, "center", center);
-  field(v, "radius", radius);
-  field(v, "mass", mass);
-  field(v, "wheelDampingRate", wheelDampingRate);
-  field(v, "suspensionDistance", suspensionDistance);
-  field(v, "forceAppPointDistance", forceAppPointDistance);
+  fieldInRange(v, "center", center, -kMaxColliderExtent, kMaxColliderExtent);
+  fieldInRange(v, "radius", radius, 0.001, 100);
+  fieldInRange(v, "mass", mass, kMinBodyMass, kMaxBodyMass);
+  fieldInRange(v, "wheelDampingRate", wheelDampingRate, 0, kMaxDrag);
+  fieldInRange(v, "suspensionDistance", suspensionDistance, 0, 100);
+  fieldInRange(v, "forceAppPointDistance", forceAppPointDistance, -100, 100);
   field(v, "suspensionSpring", suspensionSpring);
   field(v, "forwardFriction", forwardFriction);
   field(v, "sidewaysFriction", sidewaysFriction);

@@ -207,6 +207,41 @@ TEST_F(ScriptedInputTest, UnreadableOrMalformedFilesPlayNothing) {
   fs::remove_all(dir);
 }
 
+// Timelines are read up to a size and an event count, so that a huge file or a device that
+// never ends is refused with a message instead of taking all memory.
+TEST_F(ScriptedInputTest, OversizedTimelinesAreRefused) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("input_limits_test_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  fs::path big = dir / "big.json";
+  std::ofstream(big) << std::string(ScriptedInputBackend::kMaxFileBytes + 1, ' ');
+  std::string many = "[";
+  for (std::size_t i = 0; i <= ScriptedInputBackend::kMaxEvents; ++i) many += i ? ",{}" : "{}";
+  many += "]";
+  fs::path crowded = dir / "crowded.json";
+  std::ofstream(crowded) << many;
+  struct Case {
+    std::string path;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"/dev/zero", "' is larger than 16 MB; no scripted input will play."},
+      {big.string(), "' is larger than 16 MB; no scripted input will play."},
+      {crowded.string(),
+       "' has 200001 events (at most 200000 are read); no scripted input will "
+       "play."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    LogCapture log;
+    EXPECT_FALSE(script.loadFile(c.path));
+    EXPECT_TRUE(log.contains("Input timeline '" + c.path + c.message))
+        << (log.entries().empty() ? "" : log.entries().front().message);
+    EXPECT_EQ(script.eventCount(), 0u);
+  }
+  fs::remove_all(dir);
+}
+
 TEST_F(ScriptedInputTest, ScrollAddsWheelNotchesForOneFrame) {
   load(R"({"events": [{"t": 0.5, "scroll": 2}, {"t": 0.5, "scroll": 1}]})");
   runUntil(0.5);

@@ -85,6 +85,12 @@ TEST(ImageLoaderTest, ReadsOnlyTheDocumentedFormatsAndOnlyWhatTheBytesHold) {
     return s;
   };
   std::string bmp = bmpBytes(64, 64);
+  std::ifstream fuzzFind(
+      std::string(BUS_SOURCE_DIR) + "/tests/fuzz/corpus/image/jpeg-huffman-table-257-codes.jpg",
+      std::ios::binary);
+  std::string hugeHuffmanTable((std::istreambuf_iterator<char>(fuzzFind)),
+                               std::istreambuf_iterator<char>());
+  ASSERT_FALSE(hugeHuffmanTable.empty());
   struct Case {
     const char* what;
     std::string bytes;
@@ -100,6 +106,8 @@ TEST(ImageLoaderTest, ReadsOnlyTheDocumentedFormatsAndOnlyWhatTheBytesHold) {
       {"raw TGA without its pixels", tgaHeader(100, 100, 2) + std::string(100, '\x7f'),
        "damaged or truncated image (TGA"},
       {"BMP cut in half", bmp.substr(0, bmp.size() / 2), "damaged or truncated image (BMP"},
+      {"JPEG Huffman table of 257 codes", hugeHuffmanTable,
+       "damaged or truncated image (a JPEG Huffman table has more than 256 codes)"},
       {"TGA raw", tgaBytes(40, 30, false), ""},
       {"TGA run-length", tgaBytes(40, 30, true), ""},
       {"JPEG", jpegBytes(40, 30), ""},

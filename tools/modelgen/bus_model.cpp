@@ -27,6 +27,7 @@ constexpr double kFrontAxle = 3.2, kRearAxle = -2.8, kWheelCentre = 0.62;
 constexpr double kDoorTop = 2.72, kDoorWidth = 1.3;
 constexpr double kFrontDoorZ = 4.9, kMiddleDoorZ = 0.4;  // centres (the door points)
 constexpr double kGlassInset = 0.025;
+constexpr double kScreenBottom = 1.22, kScreenTop = 2.68;  // windscreen opening
 const Vec3 kInstrumentsAt(-0.75, 1.42, 5.56);
 
 const SidePanelSpan kSpan{12.0, kBottom, kSideTop, kBelt, kWindowBottom, kWindowTop};
@@ -172,14 +173,14 @@ MeshData frontWall(MeshBuilder& windscreen) {
   MeshBuilder b;
   // Seen from the front the screen's right is −x.
   const PanelFrame f{Vec3(0, 0, kFront), Vec3(-1, 0, 0), Vec3(0, 1, 0), Vec3(0, 0, 1)};
-  const Rect screen{-1.16, 1.22, 1.16, 2.55};
+  const Rect screen{-1.16, kScreenBottom, 1.16, kScreenTop};
   const Rect outline{-kHalfWidth, kBottom, kHalfWidth, kSideTop};
   b.slabWithHoles(f, outline, {screen}, kSkin, kCell, {"PaintPlain", "Trim", "Seal"},
                   UvMap::spanning(outline));
   // The dark frame round the sign and the screen, a little proud of the face.
   b.material("Band");
-  b.quad(f.at(-1.2, 2.55, -0.004), f.at(1.2, 2.55, -0.004), f.at(1.2, 2.92, -0.004),
-         f.at(-1.2, 2.92, -0.004), f.n, {0, 1}, {1, 1}, {1, 0}, {0, 0});
+  b.quad(f.at(-1.2, kScreenTop, -0.004), f.at(1.2, kScreenTop, -0.004), f.at(1.2, 2.94, -0.004),
+         f.at(-1.2, 2.94, -0.004), f.n, {0, 1}, {1, 1}, {1, 0}, {0, 0});
   // Grille between the headlamps.
   b.material("Grille");
   b.quad(f.at(-0.7, 0.78, -0.004), f.at(0.7, 0.78, -0.004), f.at(0.7, 1.0, -0.004),
@@ -217,11 +218,19 @@ MeshData roof() {
   b.material("PaintPlain");
   b.roundedBox({0, (kRoofBottom + kRoofTop) / 2, 0}, {2 * kHalfWidth, kRoofTop - kRoofBottom, 12.0},
                0.12, 3);
-  // Rounded corner posts where the side walls meet the front and the rear.
+  // Rounded corner posts where the side walls meet the front and the rear; at the front they
+  // are dark beside the windscreen (the glazing band), as the driver sees them.
+  for (double sx : {-1.0, 1.0}) {
+    b.roundedBox({sx * (kHalfWidth - 0.08), (kBottom + kSideTop) / 2, kRear + 0.08},
+                 {0.16, kSideTop - kBottom, 0.16}, 0.07, 2);
+    b.roundedBox({sx * (kHalfWidth - 0.05), (kBottom + kScreenBottom) / 2, kFront - 0.05},
+                 {0.1, kScreenBottom - kBottom, 0.1}, 0.045, 2);
+  }
+  b.material("Band");
   for (double sx : {-1.0, 1.0})
-    for (double z : {kFront - 0.08, kRear + 0.08})
-      b.roundedBox({sx * (kHalfWidth - 0.08), (kBottom + kSideTop) / 2, z},
-                   {0.16, kSideTop - kBottom, 0.16}, 0.07, 2);
+    b.roundedBox({sx * (kHalfWidth - 0.05), (kScreenBottom + kSideTop) / 2, kFront - 0.05},
+                 {0.1, kSideTop - kScreenBottom, 0.1}, 0.045, 2);
+  b.material("PaintPlain");
   // Air-conditioning unit.
   b.material("Trim");
   b.roundedBox({0, kRoofTop + 0.11, -1.0}, {1.7, 0.24, 3.0}, 0.08, 2);
@@ -296,8 +305,8 @@ MeshData destinationSignMesh() {
   b.material("DestinationSign");
   const double z = kFront + 0.006;
   // Seen from the front, u = 0 lies at +x.
-  b.quad({0.98, 2.6, z}, {-0.98, 2.6, z}, {-0.98, 2.88, z}, {0.98, 2.88, z}, {0, 0, 1}, {0, 1},
-         {1, 1}, {1, 0}, {0, 0});
+  b.quad({0.9, kScreenTop + 0.03, z}, {-0.9, kScreenTop + 0.03, z}, {-0.9, 2.92, z}, {0.9, 2.92, z},
+         {0, 0, 1}, {0, 1}, {1, 1}, {1, 0}, {0, 0});
   return b.take();
 }
 
