@@ -1,6 +1,9 @@
 #include "engine/model/register_model.h"
 
+#include <chrono>
+
 #include "engine/core/resources.h"
+#include "engine/core/run_report.h"
 #include "engine/core/scene_loader.h"
 #include "engine/core/type_info.h"
 #include "engine/model/model_asset.h"
@@ -9,7 +12,34 @@
 
 namespace eng {
 
+namespace {
+// What the model loader did in this run, for the run report's "models" section.
+struct ModelLoadStats {
+  int loaded = 0;
+  int failed = 0;
+  int64_t triangles = 0;
+  double seconds = 0.0;  // wall-clock time spent reading and converting model files
+};
+ModelLoadStats& stats() {
+  static ModelLoadStats s;
+  return s;
+}
+ReportRegistration& reportRegistration() {
+  static ReportRegistration r;
+  return r;
+}
+}  // namespace
+
 void registerModelTypes() {
+  stats();  // made before the registration, so it outlives the last fill at exit
+  if (!RunReport::hasSection("models")) {
+    reportRegistration() = RunReport::addSection("models", [](ReportSection& s) {
+      s.set("loaded", stats().loaded);
+      s.set("failed", stats().failed);
+      s.set("triangles", stats().triangles);
+      s.set("loadSeconds", stats().seconds);
+    });
+  }
   ComponentRegistry::add<SkinnedMeshRenderer>();
   Resources::registerLoader(
       ModelAsset::kAssetKind,
@@ -18,8 +48,16 @@ void registerModelTypes() {
           error = "a model is a .glb or .gltf file";
           return nullptr;
         }
+        const auto start = std::chrono::steady_clock::now();
         auto model = ModelAsset::fromFile(Resources::filePath(path), path, error);
-        if (!model) return nullptr;
+        stats().seconds +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (!model) {
+          ++stats().failed;
+          return nullptr;
+        }
+        ++stats().loaded;
+        stats().triangles += model->triangleCount();
         // Its parts by "<path>#<name>"; the first of equal names wins.
         auto part = [](const char* kind, const std::string& partPath, std::shared_ptr<void> p) {
           if (!Resources::find(kind, partPath)) Resources::add(kind, partPath, std::move(p));

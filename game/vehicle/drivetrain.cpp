@@ -10,11 +10,53 @@
 #include "engine/physics/wheel_collider.h"
 #include "game/vehicle/drivetrain_math.h"
 #include "game/vehicle/ko_vehicle_controller.h"
+#include "game/vehicle/vehicle_tuning.h"
 
 namespace game {
 
 using eng::math::clamp;
 using eng::math::lerp;
+
+namespace {
+// Wheel speeds below this read as standing, rpm.
+constexpr float kStillWheelRpm = 0.01f;
+// Leaving neutral: wheels turning slower than this either way pick first or reverse, rpm;
+// with no pedal, rolling backwards faster than kRollingBackRpm picks reverse.
+constexpr float kLeaveNeutralRpm = 5;
+constexpr float kRollingBackRpm = 0.3f;
+// The pedal picks reverse or first below kPedalGearKmh, or while the wheels turn the other way
+// faster than kPedalGearRpm (the keyboard's reverse also needs the wheels below
+// kKeyboardReverseRpm).
+constexpr float kPedalGearKmh = 5;
+constexpr float kPedalGearRpm = 2;
+constexpr float kKeyboardReverseRpm = 1;
+// After an automatic upshift the gearbox waits this long before the next, s; a downshift takes
+// this share of the shift time.
+constexpr float kUpshiftSettle = 1.5f;
+constexpr float kDownshiftTimeShare = 0.5f;
+// A shift scales the smoothed torque: up into first, down otherwise.
+constexpr float kShiftTorqueIntoFirst = 1.2f;
+constexpr float kShiftTorqueOther = 0.8f;
+// Engine speed follows its target at this rate, 1/s; revving freely, the pedal takes the pitch
+// this share of the way from idle to the top.
+constexpr float kRpmRate = 10;
+constexpr float kFreeRevShare = 0.8f;
+// The launch torque bonus: weaker settings than kLaunchBonusOff are off; it builds at
+// kLaunchBonusRise and fades at kLaunchBonusFall, 1/s.
+constexpr float kLaunchBonusOff = 0.25f;
+constexpr float kLaunchBonusRise = 2.5f;
+constexpr float kLaunchBonusFall = 1.5f;
+// Differential: the steer angle over this many degrees, times kDifferentialShare, shifts
+// torque to the outer wheels.
+constexpr float kDifferentialDegrees = 60;
+constexpr float kDifferentialShare = 0.2f;
+// A wheel whose surface speed (rpm x radius) exceeds this spins freely: no torque.
+constexpr float kSpinningRpmRadius = 99999;
+// Reverse gear pulls with this share of first gear's torque.
+constexpr float kReverseTorqueShare = 0.8f;
+// Higher gears never pull less than this share.
+constexpr float kLowestGearTorqueShare = 0.3f;
+}  // namespace
 
 void KoVehicleController::DiscoverAverageRpm() {
   const bool mainGrounded[4] = {wheelFDIsGrounded, wheelFEIsGrounded, wheelTDIsGrounded,
@@ -35,71 +77,69 @@ void KoVehicleController::DiscoverAverageRpm() {
   }
   // Divided by the wheels actually summed: no wheel on the ground reads 0.
   float m = summed > 0 ? sum / static_cast<float>(summed) : 0.0f;
-  if (!std::isfinite(m) || std::fabs(m) < 0.01f) m = 0;
+  if (!std::isfinite(m) || std::fabs(m) < kStillWheelRpm) m = 0;
   mediumRPM = m;
 }
 
 void KoVehicleController::AutomaticGears() {
   const TorqueAdjustmentClass& t = _vehicleTorque;
   const int gears = gearCount(t);
-  const float s = t.speedOfGear;
   const float m = mediumRPM;
   int g = currentGear;
 
-  // 1. Leaving neutral.
+  // Leaving neutral.
   if (g == 0) {
-    if (m >= 0 && m < 5)
+    if (m >= 0 && m < kLeaveNeutralRpm)
       g = 1;
-    else if (m > -5 && m < 0)
+    else if (m > -kLeaveNeutralRpm && m < 0)
       g = -1;
     currentGear = g;
   }
-  // 2. No pedal.
+  // No pedal: first, or reverse while rolling back.
   if (pedal.amount < kGearboxIdlePedal) {
-    if (m < -0.3f)
+    if (m < -kRollingBackRpm)
       g = -1;
     else if (m >= 0 && g < 2)
       g = 1;
     currentGear = g;
   }
-  // 3 - 5. Into reverse or first by the pedal, with a threshold by who drives.
+  // Into reverse or first by the pedal, with a threshold by who drives and with what.
   float threshold;
   if (_vehicleState == isAI) {
     threshold = kReverseRequestAI;
-    if (pedal.requestsReverse(threshold) && (KMh < 5 || m < -2)) g = -1;
+    if (pedal.requestsReverse(threshold) && (KMh < kPedalGearKmh || m < -kPedalGearRpm)) g = -1;
   } else if (inputDevice == InputDevice::Keyboard) {
     threshold = kReverseRequestKeyboard;
-    if (pedal.requestsReverse(threshold) && ((KMh < 5 && m < 1) || m < -2)) g = -1;
+    if (pedal.requestsReverse(threshold) &&
+        ((KMh < kPedalGearKmh && m < kKeyboardReverseRpm) || m < -kPedalGearRpm))
+      g = -1;
   } else {
     threshold = kReverseRequestTouch;
-    if (pedal.requestsReverse(threshold) && (KMh < 5 || m < -2)) g = -1;
+    if (pedal.requestsReverse(threshold) && (KMh < kPedalGearKmh || m < -kPedalGearRpm)) g = -1;
   }
   currentGear = g;
   if (pedal.throttle > threshold) {
-    if (KMh < 5)
+    if (KMh < kPedalGearKmh)
       g = 1;
-    else if (m > 2 && g <= 1)
+    else if (m > kPedalGearRpm && g <= 1)
       g = 1;
     currentGear = g;
   }
-  // 6. No shifting in reverse or neutral.
+  // No shifting in reverse or neutral.
   if (g < 1) return;
-  // 7. Shift points around the gear's ideal speed.
-  const int band = std::min(g, gears) - 1;
-  const float ideal = s * static_cast<float>(tableValue(t.idealVelocityGears, band));
-  const float up = ideal + 17.5f * s;
-  const float down = ideal - 20.0f * s;
+  // Shift points around the gear's ideal speed (drivetrain_math.h).
+  const float up = upShiftSpeed(t, std::min(g, gears));
+  const float down = downShiftSpeed(t, std::min(g, gears));
   if (KMh > up && g < gears && !changinGearsAuto) {
-    TimeAutoGears(g + 1, t.gearShiftTime, 1.5f);
+    TimeAutoGears(g + 1, t.gearShiftTime, kUpshiftSettle);
   } else if (g >= 2 && KMh < down && !changinGearsAuto) {
-    TimeAutoGears(g - 1, 0.5f * t.gearShiftTime, 0);
+    TimeAutoGears(g - 1, kDownshiftTimeShare * t.gearShiftTime, 0);
   }
-  // 8. Kick-up under throttle (deliberately ignores changinGearsAuto).
+  // Kick-up under throttle (deliberately ignores changinGearsAuto).
   if (pedal.axis > kGearboxIdlePedal) {
     g = currentGear;
     if (g >= 1) {
-      const int b = std::min(g, gears) - 1;
-      const float kick = s * static_cast<float>(tableValue(t.idealVelocityGears, b)) + 17.5f * s;
+      const float kick = upShiftSpeed(t, std::min(g, gears));
       if (KMh > kick && g < gears) TimeAutoGears(g + 1, t.gearShiftTime, 0);
     }
   }
@@ -112,7 +152,7 @@ void KoVehicleController::TimeAutoGears(int gear, float changeGearTime, float wa
 eng::Sequence KoVehicleController::timeAutoGearsSequence(int gear, float changeGearTime,
                                                          float waitingTime) {
   changinGearsAuto = true;
-  lastKnownTorque *= gear == 0 ? 1.2f : 0.8f;
+  lastKnownTorque *= gear == 0 ? kShiftTorqueIntoFirst : kShiftTorqueOther;
   co_await eng::wait(changeGearTime);
   currentGear = gear;
   co_await eng::wait(waitingTime);
@@ -125,7 +165,7 @@ void KoVehicleController::ChangeGears(int gear) {
 
 eng::Sequence KoVehicleController::changeGearsSequence(int gear) {
   changinGears = true;
-  lastKnownTorque *= gear == 1 ? 1.2f : 0.8f;
+  lastKnownTorque *= gear == 1 ? kShiftTorqueIntoFirst : kShiftTorqueOther;
   co_await eng::wait(_vehicleTorque.gearShiftTime);
   changinGears = false;
   currentGear = gear;
@@ -133,7 +173,7 @@ eng::Sequence KoVehicleController::changeGearsSequence(int gear) {
 
 void KoVehicleController::VehicleRPMFunction() {
   const float dt = eng::Time::deltaTime();
-  const float rpmFactor = clamp(dt * 10, 0, 1);
+  const float rpmFactor = clamp(dt * kRpmRate, 0, 1);
   if (!theEngineIsRunning || !isDriven()) {
     pitchAUDforRPM = 0;
     rpmTorqueFactor = 0;
@@ -144,23 +184,24 @@ void KoVehicleController::VehicleRPMFunction() {
   const float S = _sounds.speedOfEngineSound;
   const int g = currentGear;
 
-  // 1 - 2. Road pitch from the gear band.
-  pitchAUDforRPM = clamp(roadPitch(t, g, KMh, S), 0.85f, S);
-  // 3. Free revving in neutral or against the hand brake.
+  // Road pitch from the gear band.
+  pitchAUDforRPM = clamp(roadPitch(t, g, KMh, S), kIdlePitch, S);
+  // Free revving in neutral or against the hand brake.
   if (handBrakeTrue || g == 0) {
     const float revving = automaticGears ? pedal.amount : pedal.throttle;
-    pitchAUDforRPM = clamp(revving * S * 0.8f + 0.85f, 0.85f, S);
+    pitchAUDforRPM = clamp(revving * S * kFreeRevShare + kIdlePitch, kIdlePitch, S);
   }
-  // 4. Launch bonus.
-  if (t.rpmAffectsTheTorque > 0.25f) {
+  // Launch bonus of a revved start.
+  if (t.rpmAffectsTheTorque > kLaunchBonusOff) {
     if (pedal.amount > kLaunchPedal && (handBrakeTrue || g == 0))
-      rpmTorqueFactor = lerp(rpmTorqueFactor, t.rpmAffectsTheTorque, clamp(dt * 2.5f, 0, 1));
+      rpmTorqueFactor =
+          lerp(rpmTorqueFactor, t.rpmAffectsTheTorque, clamp(dt * kLaunchBonusRise, 0, 1));
     else
-      rpmTorqueFactor = lerp(rpmTorqueFactor, 0, clamp(dt * 1.5f, 0, 1));
+      rpmTorqueFactor = lerp(rpmTorqueFactor, 0, clamp(dt * kLaunchBonusFall, 0, 1));
   } else {
     rpmTorqueFactor = 0;
   }
-  // 5. Engine speed for gauges and sounds.
+  // Engine speed for gauges and sounds.
   _vehicleSettings.vehicleRPMValue =
       lerp(_vehicleSettings.vehicleRPMValue, _vehicleSettings.rpmCurve.evaluate(pitchAUDforRPM),
            rpmFactor);
@@ -189,8 +230,10 @@ void KoVehicleController::ApplyTorque() {
     const float a = finalAngleDegress;
     const float s = volantDir_horizontalInput;
     const float k = _wheels.differentialInfluence;
-    right = 1 + std::fabs(a / 60 * std::fabs(clamp(s, -1, 0)) * 0.2f) * k;
-    left = 1 + std::fabs(a / 60 * clamp(s, 0, 1) * 0.2f) * k;
+    right =
+        1 +
+        std::fabs(a / kDifferentialDegrees * std::fabs(clamp(s, -1, 0)) * kDifferentialShare) * k;
+    left = 1 + std::fabs(a / kDifferentialDegrees * clamp(s, 0, 1) * kDifferentialShare) * k;
   }
   for (size_t slot = 0; slot < wheelColliderList.size(); ++slot) {
     eng::WheelCollider* wc = wheelAt(slot);
@@ -211,15 +254,15 @@ void KoVehicleController::ApplyTorque() {
 
 float KoVehicleController::VehicleTorque(eng::WheelCollider& wc, float torqueInfluence) {
   const TorqueAdjustmentClass& t = _vehicleTorque;
-  // 1 - 2. No torque without a pedal, over the top speed, or for a spinning wheel.
+  // No torque without a pedal, over the top speed, or for a spinning or creeping wheel.
   if (pedal.amount < kPedalDeadZone || KMh > static_cast<float>(t.maxVelocityKMh)) return 0;
   const float rpm = std::fabs(wc.rpm());
   const float radius = wc.radius;
-  if (!std::isfinite(rpm) || rpm * radius > 99999) return 0;
-  if (KMh < 0.5f && radius > 0 && rpm > 25 / radius) return 0;
+  if (!std::isfinite(rpm) || rpm * radius > kSpinningRpmRadius) return 0;
+  if (KMh < kStandstillKmh && radius > 0 && rpm > kCreepRpmRadius / radius) return 0;
   if (!theEngineIsRunning || handBrakeTrue || isBraking || changinGears) return 0;
 
-  // 3. Demand by gear.
+  // Demand by gear.
   const int g = currentGear;
   const float x = t.speedOfGear > 0 ? KMh / t.speedOfGear : 0.0f;
   float d = t.engineTorque * static_cast<float>(_vehicleSettings.vehicleMass);
@@ -227,29 +270,29 @@ float KoVehicleController::VehicleTorque(eng::WheelCollider& wc, float torqueInf
     d *= pedal.throttle * gearCurve(t, std::min(g, gearCount(t)) - 1, x);
   } else if (g == -1) {
     const float reverse = automaticGears ? -pedal.brake : -pedal.throttle;
-    d *= 0.8f * gearCurve(t, 0, x) * reverse;
+    d *= kReverseTorqueShare * gearCurve(t, 0, x) * reverse;
   } else {
     return 0;
   }
-  // 4. The applied torque follows the demand (once per driven wheel and step).
+  // The applied torque follows the demand (once per driven wheel and step).
   if ((d > 0 && lastKnownTorque < 0) || (d < 0 && lastKnownTorque > 0)) lastKnownTorque = 0;
   lastKnownTorque = lerp(lastKnownTorque, d, clamp(fixedDeltaTime * t.speedEngineTorque, 0, 1));
 
-  // 5. Ground factor.
+  // Ground factor.
   float k = 1;
   eng::WheelHit hit;
   if (wc.getGroundHit(hit)) {
     const int ground = MatchGroundIndex(hit);
     if (ground >= 0) k = _groundFriction.grounds[static_cast<size_t>(ground)].torqueInThisGround;
   }
-  // 6. Damage factor.
+  // Damage factor.
   float h = 1;
   if (_damage.affectTorque)
     h = _damage.damageSupported > 0 ? vehicleLife / _damage.damageSupported : 0.0f;
-  // 7. Higher gears pull less.
-  const float e =
-      clamp(1 + t.decreaseTorqueByGear - t.decreaseTorqueByGear * std::fabs(float(g)), 0.3f, 1);
-  // 8.
+  // Higher gears pull less.
+  const float e = clamp(1 + t.decreaseTorqueByGear - t.decreaseTorqueByGear * std::fabs(float(g)),
+                        kLowestGearTorqueShare, 1);
+  // The wheel's torque, with the player's launch bonus.
   float torque = h * k * lastKnownTorque * vehicleScale * e * torqueInfluence;
   if (_vehicleState == isPlayer) torque += torque * rpmTorqueFactor;
   return std::isfinite(torque) ? torque : 0.0f;

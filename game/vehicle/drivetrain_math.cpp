@@ -9,6 +9,11 @@ namespace game {
 
 using eng::math::clamp;
 
+namespace {
+// `consumption` is tenths of a litre per second at full pitch.
+constexpr float kConsumptionScale = 10;
+}  // namespace
+
 int gearCount(const TorqueAdjustmentClass& t) {
   const size_t tables =
       std::min({t.gearsArray.size(), t.minVelocityGears.size(), t.idealVelocityGears.size(),
@@ -29,12 +34,14 @@ float gearCurve(const TorqueAdjustmentClass& t, int index, float x) {
 
 float upShiftSpeed(const TorqueAdjustmentClass& t, int gear) {
   const float s = t.speedOfGear;
-  return s * static_cast<float>(tableValue(t.idealVelocityGears, gear - 1)) + 17.5f * s;
+  return s * static_cast<float>(tableValue(t.idealVelocityGears, gear - 1)) +
+         kUpShiftAboveIdeal * s;
 }
 
 float downShiftSpeed(const TorqueAdjustmentClass& t, int gear) {
   const float s = t.speedOfGear;
-  return s * static_cast<float>(tableValue(t.idealVelocityGears, gear - 1)) - 20.0f * s;
+  return s * static_cast<float>(tableValue(t.idealVelocityGears, gear - 1)) -
+         kDownShiftBelowIdeal * s;
 }
 
 float roadPitch(const TorqueAdjustmentClass& t, int gear, float kmh, float S) {
@@ -42,21 +49,23 @@ float roadPitch(const TorqueAdjustmentClass& t, int gear, float kmh, float S) {
   if (gear <= 0) {
     const float lo = s * static_cast<float>(tableValue(t.minVelocityGears, 0));
     const float hi = s * static_cast<float>(tableValue(t.maxVelocityGears, 0));
-    if (!(hi > 0)) return 0.85f;
+    if (!(hi > 0)) return kIdlePitch;
     return clamp(kmh, lo, hi) / hi * S;
   }
   const int band = std::min(gear, gearCount(t)) - 1;
   const float lo = s * static_cast<float>(tableValue(t.minVelocityGears, band));
   const float hi = s * static_cast<float>(tableValue(t.maxVelocityGears, band));
   const int n = std::max(1, t.numberOfGears);
-  const float f = clamp(1.05f - 0.3f * static_cast<float>(gear) / static_cast<float>(n), 0.7f, 1);
-  if (kmh < lo || !(hi > 0)) return 0.85f;
+  const float f = clamp(
+      kTopGearPitchBase - kTopGearPitchDrop * static_cast<float>(gear) / static_cast<float>(n),
+      kTopGearPitchFloor, 1);
+  if (kmh < lo || !(hi > 0)) return kIdlePitch;
   return clamp(kmh, lo, hi) / hi * S * f;
 }
 
 float fuelUsePerSecond(float pitch, float S, float consumption) {
   if (!(S > 0)) return 0;
-  return clamp(pitch, 0.85f, S) / S / 10 * consumption;
+  return clamp(pitch, kIdlePitch, S) / S / kConsumptionScale * consumption;
 }
 
 }  // namespace game

@@ -8,6 +8,18 @@
 
 namespace game {
 
+// Engine pitch at idle (and the low end of the pitch-to-rpm curve).
+inline constexpr float kIdlePitch = 0.85f;
+// Automatic shift points around a gear's ideal speed, in gear-table units (km/h /
+// speedOfGear): up this far above it, down this far below it.
+inline constexpr float kUpShiftAboveIdeal = 17.5f;
+inline constexpr float kDownShiftBelowIdeal = 20.0f;
+// Higher gears sound lower at the top of their band: the pitch is scaled by
+// base - drop x gear / gears, never below the floor.
+inline constexpr float kTopGearPitchBase = 1.05f;
+inline constexpr float kTopGearPitchDrop = 0.3f;
+inline constexpr float kTopGearPitchFloor = 0.7f;
+
 // Forward gears usable with these tables: numberOfGears limited to 1..the table sizes.
 int gearCount(const TorqueAdjustmentClass& t);
 // Entry `index` of a gear table, or 0 when the table has no such entry.

@@ -17,10 +17,28 @@
 #include "engine/physics/terrain.h"
 #include "engine/physics/wheel_collider.h"
 #include "game/vehicle/component_refs.h"
+#include "game/vehicle/drivetrain_math.h"
 
 namespace game {
 
 using eng::field;
+
+namespace {
+constexpr float kKmhPerMetrePerSecond = 3.6f;
+// The wheels' distances from the centre of mass may differ between the sides by this much, m;
+// beyond it the steering assistant is halved.
+constexpr float kWheelAlignmentTolerance = 0.015f;
+constexpr float kMisalignedAssistShare = 0.5f;
+// The body's angular drag, largest spin (rad/s) and largest push-out speed (m/s).
+constexpr float kBodyAngularDrag = 0.05f;
+constexpr float kBodyMaxAngularVelocity = 14;
+constexpr float kBodyMaxDepenetrationVelocity = 8;
+// Steering pull of a damaged vehicle: at random within ±max, never within ±min.
+constexpr float kSteeringPullMax = 0.1f;
+constexpr float kSteeringPullMin = 0.025f;
+// The pitch-to-rpm curve reaches maxVehicleRPM this far above the highest engine pitch.
+constexpr float kRpmCurveHeadroom = 0.15f;
+}  // namespace
 
 KoVehicleController::KoVehicleController() = default;
 KoVehicleController::~KoVehicleController() = default;
@@ -217,18 +235,18 @@ void KoVehicleController::SetValues() {
   eng::Transform& tr = transform();
   eng::Rigidbody* rb = ko_Rigidbody.get();
 
-  // 1. Scale and suspension bookkeeping.
+  // Scale and suspension bookkeeping.
   vehicleScale = tr.lossyScale().y;
   _suspension.constVehicleHeightStart = _suspension.vehicleStartHeight;
   _suspension.indexCustomSuspensionHeight = 0;
   reverseForceTimer = 0;
 
-  // 2. Gauges: the cab needles' rest poses, "D0", the panel's damage line.
+  // Gauges: the cab needles' rest poses, "D0", the panel's damage line.
   PrepareSpeedometers();
-  // 3. Skid-mark buffers, reused for every wheel.
+  // Skid-mark buffers, reused for every wheel.
   skidMarks_.allocate(*this, 4 + _wheels.extraWheels.size());
 
-  // 4. Door points: at least one, each a child of the vehicle with its rotation.
+  // Door points: at least one, each a child of the vehicle with its rotation.
   if (doorPosition.empty()) doorPosition.resize(1);
   for (auto& door : doorPosition) {
     if (!door) {
@@ -240,28 +258,28 @@ void KoVehicleController::SetValues() {
     door->transform().setParent(gameObject(), true);
   }
 
-  // 5. Cameras.
+  // Cameras.
   indexCamera = 0;
   EnableCameras(_vehicleState == isPlayer ? 0 : -1);
 
-  // 6. Wheel list: the four main wheels, then the extra wheels (unset slots kept).
+  // Wheel list: the four main wheels, then the extra wheels (unset slots kept).
   wheelColliderList.clear();
   wheelColliderList.reserve(4 + _wheels.extraWheels.size());
   for (size_t i = 0; i < 4 + _wheels.extraWheels.size(); ++i)
     wheelColliderList.push_back(wheelRecord(i)->wheelCollider);
   resolveWheels();
 
-  // 7. Fuel. An infinite tank reads full from the start, whatever startingFuel says.
+  // Fuel. An infinite tank reads full from the start, whatever startingFuel says.
   _fuel.startingFuel = std::clamp(_fuel.startingFuel, 0, std::max(0, _fuel.capacityInLiters));
   currentFuelLiters = static_cast<float>(_fuel.startingFuel);
   if (_fuel.infinityFuel) currentFuelLiters = static_cast<float>(_fuel.capacityInLiters);
 
-  // 8. Steering pull of a damaged vehicle: never near zero.
+  // Steering pull of a damaged vehicle: never near zero.
   do {
-    volantDistortion = eng::Random::range(-0.1f, 0.1f);
-  } while (volantDistortion >= -0.025f && volantDistortion <= 0.025f);
+    volantDistortion = eng::Random::range(-kSteeringPullMax, kSteeringPullMax);
+  } while (volantDistortion >= -kSteeringPullMin && volantDistortion <= kSteeringPullMin);
 
-  // 9. State.
+  // State.
   hornIsOn = false;
   vehicleLife = _damage.damageSupported;
   handBrakeTrue = _vehicleSettings.startBraking;
@@ -269,32 +287,32 @@ void KoVehicleController::SetValues() {
   changinGears = false;
   youCanCall = true;
 
-  // 10. Body.
+  // Body.
   rb->setUseGravity(true);
   rb->setMass(static_cast<float>(_vehicleSettings.vehicleMass));
   rb->setDrag(0);
-  rb->setAngularDrag(0.05f);
-  rb->setMaxAngularVelocity(14);
-  rb->setMaxDepenetrationVelocity(8);
+  rb->setAngularDrag(kBodyAngularDrag);
+  rb->setMaxAngularVelocity(kBodyMaxAngularVelocity);
+  rb->setMaxDepenetrationVelocity(kBodyMaxDepenetrationVelocity);
   rb->setInterpolation(eng::RigidbodyInterpolation::Interpolate);
   rb->setCollisionDetectionMode(eng::CollisionDetectionMode::ContinuousDynamic);
 
-  // 11. Sub-stepping again.
+  // Sub-stepping again.
   configureSubsteps();
 
-  // 12. Centre of mass.
+  // Centre of mass.
   eng::Vec3 localCom(0, 0, 0);
   if (eng::GameObject* com = _vehiclePhysicStabilizers.centerOfMass.get())
     localCom = tr.inverseTransformPoint(com->transform().position());
   rb->setCenterOfMass(localCom);
 
-  // 13. Alignment of the wheels about the centre of mass.
+  // Alignment of the wheels about the centre of mass.
   const eng::Vec3 worldCom = tr.transformPoint(localCom);
   auto dist = [&](size_t slot) {
     eng::WheelCollider* wc = wheelAt(slot);
     return wc ? glm::length(wc->transform().position() - worldCom) : 0.0f;
   };
-  if (std::fabs(dist(0) + dist(2) - dist(1) - dist(3)) > 0.015f) {
+  if (std::fabs(dist(0) + dist(2) - dist(1) - dist(3)) > kWheelAlignmentTolerance) {
     eng::Log::warning(
         "The vehicle '" + gameObject()->name() +
         "' has its wheels misaligned relative to the center of mass of the vehicle. This can "
@@ -302,23 +320,23 @@ void KoVehicleController::SetValues() {
         "of the vehicle to its center of mass, or, leave the variable 'SteeringWheel> "
         "SteeringAssist' to 0. Leaving the center of mass perfectly aligned to the vehicle is "
         "also important for a realistic simulation.");
-    _steeringWheel.steeringAssist *= 0.5f;
+    _steeringWheel.steeringAssist *= kMisalignedAssistShare;
   }
 
-  // 14. Visible steering wheel rest angle.
+  // Visible steering wheel rest angle.
   if (eng::GameObject* sw = _steeringWheel.steeringWheelObject.get()) {
     const eng::Vec3 e = sw->transform().localEulerAngles();
     volantStartRotation =
         _steeringWheel.rotationType == VolantSettingsClass::RotationInZ ? e.z : e.y;
   }
 
-  // 15. Engine speed over engine pitch.
+  // Engine speed over engine pitch.
   _vehicleSettings.rpmCurve =
-      eng::KeyCurve({{0.85f, static_cast<float>(_vehicleSettings.minVehicleRPM), 0},
-                     {_sounds.speedOfEngineSound + 0.15f,
+      eng::KeyCurve({{kIdlePitch, static_cast<float>(_vehicleSettings.minVehicleRPM), 0},
+                     {_sounds.speedOfEngineSound + kRpmCurveHeadroom,
                       static_cast<float>(_vehicleSettings.maxVehicleRPM), 0}});
 
-  // 16. Sounds: the audio sources, per-ground bookkeeping and wheel-knock thresholds.
+  // Sounds: the audio sources, per-ground bookkeeping and wheel-knock thresholds.
   sounds_.setUp(*this);
 }
 
@@ -329,16 +347,15 @@ void KoVehicleController::update() {
   if (!rb) return;
   pedal = Pedal::decode(verticalInput);
 
-  // 1.
+  // An AI driver always uses the automatic gearbox.
   if (_vehicleState == isAI) automaticGears = true;
-  // 2.
-  KMh = glm::length(rb->velocity()) * 3.6f;
+  // Speed and wheel speed.
+  KMh = glm::length(rb->velocity()) * kKmhPerMetrePerSecond;
   if (!std::isfinite(KMh)) KMh = 0;
-  // 3.
   DiscoverAverageRpm();
-  // 4. Nobody drives: the engine stops.
+  // Nobody drives: the engine stops.
   if (_vehicleState == isNull && theEngineIsRunning) StartEngineCoroutine(false);
-  // 5. Starting by throttle.
+  // The throttle starts a stopped engine (the only place this rule lives).
   const float startThreshold =
       _vehicleState == isAI ? kEngineStartPedalAI : kEngineStartPedalPlayer;
   if (isDriven() && pedal.amount > startThreshold && !theEngineIsRunning &&
@@ -347,22 +364,22 @@ void KoVehicleController::update() {
     sounds_.setEnginePitch(*this, kStarterPitch);
     StartEngineCoroutine(true);
   }
-  // 6 - 9.
+  // Sounds, lights, visible wheels and particles.
   const float dt = eng::Time::deltaTime();
   sounds_.update(*this, dt);
   if (lights_.enabled()) lights_.update(*this, dt);
   UpdateWheelMeshes();
   particles_.update(*this, dt);
-  // 10 - 13.
+  // Gearbox, engine speed, fuel and the dashboard.
   if (isDriven() && automaticGears) AutomaticGears();
   VehicleRPMFunction();
   FuelManager();
   SpeedometerAndOthers();
-  // 14. Driver figure.
+  // The driver figure is seen while someone drives.
   if (eng::GameObject* driver = _vehicleSettings.internalPlayerMesh.get()) {
     if (driver->activeSelf() != isDriven()) driver->setActive(isDriven());
   }
-  // 15.
+  // The AI bridge hands an AI driver's inputs over (last: they are read next step).
   if (_AISettings._enableTheUseOfAI) VehicleAIUpdate();
 }
 

@@ -14,6 +14,7 @@
 #include "engine/physics/wheel_collider.h"
 #include "game/vehicle/drivetrain_math.h"
 #include "game/vehicle/ko_vehicle_controller.h"
+#include "game/vehicle/vehicle_tuning.h"
 
 namespace game {
 
@@ -22,6 +23,91 @@ using eng::math::lerp;
 using eng::math::moveTowards;
 
 namespace {
+
+// Speed-dependent linear drag: this share of the top speed's fraction, never below the floor;
+// ceilings at or below kDragModelOff leave the drag alone.
+constexpr float kDragAtTopSpeed = 0.2f;
+constexpr float kDragFloor = 0.001f;
+constexpr float kDragModelOff = 0.01f;
+// Rate the down force follows its target, 1/s.
+constexpr float kDownForceRate = 2.5f;
+// Coasting resistance: acts from kCoastDelay s after the pedal is released, above
+// kCoastMinKmh; the timer stops counting at kCoastTimerCap s. Weaker air drag is off.
+constexpr float kCoastAirDragOff = 0.05f;
+constexpr float kCoastDelay = 2.0f;
+constexpr float kCoastTimerCap = 3.1f;
+constexpr float kCoastMinKmh = 2.0f;
+// ABS body brake: its strength follows the speed within these bounds (km/h); after braking
+// the ramp refills at kAbsRampRefillRate (1/s) below kAbsRampResetKmh.
+constexpr float kAbsSpeedLow = 70;
+constexpr float kAbsSpeedHigh = 150;
+constexpr float kAbsRampResetKmh = 2.5f;
+constexpr float kAbsRampRefillRate = 3;
+
+// Steering. With keepRotated, a demand within the centre zone drifts back to the centre at
+// kKeepRotatedReturnRate (1/s). A damaged vehicle pulls to one side below kPullLifeShare of
+// its life. useLerp smooths the steer angle at kSteerLerpRate (1/s).
+constexpr float kKeepRotatedCentreZone = 0.15f;
+constexpr float kKeepRotatedReturnRate = 0.5f;
+constexpr float kPullLifeShare = 0.7f;
+constexpr float kSteerLerpRate = 5;
+// A driver's turn signal cancels itself once the steering passed kSignalTurnDemand and came
+// back within kSignalCentreDemand (fractions of full lock).
+constexpr float kSignalTurnDemand = 0.6f;
+constexpr float kSignalCentreDemand = 0.1f;
+// Degrees of visible steering-wheel turn per turn.
+constexpr float kDegreesPerTurn = 360;
+// Steering assistant and speed limit: forward speed where they start (m/s) and the span over
+// which they reach full strength (m/s); the assistant steers into slides beyond
+// kAssistSlideDegrees; the limit keeps the lateral demand near kSteerLimitLateral (m/s); and
+// below kAssistOff the assistant or limit strength counts as off.
+constexpr float kAssistStartSpeed = 0.1f;
+constexpr float kAssistRampSpeed = 2.9f;
+constexpr float kAssistSlideDegrees = 2;
+constexpr float kSteerLimitLateral = 3;
+constexpr float kAssistOff = 0.1f;
+
+// Engine brake: below this speed none acts, km/h; its force per kg at full strength, N/kg.
+constexpr float kEngineBrakeMinKmh = 1.2f;
+constexpr float kEngineBrakePerKg = 5;
+// Weaker anti-roll than this is off (per kg).
+constexpr float kAntiRollOff = 0.05f;
+// Heading changes beyond this per step are not followed by the velocity, degrees.
+constexpr float kSlippageMaxTurnDegrees = 10;
+// Weaker slippage or yaw stabilisation than this is off; steering beyond kYawDampSteer
+// (fraction of full lock) keeps its yaw rate.
+constexpr float kStabiliserOff = 0.1f;
+constexpr float kYawDampSteer = 0.9f;
+// Air control: weaker than kAirControlOff is off; the levelling gain (1/s per unit of tilt)
+// and impulse per kg, and the steering and pitching torques per kg; steering below
+// kAirSteerDemand does nothing.
+constexpr float kAirControlOff = 0.02f;
+constexpr float kAirLevelGain = 5;
+constexpr float kAirLevelImpulsePerKg = 0.02f;
+constexpr float kAirSteerTorque = 1.5f;
+constexpr float kAirPitchTorque = 1.1f;
+constexpr float kAirSteerDemand = 0.1f;
+
+// Brakes. A locking hand brake multiplies its torque; the hand brake is twice the foot
+// brake's torque per kg; the holding brake of an almost still vehicle (wheels below
+// kHoldingRpm, brakes below kHoldingMaxTorque N·m) is kHoldingBrakeFactor times the foot
+// brake. Below kBrakeActs N·m the foot brake counts as released; with ABS the wheels are not
+// braked above kAbsMinKmh. A brake torque of kLockedTorque N·m or more is a locked wheel.
+constexpr float kHandBrakeLockFactor = 1000;
+constexpr float kHandBrakeFactor = 2;
+constexpr float kHoldingBrakeFactor = 5;
+constexpr float kHoldingRpm = 15;
+constexpr float kHoldingMaxTorque = 100;
+constexpr float kBrakeActs = 1;
+constexpr float kAbsMinKmh = 1.2f;
+constexpr float kLockedTorque = 900000000.0f;
+// The extra wheel brakes: brake torque per kg and second added each step (a wheel spinning in
+// the air, a parked vehicle); a wheel spinning in the air faster than kAirSpinRpm with less
+// than kAirSpinMotorTorque N·m of drive comes to rest.
+constexpr float kStepBrakePerKgSecond = 100;
+constexpr float kAirSpinRpm = 0.5f;
+constexpr float kAirSpinMotorTorque = 5;
+
 // World yaw of a rotation, degrees in [0, 360).
 float worldYaw(const eng::Transform& t) {
   return t.eulerAngles().y;
@@ -38,23 +124,23 @@ void KoVehicleController::fixedUpdate() {
   const float mass = static_cast<float>(_vehicleSettings.vehicleMass);
   const VehiclePhysicsStabilizersClass& st = _vehiclePhysicStabilizers;
 
-  // 1 - 2.
+  // Which wheels touch ground, and the length of this step.
   CheckGroundedWheelsOnFixedUpdate();
   float dt = eng::Time::fixedDeltaTime();
-  if (!(dt <= 1.0f && dt >= 0.0001f)) dt = 0.02f;
+  if (!(dt <= kLongestStep && dt >= kShortestStep)) dt = kFallbackStep;
   fixedDeltaTime = dt;
 
-  // 3.
+  // The driver steers and picks the suspension height.
   if (isDriven()) {
     VehicleSteeringWheel();
     if (!_suspension.vehicleCustomHeights.empty()) SetGeneralSuspensionHeight();
   }
-  // 4 - 5.
+  // Engine brake, and how level the body is (it scales the down force and anti-roll).
   StabilizeMotorBrakeForce();
   inclinationFactorForcesDown =
       clamp(std::fabs(glm::dot(eng::Vec3(0, 1, 0), tr.up())), st.downForceAngleFactor, 1);
-  // 6.
-  if (KMh > 0.1f) {
+  // Moving: ground friction, stabilisers and the speed-dependent drag.
+  if (KMh > kMovingKmh) {
     if (!_groundFriction.grounds.empty()) {
       for (size_t slot = 0; slot < wheels_.size(); ++slot)
         if (eng::WheelCollider* wc = wheels_[slot]) SetWheelCollidersFrictionFixedUpdate(*wc);
@@ -63,44 +149,44 @@ void KoVehicleController::fixedUpdate() {
     StabilizeVehicleRotation();
     StabilizeAngularRotation();
     StabilizeAirRotation();
-    if (st.rigidbodyMaxDrag > 0.01f) {
+    if (st.rigidbodyMaxDrag > kDragModelOff) {
       const float top = static_cast<float>(_vehicleTorque.maxVelocityKMh);
-      float drag = top > 0 ? KMh / top * 0.2f : st.rigidbodyMaxDrag;
-      drag = drag < 0.001f ? 0.001f : std::min(drag, st.rigidbodyMaxDrag);
+      float drag = top > 0 ? KMh / top * kDragAtTopSpeed : st.rigidbodyMaxDrag;
+      drag = drag < kDragFloor ? kDragFloor : std::min(drag, st.rigidbodyMaxDrag);
       rb->setDrag(drag);
     }
   }
-  // 7.
+  // Drive torque and wheel brakes.
   ApplyTorque();
   Brakes();
-  // 8. Extra gravity.
+  // Extra gravity.
   if (st.extraGravity > 0) rb->addForce(eng::Vec3(0, -1, 0) * (st.extraGravity * mass));
-  // 9. Down force, smoothed.
+  // Down force, smoothed.
   const float target =
       groundedWheels > 0 ? inclinationFactorForcesDown * st.vehicleDownForce * mass : 0.0f;
-  downForceFixedUpdateRef = lerp(downForceFixedUpdateRef, target, dt * 2.5f);
+  downForceFixedUpdateRef = lerp(downForceFixedUpdateRef, target, dt * kDownForceRate);
   rb->addForce(-tr.up() * downForceFixedUpdateRef);
-  // 10. Tire forces.
-  if (st.stabilizeTireSlips && (isDriven() || KMh > 0.1f)) {
+  // Tire forces.
+  if (st.stabilizeTireSlips && (isDriven() || KMh > kMovingKmh)) {
     for (size_t slot = 0; slot < wheels_.size(); ++slot)
       if (eng::WheelCollider* wc = wheels_[slot]) SetWheelForces(*wc);
   }
-  // 11. Impacts collected since the last pass become dents.
+  // Impacts collected since the last pass become dents.
   damage_.processImpacts(*this);
-  // 12. Coasting resistance.
-  if (st.airDrag > 0.05f && KMh > 0.1f) {
+  // Coasting resistance a while after the pedal is released.
+  if (st.airDrag > kCoastAirDragOff && KMh > kMovingKmh) {
     if (pedal.axis != 0)
       reverseForceTimer = 0;
-    else if (reverseForceTimer < 3.1f)
+    else if (reverseForceTimer < kCoastTimerCap)
       reverseForceTimer += dt;
-    if (KMh > 2 && reverseForceTimer > 2)
+    if (KMh > kCoastMinKmh && reverseForceTimer > kCoastDelay)
       rb->addForce(-tr.forward() * (mass * st.airDrag * clamp(mediumRPM, -1, 1)));
   } else {
     reverseForceTimer = 0;
   }
-  // 13.
+  // Nobody drives: no ABS.
   if (!isDriven()) return;
-  // 14. ABS: the body is braked instead of the wheels.
+  // ABS: the body is braked instead of the wheels.
   if (_brakes.ABS && isBraking) {
     if (!wheelFDIsGrounded || !wheelFEIsGrounded || !wheelTDIsGrounded || !wheelTEIsGrounded)
       return;
@@ -116,10 +202,10 @@ void KoVehicleController::fixedUpdate() {
     } else {
       w = mediumRPM > 0 ? brake : (mediumRPM < 0 ? -brake : 0.0f);
     }
-    rb->addForce(-tr.forward() *
-                 (clamp(KMh, 70, 150) * mass * _brakes.ABSForce * w * absLerpFactor));
+    rb->addForce(-tr.forward() * (clamp(KMh, kAbsSpeedLow, kAbsSpeedHigh) * mass *
+                                  _brakes.ABSForce * w * absLerpFactor));
   } else {
-    absLerpFactor = KMh > 2.5f ? 0.0f : lerp(absLerpFactor, 1, dt * 3);
+    absLerpFactor = KMh > kAbsRampResetKmh ? 0.0f : lerp(absLerpFactor, 1, dt * kAbsRampRefillRate);
   }
 }
 
@@ -138,17 +224,17 @@ void KoVehicleController::VehicleSteeringWheel() {
     if (sw.keepRotated) {
       volantDir_horizontalInput =
           clamp(volantDir_horizontalInput + horizontalInput * dt * sw.steeringWheelSpeed, -1, 1);
-      if (std::fabs(volantDir_horizontalInput) < 0.15f)
-        volantDir_horizontalInput = lerp(volantDir_horizontalInput, 0, dt * 0.5f);
+      if (std::fabs(volantDir_horizontalInput) < kKeepRotatedCentreZone)
+        volantDir_horizontalInput = lerp(volantDir_horizontalInput, 0, dt * kKeepRotatedReturnRate);
     } else {
       volantDir_horizontalInput = horizontalInput;
       if (_damage.affectVolant && _damage.damageSupported > 0) {
         const float r = vehicleLife / _damage.damageSupported;
         // A damaged vehicle pulls to one side; the demand stays a valid steering input.
-        if (r < 0.7f && r > 0)
+        if (r < kPullLifeShare && r > 0)
           volantDir_horizontalInput =
               clamp(volantDir_horizontalInput + volantDistortion / r, -1, 1);
-        else if (r < 0.7f)
+        else if (r < kPullLifeShare)
           volantDir_horizontalInput =
               clamp(volantDir_horizontalInput + eng::math::sign(volantDistortion), -1, 1);
       }
@@ -156,10 +242,10 @@ void KoVehicleController::VehicleSteeringWheel() {
     angleSteeringClamp =
         moveTowards(angleSteeringClamp, volantDir_horizontalInput, sw.steeringWheelSpeed * dt);
     const float a = SteerAngleOptimized(angleSteeringClamp);
-    finalAngleDegress = sw.useLerp ? lerp(finalAngleDegress, a, dt * 5) : a;
+    finalAngleDegress = sw.useLerp ? lerp(finalAngleDegress, a, dt * kSteerLerpRate) : a;
   }
 
-  // 3. Steered wheels.
+  // The steered wheels.
   for (size_t slot = 0; slot < wheels_.size(); ++slot) {
     eng::WheelCollider* wc = wheels_[slot];
     WheelClass* w = wheelRecord(slot);
@@ -167,12 +253,13 @@ void KoVehicleController::VehicleSteeringWheel() {
     const float angle = finalAngleDegress * w->angleFactor;
     wc->steerAngle = w->reverseTurn ? -angle : angle;
   }
-  // 4. Visible steering wheel.
+  // The visible steering wheel.
   if (eng::GameObject* wheelObject = sw.steeringWheelObject.get()) {
     const float fraction = sw.maxAngle != 0 ? finalAngleDegress / sw.maxAngle : 0.0f;
     angleVolantIntern = moveTowards(angleVolantIntern, fraction, sw.steeringWheelSpeed * dt);
     const float k = sw.invertRotation ? -1.0f : 1.0f;
-    const float angle = volantStartRotation + k * angleVolantIntern * sw.numberOfTurns * 360;
+    const float angle =
+        volantStartRotation + k * angleVolantIntern * sw.numberOfTurns * kDegreesPerTurn;
     eng::Vec3 e = wheelObject->transform().localEulerAngles();
     if (sw.rotationType == VolantSettingsClass::RotationInZ)
       e.z = angle;
@@ -180,13 +267,13 @@ void KoVehicleController::VehicleSteeringWheel() {
       e.y = angle;
     wheelObject->transform().setLocalEulerAngles(e);
   }
-  // 5. A turn signal set by the driver cancels itself after the turn.
+  // A turn signal set by the driver cancels itself after the turn.
   if (disableBlinkers1) {
-    if ((angleSteeringClamp > 0.6f && rightBlinkersOn) ||
-        (angleSteeringClamp < -0.6f && leftBlinkersOn))
+    if ((angleSteeringClamp > kSignalTurnDemand && rightBlinkersOn) ||
+        (angleSteeringClamp < -kSignalTurnDemand && leftBlinkersOn))
       disableBlinkers2 = true;
   }
-  if (angleSteeringClamp > -0.1f && angleSteeringClamp < 0.1f &&
+  if (angleSteeringClamp > -kSignalCentreDemand && angleSteeringClamp < kSignalCentreDemand &&
       (rightBlinkersOn || leftBlinkersOn) && disableBlinkers2) {
     rightBlinkersOn = false;
     leftBlinkersOn = false;
@@ -202,20 +289,22 @@ float KoVehicleController::SteerAngleOptimized(float u) {
   const eng::Transform& tr = transform();
   const eng::Vec3 F = tr.forward();
   const eng::Vec3 R = tr.right();
-  // 1 - 2. Forward speed and slide angle.
+  // Forward speed and slide angle.
   const float sf = glm::dot(v, F);
-  const float q = clamp((sf - 0.1f) / 2.9f, 0, 1);
+  const float q = clamp((sf - kAssistStartSpeed) / kAssistRampSpeed, 0, 1);
   const float e = eng::math::angle(v, F);
   const float b = glm::dot(v, R) >= 0 ? 1.0f : -1.0f;
   const float sa = b * e;
-  // 3. Assistant steers into a slide beyond 2 degrees.
+  // The assistant steers into a slide.
   const float assist =
-      sw.steeringAssist > 0.1f ? q * sa * clamp(std::fabs(sa) - 2, 0, 1) * sw.steeringAssist : 0.0f;
-  // 4 - 5. Demand limited by speed.
+      sw.steeringAssist > kAssistOff
+          ? q * sa * clamp(std::fabs(sa) - kAssistSlideDegrees, 0, 1) * sw.steeringAssist
+          : 0.0f;
+  // The demand, limited by speed.
   float demand = sw.maxAngle * u;
-  if (sw.steeringLimit > 0.1f && sf > 0.1f) {
+  if (sw.steeringLimit > kAssistOff && sf > kAssistStartSpeed) {
     const float denom = sf * q * sw.steeringLimit;
-    const float ratio = denom > 0 ? std::min(1.0f, 3 / denom) : 1.0f;
+    const float ratio = denom > 0 ? std::min(1.0f, kSteerLimitLateral / denom) : 1.0f;
     const float limit = std::asin(ratio) * eng::math::kRad2Deg;
     const float bound = std::min(sw.maxAngle, std::max(limit, std::fabs(sa)));
     demand = clamp(demand, -bound, bound);
@@ -258,10 +347,10 @@ void KoVehicleController::StabilizeMotorBrakeForce() {
     s = mediumRPM > 0 ? 1.0f : 0.0f;
   else
     s = mediumRPM < 0 ? -1.0f : 0.0f;
-  if (std::fabs(KMh) > 1.2f) {
+  if (std::fabs(KMh) > kEngineBrakeMinKmh) {
     const float mass = static_cast<float>(_vehicleSettings.vehicleMass);
-    currentEngineBrakeLerpValue =
-        lerp(currentEngineBrakeLerpValue, s * _brakes.forceEngineBrake * mass * 5, dt);
+    currentEngineBrakeLerpValue = lerp(currentEngineBrakeLerpValue,
+                                       s * _brakes.forceEngineBrake * mass * kEngineBrakePerKg, dt);
     if (eng::Rigidbody* rb = ko_Rigidbody.get())
       rb->addForce(-transform().forward() * currentEngineBrakeLerpValue);
   } else {
@@ -272,7 +361,7 @@ void KoVehicleController::StabilizeMotorBrakeForce() {
 void KoVehicleController::StabilizeVehicleRollForces() {
   const VehiclePhysicsStabilizersClass& st = _vehiclePhysicStabilizers;
   eng::Rigidbody* rb = ko_Rigidbody.get();
-  if (st.antiRollForce <= 0.05f || !rb) return;
+  if (st.antiRollForce <= kAntiRollOff || !rb) return;
   const float mass = static_cast<float>(_vehicleSettings.vehicleMass);
   // Compression of each main wheel: 0 fully compressed ... 1 fully extended or in the air.
   float travel[4] = {1, 1, 1, 1};
@@ -304,7 +393,7 @@ void KoVehicleController::StabilizeVehicleRollForces() {
 }
 
 void KoVehicleController::StabilizeVehicleRotation() {
-  if (_vehiclePhysicStabilizers.stabilizeSlippage <= 0.1f) return;
+  if (_vehiclePhysicStabilizers.stabilizeSlippage <= kStabiliserOff) return;
   eng::Rigidbody* rb = ko_Rigidbody.get();
   if (!rb) return;
   for (eng::WheelCollider* wc : wheels_) {
@@ -315,7 +404,7 @@ void KoVehicleController::StabilizeVehicleRotation() {
   }
   const float yaw = worldYaw(transform());
   const float change = yaw - previousRotation;
-  if (std::fabs(change) < 10) {
+  if (std::fabs(change) < kSlippageMaxTurnDegrees) {
     const eng::Quat turn = eng::math::angleAxis(
         change * _vehiclePhysicStabilizers.stabilizeSlippage, eng::Vec3(0, 1, 0));
     rb->setVelocity(turn * rb->velocity());
@@ -326,7 +415,7 @@ void KoVehicleController::StabilizeVehicleRotation() {
 void KoVehicleController::StabilizeAngularRotation() {
   const float k = _vehiclePhysicStabilizers.stabilizeAngularVelocity;
   eng::Rigidbody* rb = ko_Rigidbody.get();
-  if (k <= 0.1f || std::fabs(volantDir_horizontalInput) >= 0.9f || !rb) return;
+  if (k <= kStabiliserOff || std::fabs(volantDir_horizontalInput) >= kYawDampSteer || !rb) return;
   const eng::Vec3 w = rb->angularVelocity();
   rb->setAngularVelocity(eng::math::lerp(w, eng::Vec3(w.x, 0, w.z), fixedDeltaTime * k));
 }
@@ -334,16 +423,19 @@ void KoVehicleController::StabilizeAngularRotation() {
 void KoVehicleController::StabilizeAirRotation() {
   const float air = _vehiclePhysicStabilizers.airRotation;
   eng::Rigidbody* rb = ko_Rigidbody.get();
-  if (_vehicleState != isPlayer || air <= 0.02f || damage_.touching() || groundedWheels > 0 || !rb)
+  if (_vehicleState != isPlayer || air <= kAirControlOff || damage_.touching() ||
+      groundedWheels > 0 || !rb)
     return;
   const eng::Transform& tr = transform();
   const float mass = static_cast<float>(_vehicleSettings.vehicleMass);
   const eng::Vec3 tilt = glm::cross(tr.up(), eng::Vec3(0, 1, 0));
-  rb->addTorque((tilt * (air * 5) - rb->angularVelocity()) * (mass * 0.02f),
-                eng::ForceMode::Impulse);
-  if (std::fabs(volantDir_horizontalInput) > 0.1f)
-    rb->addTorque(tr.forward() * (-volantDir_horizontalInput * mass * air * 1.5f));
-  if (pedal.amount > kAirControlPedal) rb->addTorque(tr.right() * (pedal.axis * mass * air * 1.1f));
+  rb->addTorque(
+      (tilt * (air * kAirLevelGain) - rb->angularVelocity()) * (mass * kAirLevelImpulsePerKg),
+      eng::ForceMode::Impulse);
+  if (std::fabs(volantDir_horizontalInput) > kAirSteerDemand)
+    rb->addTorque(tr.forward() * (-volantDir_horizontalInput * mass * air * kAirSteerTorque));
+  if (pedal.amount > kAirControlPedal)
+    rb->addTorque(tr.right() * (pedal.axis * mass * air * kAirPitchTorque));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -352,10 +444,11 @@ void KoVehicleController::StabilizeAirRotation() {
 void KoVehicleController::Brakes() {
   const VehicleBrakesClass& br = _brakes;
   const float mass = static_cast<float>(_vehicleSettings.vehicleMass);
-  // 1. Hand brake.
+  // Hand brake.
   const float h = handBrakeTrue && (isDriven() || automaticGears) ? 1.0f : 0.0f;
-  const float H = br.handBrakeLock ? h * 1000 : h;
-  // 2. Pedal and the foot-brake share.
+  const float H = br.handBrakeLock ? h * kHandBrakeLockFactor : h;
+  // The pedal and the foot-brake share: with automatic gears the pedal against the gear's
+  // direction brakes.
   float p = 0;
   float c = 0;
   auto shareByGear = [&] {
@@ -369,24 +462,25 @@ void KoVehicleController::Brakes() {
     p = pedal.amount < kPedalDeadZone ? 0.0f : pedal.axis;
     c = automaticGears ? shareByGear() : std::fabs(clamp(p, -1, 0));
   }
-  // 3.
-  const float sumHandBrake = H * br.vehicleBrakingForce * mass * 2;
+  // Torques of the hand and foot brake.
+  const float sumHandBrake = H * br.vehicleBrakingForce * mass * kHandBrakeFactor;
   float sumFootBrake = c * br.vehicleBrakingForce * mass;
-  // 4. Holding brake of an almost still vehicle with no pedal.
+  // Holding brake of an almost still vehicle with no pedal.
   const float pedalLimit = _vehicleState == isAI ? kHoldingBrakePedalAI : kHoldingBrakePedalPlayer;
   const bool allGrounded =
       wheelFDIsGrounded && wheelFEIsGrounded && wheelTDIsGrounded && wheelTEIsGrounded;
   if (isDriven() && br.brakingWithLowRpm && allGrounded && std::fabs(p) < pedalLimit &&
-      std::fabs(mediumRPM) < 15 && sumFootBrake + sumHandBrake < 100 && !handBrakeTrue) {
+      std::fabs(mediumRPM) < kHoldingRpm && sumFootBrake + sumHandBrake < kHoldingMaxTorque &&
+      !handBrakeTrue) {
     brakingAuto = true;
-    sumFootBrake = br.vehicleBrakingForce * 5 * mass;
+    sumFootBrake = br.vehicleBrakingForce * kHoldingBrakeFactor * mass;
   } else {
     brakingAuto = false;
   }
-  // 5 - 6.
-  isBraking = sumFootBrake > 1;
-  if (br.ABS && !brakingAuto && sumFootBrake > 1 && KMh > 1.2f) sumFootBrake = 0;
-  // 7.
+  // With ABS a moving vehicle's wheels are not braked: the body is (fixedUpdate).
+  isBraking = sumFootBrake > kBrakeActs;
+  if (br.ABS && !brakingAuto && sumFootBrake > kBrakeActs && KMh > kAbsMinKmh) sumFootBrake = 0;
+  // Every wheel.
   for (size_t slot = 0; slot < wheels_.size(); ++slot) {
     eng::WheelCollider* wc = wheels_[slot];
     WheelClass* w = wheelRecord(slot);
@@ -399,7 +493,8 @@ void KoVehicleController::ApplyBrakeInWheels(eng::WheelCollider& wc, bool handBr
   const VehicleBrakesClass& br = _brakes;
   const float dt = fixedDeltaTime;
   const float mass = static_cast<float>(_vehicleSettings.vehicleMass);
-  // 1 - 2.
+  // The brake torque, rising gradually with brakeSlowly; a parked vehicle keeps only its
+  // hand brake.
   if (isDriven()) {
     const float target = handBrake ? sumHand + sumFoot : sumFoot;
     if (!br.brakeSlowly)
@@ -412,19 +507,21 @@ void KoVehicleController::ApplyBrakeInWheels(eng::WheelCollider& wc, bool handBr
     wc.brakeTorque =
         br.brakeSlowly ? lerp(wc.brakeTorque, sumHand, dt * br.speedBrakeSlowly) : sumHand;
   }
-  // 3.
-  if (wc.brakeTorque >= 900000000.0f) return;
+  // A locked wheel needs nothing more.
+  if (wc.brakeTorque >= kLockedTorque) return;
   const float rpm = wc.rpm();
   const bool grounded = wc.isGrounded();
-  const float stepBrake = br.vehicleBrakingForce * mass * dt * 100;
-  // 4. A wheel spinning in the air comes to rest.
-  if (!grounded && std::fabs(rpm) > 0.5f && pedal.amount < kPedalDeadZone && wc.motorTorque < 5)
+  const float stepBrake = br.vehicleBrakingForce * mass * dt * kStepBrakePerKgSecond;
+  // A wheel spinning in the air comes to rest.
+  if (!grounded && std::fabs(rpm) > kAirSpinRpm && pedal.amount < kPedalDeadZone &&
+      wc.motorTorque < kAirSpinMotorTorque)
     wc.brakeTorque += stepBrake;
-  // 5. Parked.
-  if (grounded && !isDriven() && br.brakeOnExitingTheVehicle && KMh < 0.5f)
+  // Parked.
+  if (grounded && !isDriven() && br.brakeOnExitingTheVehicle && KMh < kStandstillKmh)
     wc.brakeTorque += stepBrake;
-  // 6. Creeping forward with no pedal.
-  if (KMh < 0.5f && pedal.amount < kPedalDeadZone && wc.radius > 0 && rpm > 25 / wc.radius)
+  // Creeping forward with no pedal.
+  if (KMh < kStandstillKmh && pedal.amount < kPedalDeadZone && wc.radius > 0 &&
+      rpm > kCreepRpmRadius / wc.radius)
     wc.brakeTorque += dt * br.vehicleBrakingForce * mass * std::fabs(rpm);
 }
 

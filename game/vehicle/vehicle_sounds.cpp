@@ -13,11 +13,37 @@
 #include "engine/core/time.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/wheel_collider.h"
+#include "game/vehicle/drivetrain_math.h"
 #include "game/vehicle/ko_vehicle_controller.h"
 
 namespace game {
 
 namespace {
+
+// Audio sources are heard at full volume within this distance, m.
+constexpr float kSourceMinDistance = 10;
+// The air brake arms when the brake passes kAirBrakeArm and hisses when it falls below
+// kAirBrakeRelease; with automatic gears the pedal counts kAirBrakePedalGain times.
+constexpr float kAirBrakeArm = 0.8f;
+constexpr float kAirBrakeRelease = 0.4f;
+constexpr float kAirBrakePedalGain = 1.5f;
+// While a shift runs the engine pitch dips by this share, at this rate (1/s).
+constexpr float kShiftPitchDip = 0.25f;
+constexpr float kShiftPitchDipRate = 1.5f;
+// A gear band narrower than this still divides safely, km/h.
+constexpr float kNarrowestBandKmh = 0.001f;
+// The engine pitch recovers towards kEngineLerpRateMax at this rate, 1/s.
+constexpr float kEngineLerpRecovery = 2;
+// Engine loop: volume from kEngineIdleVolume (no pedal) to full, following at kEngineLoopRate
+// (1/s); the starter pitch is kStarterLoopPitch.
+constexpr float kEngineIdleVolume = 0.35f;
+constexpr float kEngineLoopRate = 5;
+constexpr float kStarterLoopPitch = 0.7f;
+// Wind: heard above kWindSpeed m/s, volume sensibility x speed - kWindVolumeOffset, at most
+// kWindVolumeMax.
+constexpr float kWindSpeed = 15;
+constexpr float kWindVolumeOffset = 0.3f;
+constexpr float kWindVolumeMax = 3;
 
 // A child of the vehicle at its position with a fully spatial source, 10 m minimum distance
 // and no Doppler shift. Null when the clip is unset.
@@ -29,7 +55,7 @@ eng::AudioSource* makeSource(KoVehicleController& vehicle, const std::string& na
   object->transform().setPosition(owner->transform().position());
   auto* source = object->addComponent<eng::AudioSource>();
   source->playOnAwake = false;
-  source->minDistance = 10;
+  source->minDistance = kSourceMinDistance;
   source->spatialBlend = 1;
   source->dopplerLevel = 0;
   source->volume = volume;
@@ -141,67 +167,72 @@ void VehicleSounds::update(KoVehicleController& v, float dt) {
   const float KMh = v.KMh;
   const float E = s.speedOfEngineSound;
 
-  // 1. The air brake hisses when a firm brake is released.
+  // The air brake hisses when a firm brake is released.
   if (eng::AudioSource* air = airBrake_.get(); air && driven) {
     float amount;
     if (v.automaticGears) {
-      amount = currentGear < 1 ? 1.5f * pedal.throttle : 1.5f * pedal.brake;
+      amount =
+          currentGear < 1 ? kAirBrakePedalGain * pedal.throttle : kAirBrakePedalGain * pedal.brake;
     } else {
       bool against = (currentGear < 0 && v.mediumRPM > 0) || (currentGear > 0 && v.mediumRPM < 0);
       amount = against ? pedal.amount : pedal.brake;
     }
-    if (amount > 0.8f) airBrakeArmed_ = true;
-    if (amount < 0.4f && airBrakeArmed_) {
+    if (amount > kAirBrakeArm) airBrakeArmed_ = true;
+    if (amount < kAirBrakeRelease && airBrakeArmed_) {
       if (!air->isPlaying()) air->playOneShot();
       airBrakeArmed_ = false;
     }
   }
 
-  // 4. The engine's target pitch from the speed within the gear's band.
-  const float g =
-      (v.changinGears || v.changinGearsAuto) ? 1 - 0.25f * std::min(1.0f, 1.5f * dt) : 1.0f;
+  // The engine's target pitch from the speed within the gear's band.
+  const float g = (v.changinGears || v.changinGearsAuto)
+                      ? 1 - kShiftPitchDip * std::min(1.0f, kShiftPitchDipRate * dt)
+                      : 1.0f;
   const float sog = v._vehicleTorque.speedOfGear;
   float P;
   if (currentGear <= 0) {
     float lo = band(v._vehicleTorque.minVelocityGears, 0, sog);
-    float hi = std::max(band(v._vehicleTorque.maxVelocityGears, 0, sog), 0.001f);
-    P = std::max(0.85f, std::min(g * E * std::clamp(KMh, lo, std::max(lo, hi)) / hi, E));
+    float hi = std::max(band(v._vehicleTorque.maxVelocityGears, 0, sog), kNarrowestBandKmh);
+    P = std::max(kIdlePitch, std::min(g * E * std::clamp(KMh, lo, std::max(lo, hi)) / hi, E));
   } else {
     const int n = currentGear;
     float lo = band(v._vehicleTorque.minVelocityGears, n - 1, sog);
-    float hi = std::max(band(v._vehicleTorque.maxVelocityGears, n - 1, sog), 0.001f);
-    float f =
-        std::clamp(1.05f - 0.3f * n / std::max(1, v._vehicleTorque.numberOfGears), 0.7f, 1.0f);
+    float hi = std::max(band(v._vehicleTorque.maxVelocityGears, n - 1, sog), kNarrowestBandKmh);
+    float f = std::clamp(
+        kTopGearPitchBase - kTopGearPitchDrop * n / std::max(1, v._vehicleTorque.numberOfGears),
+        kTopGearPitchFloor, 1.0f);
     if (KMh < lo) {
       engineLerpRate_ = kEngineLerpRateMin;
-      P = std::min(0.85f, E);
+      P = std::min(kIdlePitch, E);
     } else {
       if (engineLerpRate_ < kEngineLerpRateSettled)
-        engineLerpRate_ = lerp01(engineLerpRate_, kEngineLerpRateMax, 2 * dt);
-      P = std::max(0.85f, std::min(g * E * f * std::clamp(KMh, lo, std::max(lo, hi)) / hi, E));
+        engineLerpRate_ = lerp01(engineLerpRate_, kEngineLerpRateMax, kEngineLerpRecovery * dt);
+      P = std::max(kIdlePitch, std::min(g * E * f * std::clamp(KMh, lo, std::max(lo, hi)) / hi, E));
     }
   }
 
-  // 5. The engine loop: louder with the throttle, its pitch following the revs.
+  // The engine loop: louder with the throttle, its pitch following the revs.
   if (eng::AudioSource* engine = engine_.get(); engine && s.engineSound) {
     if (v.theEngineIsRunning) {
-      engine->volume = lerp01(
-          engine->volume, s.volumeOfTheEngineSound * std::clamp(pedal.amount, 0.35f, 1.0f), 5 * dt);
+      engine->volume =
+          lerp01(engine->volume,
+                 s.volumeOfTheEngineSound * std::clamp(pedal.amount, kEngineIdleVolume, 1.0f),
+                 kEngineLoopRate * dt);
       if (v.handBrakeTrue || currentGear == 0)
-        engine->pitch =
-            lerp01(engine->pitch, std::max(0.85f, std::min(v.pitchAUDforRPM, E)), 5 * dt);
+        engine->pitch = lerp01(engine->pitch, std::max(kIdlePitch, std::min(v.pitchAUDforRPM, E)),
+                               kEngineLoopRate * dt);
       else
         engine->pitch = lerp01(engine->pitch, P, engineLerpRate_ * dt);
     } else if (v.enableEngineSound) {
       engine->volume = s.volumeOfTheEngineSound;
-      engine->pitch = lerp01(engine->pitch, 0.7f, dt);
+      engine->pitch = lerp01(engine->pitch, kStarterLoopPitch, dt);
     } else {
       engine->volume = lerp01(engine->volume, 0, dt);
       engine->pitch = lerp01(engine->pitch, 0, dt);
     }
   }
 
-  // 6. Horn, hand brake and reverse siren, only while someone drives.
+  // Horn, hand brake and reverse siren, only while someone drives.
   if (driven) {
     if (eng::AudioSource* horn = horn_.get();
         horn && s.hornSound && v.hornIsOn && !horn->isPlaying()) {
@@ -223,12 +254,12 @@ void VehicleSounds::update(KoVehicleController& v, float dt) {
     }
   }
 
-  // 7. Wind grows with speed above 15 m/s.
+  // Wind grows with speed above kWindSpeed.
   if (eng::AudioSource* wind = wind_.get(); wind && s.windSound) {
     eng::Rigidbody* body = v.ko_Rigidbody.get();
     float v = body ? glm::length(body->velocity()) : 0.0f;
-    wind->volume = std::clamp(v * s.sensibilityWindSound - 0.3f, 0.0f, 3.0f);
-    if (v > 15) {
+    wind->volume = std::clamp(v * s.sensibilityWindSound - kWindVolumeOffset, 0.0f, kWindVolumeMax);
+    if (v > kWindSpeed) {
       if (!wind->isPlaying() && !windPlaying_) {
         windPlaying_ = true;
         wind->play();
@@ -239,7 +270,7 @@ void VehicleSounds::update(KoVehicleController& v, float dt) {
     }
   }
 
-  // 9. The blinker ticks while an indicator is on.
+  // The blinker ticks while an indicator is on.
   if (eng::AudioSource* blink = blinker_.get(); blink && s.blinkingSound) {
     if (v.rightBlinkersOn || v.leftBlinkersOn) {
       if (!blink->isPlaying() && !blinkerPlaying_) {

@@ -12,12 +12,43 @@
 #include "engine/physics/terrain.h"
 #include "engine/physics/wheel_collider.h"
 #include "game/vehicle/ko_vehicle_controller.h"
+#include "game/vehicle/vehicle_tuning.h"
 
 namespace game {
 
 using eng::math::clamp;
 
 namespace {
+
+// Wheel colliders as set up: damping of the spin (N·m per rad/s) and the spring's rest point.
+constexpr float kWheelDampingRate = 0.75f;
+constexpr float kSpringTargetPosition = 0.5f;
+// Slope holding: full weight up to 1 m/s of sliding (squared speeds: (kHoldFade - v²) /
+// kHoldSpan), none from about 3.16 m/s; a ground steeper than kSteepestNormalUp (the normal's
+// up component) holds with kSteepGroundHold N.
+constexpr float kHoldFade = 10;
+constexpr float kHoldSpan = 9;
+constexpr float kSteepestNormalUp = 0.000001f;
+constexpr float kSteepGroundHold = 1000000.0f;
+// Tire-slip model. Over the top speed the tire pushes back with this much per kg and m/s;
+// the force scale is the spring rate times kForcePerSpringRate per kg; a braked wheel (more
+// than kBrakedTorque N·m) keeps at least kBrakedSlipShare of its forward speed as slip, and
+// at least kBrakedSlipFloor; otherwise the pedal bounds the slip (kPedalSlipGain, within
+// -kPedalSlipGain .. 1) and over the top speed the slip is at least kOverSpeedSlip. Half the
+// carried mass's sideways speed is removed per step.
+constexpr float kOverSpeedPushPerKg = -0.003f;
+constexpr float kForcePerSpringRate = 0.000025f;
+constexpr float kBrakedTorque = 10;
+constexpr float kBrakedSlipShare = 0.2f;
+constexpr float kBrakedSlipFloor = 0.3f;
+constexpr float kPedalSlipGain = 2.5f;
+constexpr float kOverSpeedSlip = 0.1f;
+constexpr float kShortestSlip = 0.00001f;
+constexpr float kLateralMassShare = -0.5f;
+// The longitudinal tire force acts this many times over, 1 m above the contact.
+constexpr float kLongitudinalForceGain = 3;
+// Steering harder than this moves the lateral force point forward (helpToTurn).
+constexpr float kHelpToTurnDemand = 0.1f;
 
 float round3(float v) {
   return static_cast<float>(eng::math::roundTo(v, 3));
@@ -38,11 +69,11 @@ void KoVehicleController::SetWheelCollidersOnStart() {
   for (size_t slot = 0; slot < wheelColliderList.size(); ++slot) {
     eng::WheelCollider* wc = wheelAt(slot);
     if (!wc) continue;
-    wc->wheelDampingRate = 0.75f;
+    wc->wheelDampingRate = kWheelDampingRate;
     wc->forceAppPointDistance = _suspension.forceAppPointDistance;
     wc->suspensionSpring.spring = static_cast<float>(_suspension.suspensionHardness);
     wc->suspensionSpring.damper = static_cast<float>(_suspension.suspensionSwing);
-    wc->suspensionSpring.targetPosition = 0.5f;
+    wc->suspensionSpring.targetPosition = kSpringTargetPosition;
     wc->mass = static_cast<float>(_wheels.wheelMass);
     wc->suspensionDistance = _suspension.constVehicleHeightStart;
   }
@@ -212,16 +243,16 @@ eng::Vec2 KoVehicleController::LocalSurfaceForce(const eng::WheelHit& hit) const
   v = {round3(v.x), round3(v.y), round3(v.z)};
   const eng::Vec3 vt = eng::math::projectOnPlane(v, hit.normal);
   // Full weight up to 1 m/s of sliding, none from about 3.16 m/s.
-  const float w = clamp((eng::math::sqrMagnitude(vt) - 10) / -9, 0, 1);
+  const float w = clamp((eng::math::sqrMagnitude(vt) - kHoldFade) / -kHoldSpan, 0, 1);
   if (w == 0) return {0, 0};
   const eng::Vec3 up(0, 1, 0);
   const float d = glm::dot(up, hit.normal);
   eng::Vec3 gt;
-  if (d > 0.000001f) {
+  if (d > kSteepestNormalUp) {
     const eng::Vec3 g = up * (hit.force / d);
     gt = eng::math::projectOnPlane(g, hit.normal);
   } else {
-    gt = up * 1000000.0f;
+    gt = up * kSteepGroundHold;
   }
   return {w * round3(glm::dot(gt, hit.sidewaysDir)), w * round3(glm::dot(gt, hit.forwardDir))};
 }
@@ -231,45 +262,46 @@ void KoVehicleController::TireSlips(eng::WheelCollider& wc, const eng::WheelHit&
   eng::Rigidbody* rb = ko_Rigidbody.get();
   const float mass = static_cast<float>(_vehicleSettings.vehicleMass);
 
-  // 1.
+  // Contact speeds and the slope-holding force.
   const eng::Vec2 local = WheelLocalVelocity(hit);
   const float xs = local.x;
   const float xf = local.y;
   const float fs = LocalSurfaceForce(hit).x;
-  // 2. Over the top speed the tire pushes against the direction of travel.
+  // Over the top speed the tire pushes against the direction of travel.
   float a = 0;
   if (KMh > static_cast<float>(_vehicleTorque.maxVelocityKMh) && rb)
-    a = glm::length(rb->velocity()) * mass * -0.003f * eng::math::sign(xf);
-  // 3.
+    a = glm::length(rb->velocity()) * mass * kOverSpeedPushPerKg * eng::math::sign(xf);
+  // Slip grows with the pedal and the steering.
   float slip = hit.sidewaysSlip * (pedal.amount + std::fabs(volantDir_horizontalInput));
-  // 4. Force scale from the spring rate.
-  const float c = st.localSurfaceForce * mass * (wc.suspensionSpring.spring * 0.000025f);
-  // 5. Lower bound of |slip|.
+  // Force scale from the spring rate.
+  const float c = st.localSurfaceForce * mass * (wc.suspensionSpring.spring * kForcePerSpringRate);
+  // Lower bound of |slip|.
   const float r = c > 0 ? std::fabs(xs * a) / c : 0.0f;
   float bound;
-  if (wc.brakeTorque > 10) {
-    bound = r >= 0 ? std::min(r, std::max(std::fabs(xf * 0.2f), 0.3f)) : 0.0f;
+  if (wc.brakeTorque > kBrakedTorque) {
+    bound =
+        r >= 0 ? std::min(r, std::max(std::fabs(xf * kBrakedSlipShare), kBrakedSlipFloor)) : 0.0f;
   } else {
-    bound = std::min(r, clamp(pedal.axis * 2.5f, -2.5f, 1));
-    if (bound < 0.1f && a != 0) bound = 0.1f;
+    bound = std::min(r, clamp(pedal.axis * kPedalSlipGain, -kPedalSlipGain, 1));
+    if (bound < kOverSpeedSlip && a != 0) bound = kOverSpeedSlip;
   }
   if (std::fabs(slip) < bound) slip = eng::math::sign(slip) * bound;
-  // 6.
+  // Direction of the combined slip.
   eng::Vec2 n(xs, slip);
   const float len = glm::length(n);
-  n = len > 0.00001f ? n / len : eng::Vec2(0, 0);
-  // 7. Load carried by the wheel.
+  n = len > kShortestSlip ? n / len : eng::Vec2(0, 0);
+  // Load carried by the wheel.
   const float gy = std::fabs(eng::Physics::gravity().y);
   const float load = gy > 0 ? hit.force / gy : 0.0f;
-  const float m = load >= 0 ? std::min(load, wc.sprungMass()) * -0.5f : 0.0f;
-  // 8.
+  const float m = load >= 0 ? std::min(load, wc.sprungMass()) * kLateralMassShare : 0.0f;
+  // The slip seen by the forces.
   tireSL = {xs * st.tireSlipsFactor, slip * st.tireSlipsFactor};
-  // 9. Lateral: removes half the carried mass's sideways speed per step, plus slope holding.
-  const float dt = fixedDeltaTime > 0 ? fixedDeltaTime : 0.02f;
+  // Lateral: removes half the carried mass's sideways speed per step, plus slope holding.
+  const float dt = fixedDeltaTime > 0 ? fixedDeltaTime : kFallbackStep;
   const float lateral = xs * m / dt + fs * st.localSurfaceForce;
   const float latLimit = std::fabs(c * n.x) * st.localSurfaceForce;
   tireFO.x = st.tireSlipsFactor * clamp(lateral, -latLimit, latLimit);
-  // 10. Longitudinal: only above the top speed.
+  // Longitudinal: only above the top speed.
   const float lonLimit = std::fabs(c * n.y);
   tireFO.y = clamp(a, -lonLimit, lonLimit) * st.tireSlipsFactor;
   if (!std::isfinite(tireFO.x)) tireFO.x = 0;
@@ -289,11 +321,11 @@ void KoVehicleController::SetWheelForces(eng::WheelCollider& wc) {
   const float h = wc.radius + (comHeight - wheelHeight) +
                   wc.suspensionDistance * (1 - wc.suspensionSpring.targetPosition);
   eng::Vec3 point = hit.point + wheelUp * h * _vehiclePhysicStabilizers.helpToStraightenOut;
-  if (std::fabs(volantDir_horizontalInput) > 0.1f && wc.steerAngle != 0 &&
+  if (std::fabs(volantDir_horizontalInput) > kHelpToTurnDemand && wc.steerAngle != 0 &&
       eng::math::sign(wc.steerAngle) != eng::math::sign(tireSL.x))
     point += hit.forwardDir * _vehiclePhysicStabilizers.helpToTurn;
   rb->addForceAtPosition(hit.sidewaysDir * tireFO.x, point);
-  rb->addForceAtPosition(hit.forwardDir * (tireFO.y * 3), hit.point + tr.up());
+  rb->addForceAtPosition(hit.forwardDir * (tireFO.y * kLongitudinalForceGain), hit.point + tr.up());
 }
 
 }  // namespace game
