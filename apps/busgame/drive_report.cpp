@@ -3,22 +3,11 @@
 #include <cstdio>
 #include <glm/geometric.hpp>
 
+#include "apps/busgame/driven_vehicle.h"
 #include "engine/core/scene.h"
-#include "game/scene/ko_scene_controller.h"
 #include "game/vehicle/ko_vehicle_controller.h"
 
 namespace game {
-
-KoVehicleController* drivenVehicle(eng::Scene& scene) {
-  if (auto* controller = scene.findObjectOfType<KoSceneController>())
-    if (KoVehicleController* v = controller->vehicleCode.get())
-      if (v->_vehicleState == KoVehicleController::isPlayer) return v;
-  std::vector<KoVehicleController*> all;
-  scene.findObjectsOfType(all);
-  for (KoVehicleController* v : all)
-    if (v->_vehicleState == KoVehicleController::isPlayer) return v;
-  return nullptr;
-}
 
 void DriveReport::step(eng::Scene& scene, float dt) {
   KoVehicleController* v = vehicle_.get();

@@ -15,9 +15,6 @@ namespace game {
 
 class KoVehicleController;
 
-// The vehicle the player drives (the scene controller's), or the first player-driven one.
-KoVehicleController* drivenVehicle(eng::Scene& scene);
-
 class DriveReport {
  public:
   void step(eng::Scene& scene, float dt);

@@ -1,6 +1,7 @@
 // The bus game: the engine's main loop with the game's component types, the driven vehicle's
 // telemetry columns and the demo drive's report.
 #include "apps/busgame/drive_report.h"
+#include "apps/busgame/driven_vehicle.h"
 #include "engine/app/app.h"
 #include "engine/app/telemetry.h"
 #include "engine/core/engine.h"
@@ -25,10 +26,12 @@ int main(int argc, char** argv) {
     game::registerNavigationTypes();
     game::registerFlowTypes();
   };
-  hooks.telemetryColumns = [](eng::TelemetryWriter& writer, eng::Scene&) {
-    game::addVehicleTelemetryColumns(writer, [] {
+  // Every column of a row asks for the vehicle: it is found once and kept.
+  game::DrivenVehicle driven;
+  hooks.telemetryColumns = [&driven](eng::TelemetryWriter& writer, eng::Scene&) {
+    game::addVehicleTelemetryColumns(writer, [&driven] {
       eng::Scene* scene = eng::Engine::instance().activeScene();
-      return scene ? game::drivenVehicle(*scene) : nullptr;
+      return scene ? driven.get(*scene) : nullptr;
     });
   };
   hooks.afterFixedStep = [&report](eng::Scene& scene) {

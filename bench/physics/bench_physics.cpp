@@ -1,5 +1,9 @@
 // Step cost of N vehicles: our wheel colliders against the same bodies on Bullet's own
 // ray-cast vehicle, and the layer's bodies without wheels against raw Bullet bodies.
+// Both wheels are measured at the same number of wheel sub-steps per 0.02 s step (1, 4 and
+// the game's 30): ours sub-steps tire and suspension after one ground cast per wheel;
+// Bullet's vehicle is updated that many times per step with the step split evenly (each
+// update casts its rays again). The plain Bullet row is its usual one update per step.
 // Every vehicle is a 1500 kg box body on four wheels, driving in a circle (rear torque
 // 2 x 300 N·m, front wheels steered 15 degrees, drag 0.5/s) on a flat box ground, 40 m from
 // its neighbours, so that every measured step has four grounded wheels; bodies without
@@ -128,6 +132,21 @@ void BM_OurBodiesNoWheels(benchmark::State& state) {
 
 // --- raw Bullet ---
 
+// Bullet's vehicle updated `substeps` times per world step, the step split evenly.
+class SubsteppedVehicle : public btActionInterface {
+ public:
+  SubsteppedVehicle(btRaycastVehicle& vehicle, int substeps)
+      : vehicle_(vehicle), substeps_(substeps) {}
+  void updateAction(btCollisionWorld*, btScalar dt) override {
+    for (int i = 0; i < substeps_; ++i) vehicle_.updateVehicle(dt / btScalar(substeps_));
+  }
+  void debugDraw(btIDebugDraw*) override {}
+
+ private:
+  btRaycastVehicle& vehicle_;
+  int substeps_;
+};
+
 struct RawScene {
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
@@ -148,8 +167,10 @@ struct RawScene {
   std::vector<std::unique_ptr<btRigidBody>> bodies;
   std::unique_ptr<btVehicleRaycaster> raycaster;
   std::vector<std::unique_ptr<btRaycastVehicle>> vehicles;
+  std::vector<std::unique_ptr<SubsteppedVehicle>> actions;
 
-  RawScene(int n, bool withWheels) {
+  // substeps 0: the vehicle is Bullet's own action (one update per step).
+  RawScene(int n, bool withWheels, int substeps = 0) {
     world.setGravity(btVector3(0, -9.81f, 0));
     ground = std::make_unique<btRigidBody>(
         btRigidBody::btRigidBodyConstructionInfo(0, nullptr, &groundShape, btVector3(0, 0, 0)));
@@ -188,7 +209,12 @@ struct RawScene {
         // Bullet steers about the suspension axis (down): negative turns the same way as ours.
         v->setSteeringValue(-kSteer / 57.2958f, 0);
         v->setSteeringValue(-kSteer / 57.2958f, 1);
-        world.addAction(v.get());
+        if (substeps > 0) {
+          actions.push_back(std::make_unique<SubsteppedVehicle>(*v, substeps));
+          world.addAction(actions.back().get());
+        } else {
+          world.addAction(v.get());
+        }
         vehicles.push_back(std::move(v));
       }
       compounds.push_back(std::move(compound));
@@ -197,15 +223,16 @@ struct RawScene {
     for (int i = 0; i < 250; ++i) world.stepSimulation(kDt, 0, kDt);
   }
   ~RawScene() {
+    for (auto& a : actions) world.removeAction(a.get());
     for (auto& v : vehicles) world.removeAction(v.get());
     for (auto& b : bodies) world.removeRigidBody(b.get());
     world.removeRigidBody(ground.get());
   }
 };
 
-void BM_BulletRaycastVehicle(benchmark::State& state) {
+void bulletVehicles(benchmark::State& state, int substeps) {
   int n = int(state.range(0));
-  RawScene s(n, true);
+  RawScene s(n, true, substeps);
   for (auto _ : state) s.world.stepSimulation(kDt, 0, kDt);
   setCounters(state, n);
   int grounded = 0, wheels = 0;
@@ -214,6 +241,19 @@ void BM_BulletRaycastVehicle(benchmark::State& state) {
       grounded += v->getWheelInfo(i).m_raycastInfo.m_isInContact;
   state.counters["grounded"] = double(grounded) / double(wheels);
   state.counters["speed"] = s.bodies[0]->getLinearVelocity().length();
+}
+
+void BM_BulletRaycastVehicle(benchmark::State& state) {
+  bulletVehicles(state, 0);
+}
+void BM_BulletRaycastVehicle_30Substeps(benchmark::State& state) {
+  bulletVehicles(state, 30);
+}
+void BM_BulletRaycastVehicle_4Substeps(benchmark::State& state) {
+  bulletVehicles(state, 4);
+}
+void BM_BulletRaycastVehicle_1Substep(benchmark::State& state) {
+  bulletVehicles(state, 1);
 }
 
 void BM_RawBulletBodiesNoWheels(benchmark::State& state) {
@@ -229,5 +269,8 @@ BENCHMARK(BM_OurWheelColliders_30Substeps)->Arg(1)->Arg(20)->Arg(100);
 BENCHMARK(BM_OurWheelColliders_4Substeps)->Arg(1)->Arg(20)->Arg(100);
 BENCHMARK(BM_OurWheelColliders_1Substep)->Arg(1)->Arg(20)->Arg(100);
 BENCHMARK(BM_BulletRaycastVehicle)->Arg(1)->Arg(20)->Arg(100);
+BENCHMARK(BM_BulletRaycastVehicle_30Substeps)->Arg(1)->Arg(20)->Arg(100);
+BENCHMARK(BM_BulletRaycastVehicle_4Substeps)->Arg(1)->Arg(20)->Arg(100);
+BENCHMARK(BM_BulletRaycastVehicle_1Substep)->Arg(1)->Arg(20)->Arg(100);
 BENCHMARK(BM_OurBodiesNoWheels)->Arg(1)->Arg(20)->Arg(100);
 BENCHMARK(BM_RawBulletBodiesNoWheels)->Arg(1)->Arg(20)->Arg(100);

@@ -10,6 +10,7 @@
 #include "engine/app/launch_options.h"
 #include "engine/app/pointer_bridge.h"
 #include "engine/app/prefs_module.h"
+#include "engine/app/quit_signal.h"
 #include "engine/app/register_app.h"
 #include "engine/app/run_statistics.h"
 #include "engine/app/sdl_event_pump.h"
@@ -163,13 +164,15 @@ int runApplication(int argc, char** argv, const AppHooks& hooks) {
     trace.writeRow(*engine.activeScene());
   };
 
+  installQuitSignals();
   if (options.headless) {
     long frames = static_cast<long>(options.seconds / kHeadlessFrameTime + 0.5);
-    for (long i = 0; i < frames && !engine.quitRequested(); ++i) engine.frame(kHeadlessFrameTime);
+    for (long i = 0; i < frames && !engine.quitRequested() && !quitSignalled(); ++i)
+      engine.frame(kHeadlessFrameTime);
   } else {
     uint64_t last = SDL_GetPerformanceCounter();
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-    while (!engine.quitRequested()) {
+    while (!engine.quitRequested() && !quitSignalled()) {
       uint64_t now = SDL_GetPerformanceCounter();
       float dt = static_cast<float>((now - last) / freq);
       last = now;

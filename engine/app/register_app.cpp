@@ -7,6 +7,7 @@
 #include "engine/app/frame_stats_overlay.h"
 #include "engine/app/physics_debug_view.h"
 #include "engine/app/sample_spinner.h"
+#include "engine/app/screen_module.h"
 #include "engine/audio/audio_backend_factory.h"
 #include "engine/audio/audio_module.h"
 #include "engine/audio/register_audio.h"
@@ -62,6 +63,8 @@ struct EngineModules::Impl {
   std::unique_ptr<UiModule> ui;
   std::unique_ptr<AudioModule> audio;
   std::unique_ptr<FrameStatsOverlay> frameStats;
+  // Last: it lets go of the window and the renderer before they close.
+  std::unique_ptr<ScreenModule> screen;
 };
 
 EngineModules::EngineModules(bool headless, const std::string& title, bool wantPixels)
@@ -83,6 +86,7 @@ EngineModules::EngineModules(bool headless, const std::string& title, bool wantP
   }
   if (!impl_->renderer) impl_->renderer = createNullRenderer();
   impl_->render = std::make_unique<RenderModule>(*impl_->renderer, impl_->window.get());
+  impl_->screen = std::make_unique<ScreenModule>(impl_->window.get(), *impl_->render);
   impl_->ui = std::make_unique<UiModule>();
   // Headless runs keep the sound state (what plays, where in its clip) without a sound card.
   impl_->audio = std::make_unique<AudioModule>(
@@ -91,7 +95,9 @@ EngineModules::EngineModules(bool headless, const std::string& title, bool wantP
 EngineModules::~EngineModules() = default;
 
 void EngineModules::addTo(Engine& engine) {
-  // Frame order: physics, ui, audio, then the renderer (it sees the final poses).
+  // Frame order: the screen first (vertical sync before drawing), physics, ui, audio, then
+  // the renderer (it sees the final poses).
+  engine.addModule(impl_->screen.get());
   engine.addModule(impl_->physics.get());
   engine.addModule(impl_->ui.get());
   engine.addModule(impl_->anim.get());

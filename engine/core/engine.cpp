@@ -316,6 +316,12 @@ void Engine::runFor(float seconds, float frameTime) {
 }
 
 void Application::quit() {
+  // Every way out (a quit button, the window's close box, the end of --seconds, a signal)
+  // comes here; the quit callbacks run once.
+  if (gQuitting) {
+    if (gEngine) gEngine->requestQuit();
+    return;
+  }
   gQuitting = true;
   if (gEngine) {
     for (EngineModule* m : gEngine->modules()) m->applicationQuitting();

@@ -179,11 +179,12 @@ void Scene::runStartPass() {
     c->started_ = true;
     c->start();
   }
-  // Keep the ones that could not start yet (inactive); drop started and destroyed ones.
+  // Drop started and destroyed ones, and the ones disabled or inactive: enabling them (or
+  // activating their object) queues them again, so they need no rescanning every pass.
   pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(),
                                      [](const Handle<Component>& h) {
                                        Component* c = h.get();
-                                       return !c || c->started_;
+                                       return !c || c->started_ || !runnable(c);
                                      }),
                       pendingStart_.end());
 }

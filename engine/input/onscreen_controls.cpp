@@ -3,14 +3,15 @@
 #include <algorithm>
 
 #include "engine/core/log.h"
+#include "engine/core/screen.h"
 
 namespace eng {
 namespace {
 
+// Cursor visibility and the screen mode belong to the Screen facade (one path to the window);
+// the lock mode is the input's own.
 struct DisplayFlags {
-  bool cursorVisible = true;
   CursorLockMode lockMode = CursorLockMode::None;
-  ScreenMode screenMode = ScreenMode::Windowed;
 };
 
 DisplayFlags& flags() {
@@ -98,10 +99,10 @@ void OnScreenControls::clearAxis(std::string_view axisName) {
 }
 
 bool OnScreenControls::cursorVisible() {
-  return flags().cursorVisible;
+  return Screen::cursorVisible();
 }
 void OnScreenControls::setCursorVisible(bool visible) {
-  flags().cursorVisible = visible;
+  Screen::setCursorVisible(visible);
 }
 CursorLockMode OnScreenControls::cursorLockMode() {
   return flags().lockMode;
@@ -110,10 +111,10 @@ void OnScreenControls::setCursorLockMode(CursorLockMode mode) {
   flags().lockMode = mode;
 }
 ScreenMode OnScreenControls::screenMode() {
-  return flags().screenMode;
+  return Screen::fullScreen() ? ScreenMode::FullScreen : ScreenMode::Windowed;
 }
 void OnScreenControls::setScreenMode(ScreenMode mode) {
-  flags().screenMode = mode;
+  Screen::setFullScreen(mode == ScreenMode::FullScreen);
 }
 
 void OnScreenControls::reset() {
@@ -122,6 +123,8 @@ void OnScreenControls::reset() {
   }
   holders().clear();
   flags() = DisplayFlags{};
+  Screen::setCursorVisible(true);
+  Screen::setFullScreen(false);
 }
 
 }  // namespace eng

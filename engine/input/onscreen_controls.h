@@ -10,8 +10,9 @@
 // pointer may hold several; a key is released when its last holder lets go. Axis widgets
 // (joysticks, pedals) write named axes with setAxis.
 //
-// It also carries the cursor visibility, cursor lock and screen mode flags; the SDL backend
-// applies them to the window. Main thread only.
+// It also carries the cursor lock mode, which the SDL backend applies, and passes cursor
+// visibility and the screen mode on to the Screen facade (the one path to the window). Main
+// thread only.
 #include <string>
 #include <string_view>
 #include <vector>

@@ -549,29 +549,15 @@ void SdlInputBackend::handleEvent(const SDL_Event& e) {
 }
 
 void SdlInputBackend::applyDisplayFlags() {
-  bool visible = OnScreenControls::cursorVisible();
+  // Cursor visibility and full screen go through the Screen facade; the lock is input's own.
   int lock = static_cast<int>(OnScreenControls::cursorLockMode());
-  int mode = static_cast<int>(OnScreenControls::screenMode());
   if (!window_) return;
-  if (visible != appliedCursorVisible_) {
-    SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
-    appliedCursorVisible_ = visible;
-  }
   if (lock != appliedLockMode_) {
     SDL_SetRelativeMouseMode(lock == static_cast<int>(CursorLockMode::Locked) ? SDL_TRUE
                                                                               : SDL_FALSE);
     SDL_SetWindowGrab(window_,
                       lock != static_cast<int>(CursorLockMode::None) ? SDL_TRUE : SDL_FALSE);
     appliedLockMode_ = lock;
-  }
-  if (mode != appliedScreenMode_) {
-    Uint32 flags =
-        mode == static_cast<int>(ScreenMode::FullScreen) ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
-    if (SDL_SetWindowFullscreen(window_, flags) != 0) {
-      Log::warning(std::string("Input: cannot change the screen mode: ") + SDL_GetError());
-    }
-    appliedScreenMode_ = mode;
-    updateSizes();
   }
 }
 

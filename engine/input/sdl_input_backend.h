@@ -97,9 +97,7 @@ class SdlInputBackend : public InputBackend {
   Vec3 sensorAcceleration_{0, 0, 0};
   Vec3 emulatedAcceleration_{0, 0, 0};
   // Display flags last applied to the window, to apply changes only.
-  bool appliedCursorVisible_ = true;
   int appliedLockMode_ = 0;
-  int appliedScreenMode_ = 0;
   bool devicesOpened_ = false;
 };
 

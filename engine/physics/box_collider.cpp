@@ -18,4 +18,12 @@ bool BoxCollider::describeShape(Vec3 scale, ShapeDesc& shape, Vec3& offset) cons
   return true;
 }
 
+bool BoxCollider::shapeFieldsChanged() {
+  const bool changed = !seen_ || center != seenCenter_ || size != seenSize_;
+  seen_ = true;
+  seenCenter_ = center;
+  seenSize_ = size;
+  return changed;
+}
+
 }  // namespace eng

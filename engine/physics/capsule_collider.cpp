@@ -26,4 +26,15 @@ bool CapsuleCollider::describeShape(Vec3 scale, ShapeDesc& shape, Vec3& offset) 
   return true;
 }
 
+bool CapsuleCollider::shapeFieldsChanged() {
+  const bool changed = !seen_ || center != seenCenter_ || radius != seenRadius_ ||
+                       height != seenHeight_ || direction != seenDirection_;
+  seen_ = true;
+  seenCenter_ = center;
+  seenRadius_ = radius;
+  seenHeight_ = height;
+  seenDirection_ = direction;
+  return changed;
+}
+
 }  // namespace eng

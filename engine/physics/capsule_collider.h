@@ -18,6 +18,13 @@ class CapsuleCollider : public Collider {
 
  protected:
   bool describeShape(Vec3 scale, ShapeDesc& shape, Vec3& offset) const override;
+  bool shapeFieldsChanged() override;
+
+ private:
+  bool seen_ = false;
+  Vec3 seenCenter_{0, 0, 0};
+  float seenRadius_ = 0, seenHeight_ = 0;
+  int seenDirection_ = 0;
 };
 
 }  // namespace eng

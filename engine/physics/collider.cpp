@@ -137,16 +137,18 @@ void Collider::syncToPhysics() {
 
   const Transform& t = transform();
   uint64_t version = t.version();
-  bool rescaled = false;
+  bool moved = false, rescaled = false;
   if (version != seenVersion_) {
     seenVersion_ = version;
+    moved = true;
     const Vec3 scale = t.lossyScale();
     rescaled = scale != scale_;
     scale_ = scale;
   }
+  const bool fieldsChanged = shapeFieldsChanged();
   ShapeDesc shape;
   Vec3 center;
-  if (describeShape(scale_, shape, center)) {
+  if ((moved || fieldsChanged) && describeShape(scale_, shape, center)) {
     if (!shape.sameAs(shape_)) {
       shape_ = shape;
       collider_->setShape(shape);

@@ -49,19 +49,24 @@ class Collider : public Component {
   // The shape in the collider's frame, already scaled by `scale` (the object's lossy scale),
   // and the collider frame's offset from the object (scaled too). False: nothing to build.
   virtual bool describeShape(Vec3 scale, ShapeDesc& shape, Vec3& center) const = 0;
+  // Whether the fields describeShape reads changed since the last call (which remembers
+  // them). A collider that says no, and whose transform did not move, is left alone by the
+  // step: the town's hundreds of resting colliders cost next to nothing. By default every
+  // step describes the shape again.
+  virtual bool shapeFieldsChanged() { return true; }
   // Pose of the collider frame relative to `body`'s object (world pose without a body).
   RigidPose framePose(const Rigidbody* body, Vec3 center) const;
   static bool samePose(const RigidPose& a, const RigidPose& b);
   // The nearest enabled Rigidbody on this object or above it.
   Rigidbody* findBody() const;
+  // Version of what places the collider frame on its body (the whole chain without a body).
+  uint64_t frameVersion(const Rigidbody* body) const;
 
   bool isTrigger_ = false;
   Handle<Rigidbody> body_;
 
  private:
   void build();
-  // Version of what places the collider frame on its body (the whole chain without a body).
-  uint64_t frameVersion(const Rigidbody* body) const;
 
   std::unique_ptr<PhysicsCollider> collider_;
   ShapeDesc shape_;

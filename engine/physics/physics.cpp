@@ -30,7 +30,7 @@ QueryFilter filterOf(int layerMask, QueryTriggerInteraction q) {
 }
 
 Collider* componentOf(const PhysicsCollider* c) {
-  return c ? dynamic_cast<Collider*>(PhysicsModule::componentOf(c->userData())) : nullptr;
+  return c ? PhysicsModule::colliderOf(c->userData()) : nullptr;
 }
 
 // Engine colliders without a component (none in a scene) do not convert.

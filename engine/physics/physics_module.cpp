@@ -46,8 +46,15 @@ uint64_t PhysicsModule::keyOf(const Component* c) {
 
 Component* PhysicsModule::componentOf(uint64_t key) {
   if (key == 0) return nullptr;
-  return dynamic_cast<Component*>(
+  // Keys are made from components only (keyOf), and a slot handed to another object gets
+  // another generation: a live key always names the component that made it.
+  return static_cast<Component*>(
       HandleTable::resolve(uint32_t(key >> 32), uint32_t(key & 0xffffffffu)));
+}
+
+Collider* PhysicsModule::colliderOf(uint64_t key) {
+  Component* c = componentOf(key);
+  return c && c->type().isA(Collider::staticType()) ? static_cast<Collider*>(c) : nullptr;
 }
 
 void PhysicsModule::sceneLoaded(Scene& scene) {
@@ -126,7 +133,7 @@ void PhysicsModule::deliverPendingEvents() {
 
 Collider* PhysicsModule::colliderFor(ColliderId id) const {
   PhysicsCollider* pc = world_->collider(id);
-  return pc ? dynamic_cast<Collider*>(componentOf(pc->userData())) : nullptr;
+  return pc ? colliderOf(pc->userData()) : nullptr;
 }
 
 void PhysicsModule::deliver(const std::vector<PhysicsEvent>& events) {

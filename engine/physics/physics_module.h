@@ -59,6 +59,9 @@ class PhysicsModule : public EngineModule {
   // Handle keys stored in engine objects' user data.
   static uint64_t keyOf(const Component* c);
   static Component* componentOf(uint64_t key);
+  // The collider behind a key, or null (gone, or another kind of component). By the engine's
+  // own type information: no dynamic_cast on the query and event paths.
+  static Collider* colliderOf(uint64_t key);
 
  private:
   void deliver(const std::vector<PhysicsEvent>& events);

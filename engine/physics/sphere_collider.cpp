@@ -20,4 +20,12 @@ bool SphereCollider::describeShape(Vec3 scale, ShapeDesc& shape, Vec3& offset) c
   return true;
 }
 
+bool SphereCollider::shapeFieldsChanged() {
+  const bool changed = !seen_ || center != seenCenter_ || radius != seenRadius_;
+  seen_ = true;
+  seenCenter_ = center;
+  seenRadius_ = radius;
+  return changed;
+}
+
 }  // namespace eng

@@ -15,6 +15,12 @@ class SphereCollider : public Collider {
 
  protected:
   bool describeShape(Vec3 scale, ShapeDesc& shape, Vec3& offset) const override;
+  bool shapeFieldsChanged() override;
+
+ private:
+  bool seen_ = false;
+  Vec3 seenCenter_{0, 0, 0};
+  float seenRadius_ = 0;
 };
 
 }  // namespace eng

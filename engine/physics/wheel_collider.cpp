@@ -43,6 +43,7 @@ void WheelCollider::onEnable() {
     substepsPending_ = false;
   }
   body_.assign(nullptr);
+  posed_ = false;
   rebindBody();
   syncToPhysics();
   m->add(this);
@@ -64,6 +65,7 @@ void WheelCollider::rebindBody() {
   if (b == body_.get() && (!b || wheel_->attachedBody() == b->body())) return;
   body_.assign(b);
   wheel_->attach(b ? b->body() : nullptr);
+  posed_ = false;
 }
 
 void WheelCollider::syncToPhysics() {
@@ -71,7 +73,18 @@ void WheelCollider::syncToPhysics() {
   Rigidbody* b = body_.get();
   if (b ? wheel_->attachedBody() != b->body() : wheel_->attachedBody() != nullptr) rebindBody();
   wheel_->setLayer(gameObject()->layer());
-  wheel_->setLocalPose(framePose(body_.get(), center * transform().lossyScale()));
+  // The pose on the body, taken from world poses, changes only with the objects between the
+  // wheel and its body, the scale or the centre. Taken again each step it would carry the
+  // rounding of far coordinates into the sprung masses.
+  const Vec3 scale = transform().lossyScale();
+  const uint64_t frame = frameVersion(body_.get());
+  if (!posed_ || frame != posedFrameVersion_ || scale != posedScale_ || center != posedCenter_) {
+    posed_ = true;
+    posedFrameVersion_ = frame;
+    posedScale_ = scale;
+    posedCenter_ = center;
+    wheel_->setLocalPose(framePose(body_.get(), center * scale));
+  }
   wheel_->setRadius(radius);
   wheel_->setMass(mass);
   wheel_->setWheelDampingRate(wheelDampingRate);
@@ -107,8 +120,7 @@ bool WheelCollider::getGroundHit(WheelHit& hit) const {
   hit.force = h.force;
   hit.forwardSlip = h.forwardSlip;
   hit.sidewaysSlip = h.sidewaysSlip;
-  if (h.collider)
-    hit.collider = dynamic_cast<Collider*>(PhysicsModule::componentOf(h.collider->userData()));
+  if (h.collider) hit.collider = PhysicsModule::colliderOf(h.collider->userData());
   return grounded;
 }
 

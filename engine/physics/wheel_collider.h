@@ -64,6 +64,10 @@ class WheelCollider : public Collider {
 
  private:
   std::unique_ptr<PhysicsWheel> wheel_;
+  // What the wheel's pose on its body was taken from: taken again only when one changes.
+  bool posed_ = false;
+  uint64_t posedFrameVersion_ = 0;
+  Vec3 posedScale_{1, 1, 1}, posedCenter_{0, 0, 0};
   // Sub-step settings given before the wheel existed.
   bool substepsPending_ = false;
   float pendingThreshold_ = 0;

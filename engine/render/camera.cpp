@@ -52,8 +52,13 @@ Camera* Camera::main() {
 
 const std::vector<Camera*>& Camera::allCameras() {
   auto& r = registry();
-  // Depth may have been changed since enabling.
-  std::stable_sort(r.begin(), r.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+  // Depth may have been changed since enabling. Usually nothing did: then this is one pass
+  // and no allocation; otherwise an insertion sort, stable like the sort at enabling.
+  const auto byDepth = [](const Camera* a, const Camera* b) { return a->depth < b->depth; };
+  if (!std::is_sorted(r.begin(), r.end(), byDepth)) {
+    for (size_t i = 1; i < r.size(); ++i)
+      for (size_t j = i; j > 0 && byDepth(r[j], r[j - 1]); --j) std::swap(r[j], r[j - 1]);
+  }
   return r;
 }
 

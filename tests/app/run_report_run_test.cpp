@@ -1,8 +1,11 @@
 // Whole runs of the game executable with --report: every key that docs/report.md documents is
 // in the report of a headless CENA1 run, and an unwritable report makes the run fail.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +14,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -102,6 +106,37 @@ TEST_F(RunReportRun, AReportThatCannotBeWrittenFailsTheRunWithTheReason) {
               std::string::npos)
         << r.output;
   }
+}
+
+TEST_F(RunReportRun, ASignalEndsTheRunThroughTheQuitPathAndTheOutputsAreWritten) {
+  std::string report = (dir / "r.json").string();
+  std::string trace = (dir / "t.csv").string();
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    std::freopen("/dev/null", "w", stdout);
+    std::freopen("/dev/null", "w", stderr);
+    execl(BUSGAME_EXE, BUSGAME_EXE, "--headless", "--scene", "CENA1", "--seconds", "3600",
+          "--data-dir", dir.c_str(), "--report", report.c_str(), "--trace", "CityBus",
+          "--trace-file", trace.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  // Rows in the trace mean the frame loop runs (the signal handlers are in place by then).
+  for (int i = 0; i < 600; ++i) {
+    std::error_code ec;
+    if (fs::exists(trace) && fs::file_size(trace, ec) > 0) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  kill(pid, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status)) << "the process was killed by the signal";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  std::ifstream in(report);
+  ASSERT_TRUE(in);
+  nlohmann::json json = nlohmann::json::parse(in);
+  EXPECT_GT(json["run"]["frames"].get<int>(), 0);
+  EXPECT_LT(json["run"]["simSeconds"].get<double>(), 3600.0);
 }
 
 }  // namespace

@@ -97,6 +97,26 @@ TEST_F(Lifecycle, SelfDeactivationInEnableRunsDisableAndNeverStarts) {
   EXPECT_EQ(journal(), (std::vector<std::string>{"V.awake", "V.enable", "V.disable"}));
 }
 
+TEST_F(Lifecycle, ComponentsDisabledBeforeTheirFirstFrameStartOnceWhenEnabledLater) {
+  GameObject* a = make("A");
+  GameObject* b = make("B");
+  a->getComponent<Recorder>()->setEnabled(false);
+  b->setActive(false);
+  engine.runFor(0.1f);
+  EXPECT_EQ(countOf("A.start"), 0);
+  EXPECT_EQ(countOf("B.start"), 0);
+  a->getComponent<Recorder>()->setEnabled(true);
+  b->setActive(true);
+  engine.runFor(0.1f);
+  EXPECT_EQ(countOf("A.start"), 1);
+  EXPECT_EQ(countOf("B.start"), 1);
+  EXPECT_LT(indexOf("A.start"), indexOf("A.update"));
+  a->getComponent<Recorder>()->setEnabled(false);
+  a->getComponent<Recorder>()->setEnabled(true);
+  engine.runFor(0.1f);
+  EXPECT_EQ(countOf("A.start"), 1);
+}
+
 TEST_F(Lifecycle, SelfDeactivationInStartStopsUpdates) {
   eng::SceneLoader::loadString(scene, R"({"objects": [
       {"name": "S", "components": [{"type": "Recorder", "deactivateSelfIn": "start"}]}]})",

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
+#include "engine/core/screen.h"
 #include "engine/input/onscreen_virtual_input.h"
 #include "tests/input/input_fixture.h"
 
@@ -102,6 +103,9 @@ TEST_F(OnScreenControlsTest, CursorAndScreenFlags) {
   EXPECT_FALSE(OnScreenControls::cursorVisible());
   EXPECT_EQ(OnScreenControls::cursorLockMode(), CursorLockMode::Locked);
   EXPECT_EQ(OnScreenControls::screenMode(), ScreenMode::FullScreen);
+  // One path to the window: the flags are the Screen facade's.
+  EXPECT_TRUE(Screen::fullScreen());
+  EXPECT_FALSE(Screen::cursorVisible());
   OnScreenControls::reset();
   EXPECT_TRUE(OnScreenControls::cursorVisible());
   EXPECT_EQ(OnScreenControls::cursorLockMode(), CursorLockMode::None);

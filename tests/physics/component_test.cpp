@@ -11,6 +11,7 @@
 #include "engine/math/rotation.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/box_collider_2d.h"
+#include "engine/physics/capsule_collider.h"
 #include "engine/physics/circle_collider_2d.h"
 #include "engine/physics/collision.h"
 #include "engine/physics/configurable_joint.h"
@@ -131,6 +132,36 @@ TEST_F(PhysicsComponents, RestingBodiesSleepAndColliderFramesFollowOnlyRealMoves
   ASSERT_TRUE(Physics::raycast(cartPosition + Vec3(0, 5, 3), Vec3(0, -1, 0), hit));
   EXPECT_EQ(hit.collider, arm->getComponent<BoxCollider>());
   EXPECT_FALSE(cartBody->isSleeping());
+}
+
+TEST_F(PhysicsComponents, ResizedRestingCollidersChangeAtTheNextStep) {
+  // Static colliders that never move: their fields alone change their shape.
+  GameObject* wall = box("Wall", Vec3(0, 0, 10), Vec3(1), false);
+  GameObject* ball = scene->createObject("Ball");
+  ball->transform().setPosition(Vec3(5, 0, 10));
+  auto* sphere = ball->addComponent<SphereCollider>();
+  GameObject* post = scene->createObject("Post");
+  post->transform().setPosition(Vec3(-5, 0, 10));
+  auto* capsule = post->addComponent<CapsuleCollider>();
+  frames(3);
+  auto distanceAlongZ = [](float x) {
+    RaycastHit hit;
+    return Physics::raycast(Vec3(x, 0, 0), Vec3(0, 0, 1), hit) ? hit.distance : -1.0f;
+  };
+  EXPECT_NEAR(distanceAlongZ(0), 9.5f, 1e-3f);
+  EXPECT_NEAR(distanceAlongZ(5), 9.5f, 1e-3f);
+  EXPECT_NEAR(distanceAlongZ(-5), 9.5f, 1e-3f);
+  auto* wallBox = wall->getComponent<BoxCollider>();
+  wallBox->size = Vec3(1, 1, 4);
+  sphere->radius = 2;
+  capsule->direction = 2;  // lying along z: its 2 m length reaches 1 m towards the ray's start
+  frames(1);
+  EXPECT_NEAR(distanceAlongZ(0), 8.0f, 1e-3f);
+  EXPECT_NEAR(distanceAlongZ(5), 8.0f, 1e-3f);
+  EXPECT_NEAR(distanceAlongZ(-5), 9.0f, 1e-3f);
+  wallBox->center = Vec3(0, 0, 1);
+  frames(1);
+  EXPECT_NEAR(distanceAlongZ(0), 9.0f, 1e-3f);
 }
 
 TEST_F(PhysicsComponents, TriggerEventsReachTheTriggerAndTheBodyOwningRootPerCollider) {
