@@ -16,7 +16,10 @@
 int main(int argc, char** argv) {
   game::DriveReport report;
   eng::AppHooks hooks;
-  hooks.defaultScene = "CENA1";
+  // A player starts at the title menu; headless runs (tests, benchmarks) go straight to the town.
+  hooks.defaultScene = "Menu";
+  hooks.headlessScene = "CENA1";
+  hooks.demoScene = "CENA1";
   hooks.demoInputFile = "input/demo_drive.json";
   hooks.demoSeconds = 19;  // the timeline ends with the hand brake at 17 s
   hooks.registerTypes = [] {

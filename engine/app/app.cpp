@@ -99,6 +99,7 @@ int runApplication(int argc, char** argv, const AppHooks& hooks) {
   prefs.open(prefs.defaultPath());
 
   Engine engine;
+  engine.waitForBackgroundParse = options.headless;
   EngineModules modules(options.headless, hooks.title, !options.screenshotFile.empty());
   InputModule inputModule;
   PrefsModule prefsModule;
@@ -128,7 +129,10 @@ int runApplication(int argc, char** argv, const AppHooks& hooks) {
   RunStatistics runStatistics(&modules.renderer());
   engine.addModule(&runStatistics);  // last: it reads the finished frame's counters
 
-  std::string sceneName = options.scene.empty() ? hooks.defaultScene : options.scene;
+  std::string sceneName = options.scene;
+  if (sceneName.empty())
+    sceneName =
+        options.headless && !hooks.headlessScene.empty() ? hooks.headlessScene : hooks.defaultScene;
   auto loadStart = std::chrono::steady_clock::now();
   bool loaded = engine.loadSceneNow(sceneName);
   runStatistics.setLoadSeconds(

@@ -14,6 +14,7 @@ struct LaunchOptions;
 struct AppHooks {
   std::string title = "Bus Driving Simulator";
   std::string defaultScene;   // started when --scene is not given
+  std::string headlessScene;  // a headless run's default instead (empty: defaultScene)
   std::string demoScene;      // --demo-drive's scene (default: defaultScene)
   std::string demoInputFile;  // --demo-drive's timeline, relative to the asset root
   double demoSeconds = 20;

@@ -172,7 +172,9 @@ void Engine::advanceAsyncLoad() {
   if (!async_) return;
   AsyncLoad& load = *async_;
   if (load.parse.valid()) {
-    if (load.parse.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    if (!waitForBackgroundParse &&
+        load.parse.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+      return;
     load.parsed = load.parse.get();
     if (!SceneLoader::parsedOk(*load.parsed)) {
       Log::error("Engine: scene \"" + load.path +

@@ -80,6 +80,10 @@ class Engine {
   // Immediate and deferred loads cancel a background load too.
   std::shared_ptr<AsyncOperation> loadSceneAsync(const std::string& nameOrPath);
   SceneBuildBudget sceneBuildBudget;
+  // A background load's first frame waits for its parse to finish. Headless runs set it: their
+  // game time runs far ahead of the wall clock, and a run must not depend on how fast the
+  // machine parses (the building over frames, and so the progress shown, stays the same).
+  bool waitForBackgroundParse = false;
   void reloadActiveScene();
   const std::string& activeSceneName() const;
   static std::string scenePath(const std::string& nameOrPath);

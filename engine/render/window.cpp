@@ -113,6 +113,12 @@ bool Window::setResolution(int width, int height, bool fullScreen) {
                  std::to_string(height));
     return false;
   }
+  if (offscreen_) {
+    // The offscreen surface keeps the size it was made with (a resized window would draw
+    // into a surface that no longer matches it); the full-screen request is remembered.
+    fullScreen_ = fullScreen;
+    return width == this->width() && height == this->height();
+  }
   if (fullScreen_ && !fullScreen) setFullScreen(false);
   SDL_SetWindowSize(window_, width, height);
   if (fullScreen) {

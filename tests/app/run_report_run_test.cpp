@@ -12,6 +12,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -140,3 +141,22 @@ TEST_F(RunReportRun, ASignalEndsTheRunThroughTheQuitPathAndTheOutputsAreWritten)
 }
 
 }  // namespace
+
+// The title menu's play button, clicked by the timeline, goes through the loading screen into
+// the town, and the log shows the load's real progress on the way.
+TEST_F(RunReportRun, ScriptedClickFromTheMenuLoadsTheTownWithProgress) {
+  std::string report = (dir / "r.json").string();
+  RunResult r = runGame("--headless --scene Menu --input \"" + std::string(BUS_SOURCE_DIR) +
+                        "/assets/input/menu_to_town.json\" --seconds 8 --data-dir \"" +
+                        dir.string() + "\" --report \"" + report + "\"");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  std::set<int> percentages;
+  std::regex progress(R"(Loading "CENA1": ([0-9]+)%)");
+  for (std::sregex_iterator it(r.output.begin(), r.output.end(), progress), end; it != end; ++it)
+    percentages.insert(std::stoi((*it)[1]));
+  EXPECT_GE(percentages.size(), 4u) << r.output;
+  std::ifstream in(report);
+  ASSERT_TRUE(in) << r.output;
+  nlohmann::json json = nlohmann::json::parse(in);
+  EXPECT_TRUE(json.contains("gps")) << "the town (with its GPS) was reached";
+}
