@@ -94,6 +94,14 @@ int shadowDraws(const Stats& s) {
     return s.shadowCasters;
   }
 }
+template <class Module>
+int staticBatches(const Module& m) {
+  if constexpr (requires { m.staticBatcher(); }) {
+    return m.staticBatcher().batchCount();
+  } else {
+    return 0;
+  }
+}
 template <class Stats>
 int allDraws(const Stats& s) {
   if constexpr (requires { s.shadowDrawCalls; }) {
@@ -172,10 +180,10 @@ int main(int argc, char** argv) {
     const double n = static_cast<double>(opt.frames);
     std::printf(
         "scene %s, %dx%d, quality %d, %d frames: frame ms mean %.1f median %.1f p90 %.1f; "
-        "draw calls mean %.0f max %d (shadow %.0f); triangles mean %.0f\n",
+        "draw calls mean %.0f max %d (shadow %.0f); triangles mean %.0f; static batches %d\n",
         opt.scene.c_str(), opt.width, opt.height, eng::QualitySettings::qualityLevel(), opt.frames,
         mean, percentile(ms, 0.5), percentile(ms, 0.9), static_cast<double>(draws) / n, maxDraws,
-        static_cast<double>(shadow) / n, static_cast<double>(triangles) / n);
+        static_cast<double>(shadow) / n, static_cast<double>(triangles) / n, staticBatches(render));
     engine.shutdown();
   }
   return 0;

@@ -98,6 +98,18 @@ class GameObject : public Object {
   void setKeepAlive(bool keep);
   bool keepAlive() const { return keepAlive_; }
 
+  // Marked as never moving (scene field "static"): the renderer may merge the meshes of this
+  // object and its descendants into larger ones. A marked object that moves later is shown
+  // where it is, drawn on its own from then on.
+  bool isStatic() const { return static_; }
+  void setStatic(bool isStatic) { static_ = isStatic; }
+  // This object or one of its parents is marked static.
+  bool isStaticInHierarchy() const {
+    for (const GameObject* o = this; o; o = o->parent_)
+      if (o->static_) return true;
+    return false;
+  }
+
  private:
   friend class Scene;
   friend class Transform;
@@ -116,6 +128,7 @@ class GameObject : public Object {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;
   bool keepAlive_ = false;
+  bool static_ = false;
   bool attached_ = false;  // a root placed in its scene (objects being built are not)
   Scene* scene_ = nullptr;
   GameObject* parent_ = nullptr;

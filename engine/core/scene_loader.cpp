@@ -761,6 +761,11 @@ void SceneBuilder::applyObjectFields(const json& j, GameObject& o, GameObject* c
         o.activeSelf_ = v.get<bool>();
       else
         error(path, "active", "expected a boolean");
+    } else if (key == "static") {
+      if (v.is_boolean())
+        o.static_ = v.get<bool>();
+      else
+        error(path, "static", "expected a boolean");
     } else if (key == "keepAlive") {
       if (v.is_boolean())
         o.keepAlive_ = v.get<bool>();
@@ -1148,6 +1153,7 @@ json writeObject(const GameObject& o, bool liveRefs) {
   if (o.tag() != GameObject::kUntagged) j["tag"] = o.tag();
   if (o.layer() != 0) j["layer"] = o.layer();
   if (!o.activeSelf()) j["active"] = false;
+  if (o.isStatic()) j["static"] = true;
   const Transform& t = o.transform();
   Vec3 p = t.localPosition();
   Quat q = t.localRotation();

@@ -27,6 +27,7 @@ void MeshRenderer::onEnable() {
 }
 
 void MeshRenderer::onDisable() {
+  batched_ = false;
   auto& r = registry();
   r.erase(std::remove(r.begin(), r.end(), this), r.end());
   if (visible_) {

@@ -46,12 +46,17 @@ class MeshRenderer : public Component {
   bool isVisible() const;
 
   static const std::vector<MeshRenderer*>& allRenderers();
+  // Drawn as part of a static batch (see StaticBatcher) rather than on its own.
+  bool isBatched() const { return batched_; }
 
  private:
   friend class RenderModule;
+  friend class StaticBatcher;
   std::vector<std::shared_ptr<Material>> own_;
   bool visible_ = false;
   bool seenThisFrame_ = false;
+  bool batched_ = false;
+  bool movedWhileStatic_ = false;  // left its static batch for good
   bool visibilityDecided_ = true;  // visible_ is kept by the render module each frame
 };
 

@@ -75,8 +75,12 @@ RenderEnvironment RenderModule::environment() const {
 void RenderModule::gather() {
   items_.clear();
   itemRenderers_.clear();
+  batcher_.update(MeshRenderer::allRenderers());
+  batcher_.appendItems(items_);
+  itemRenderers_.resize(items_.size(), nullptr);
   for (MeshRenderer* r : MeshRenderer::allRenderers()) {
     r->seenThisFrame_ = false;
+    if (r->batched_) continue;
     const MeshFilter* f = r->gameObject()->getComponent<MeshFilter>();
     const Mesh* mesh = f ? f->drawnMesh() : nullptr;
     if (!mesh) continue;
@@ -132,6 +136,13 @@ void RenderModule::updateVisibility(const RenderCamera& cam) {
     if (CameraMath::isVisible(cam, fr, it.mesh->bounds().transformed(it.model), it.layer)) {
       r->seenThisFrame_ = true;
     }
+  }
+  // Merged renderers are seen when their own bounds are.
+  for (const StaticBatcher::Source& s : batcher_.sources()) {
+    MeshRenderer* r = s.renderer;
+    if (r->seenThisFrame_) continue;
+    if (CameraMath::isVisible(cam, fr, s.bounds, r->gameObject()->layer()))
+      r->seenThisFrame_ = true;
   }
 }
 
@@ -282,6 +293,7 @@ void RenderModule::present(Scene&) {
 }
 
 void RenderModule::sceneUnloading(Scene&) {
+  batcher_.clear();
   RenderSettings::reset();
 }
 

@@ -11,6 +11,7 @@
 #include "engine/core/engine_module.h"
 #include "engine/render/camera_math.h"
 #include "engine/render/renderer.h"
+#include "engine/render/static_batcher.h"
 
 namespace eng {
 
@@ -61,6 +62,8 @@ class RenderModule : public EngineModule {
   // the swap), milliseconds.
   double gatherMilliseconds() const { return gatherMs_; }
   double drawMilliseconds() const { return drawMs_; }
+  // The merged meshes of static objects.
+  const StaticBatcher& staticBatcher() const { return batcher_; }
 
   // Whether some camera of the last rendered frame sees `renderer` as it is now.
   bool seenByLastViews(const MeshRenderer& renderer) const;
@@ -93,6 +96,7 @@ class RenderModule : public EngineModule {
   std::vector<RenderLight> lights_;
   std::vector<Camera*> cameras_;
   std::vector<MeshRenderer*> changed_;
+  StaticBatcher batcher_;
   std::vector<View> views_;              // headless: the cameras of the last frame
   std::vector<MeshRenderer*> watched_;   // headless: renderers with a visibility listener
   const Scene* watchedScene_ = nullptr;  // what watched_ was taken from

@@ -66,6 +66,8 @@ struct DrawItem {
   bool billboard = false;
   // Drawn after everything else without depth testing (debug overlay lines).
   bool overlay = false;
+  // Drawn into the shadow maps only (merged casters of static objects).
+  bool shadowOnly = false;
   // A skinned mesh: one matrix per bone, from the mesh's bind space to its current pose in the
   // mesh's own space (bone pose times the mesh's bind pose); must stay valid until drawn.
   const Mat4* skinMatrices = nullptr;

@@ -22,7 +22,8 @@ class Loader : public ::testing::Test {
 
 TEST_F(Loader, ReadsEveryKindOfFieldAndKeepsDefaultsForTheRest) {
   auto r = eng::SceneLoader::loadString(scene, R"({"objects": [
-    {"name": "Bus", "tag": "Player", "layer": 3, "position": [1, 2, 3], "rotation": [0, 90, 0],
+    {"name": "Bus", "tag": "Player", "layer": 3, "static": true, "position": [1, 2, 3],
+     "rotation": [0, 90, 0],
      "components": [{"type": "AllFields", "flag": true, "speed": 4.5, "offset": [1, 0, -1],
                      "tint": "#ff000080", "curve": [[0, 0, 0], [1, 10, 0]], "mode": 2,
                      "_inner": {"value": 7, "list": [5, 6, 7]},
@@ -54,6 +55,10 @@ TEST_F(Loader, ReadsEveryKindOfFieldAndKeepsDefaultsForTheRest) {
   EXPECT_EQ(f->recorder.get(), bus->find("Door")->getComponent<coretest::Recorder>());
   EXPECT_EQ(bus->tag(), "Player");
   EXPECT_EQ(bus->layer(), 3);
+  EXPECT_TRUE(bus->isStatic());
+  EXPECT_FALSE(bus->find("Door")->isStatic());
+  EXPECT_TRUE(bus->find("Door")->isStaticInHierarchy());
+  EXPECT_TRUE(eng::instantiate(bus)->isStatic()) << "a copy keeps the mark";
   EXPECT_NEAR(bus->transform().forward().x, 1.0f, 1e-5);
 }
 

@@ -70,6 +70,7 @@ bool BlockBuilder::lotOf(const BlockDesc& block, BlockLot& lot) {
 
 SceneObject BlockBuilder::build() {
   SceneObject blocks("Blocks");
+  blocks.isStatic = true;
   for (const BlockDesc& b : ctx_.town.blocks) {
     BlockLot lot;
     if (!lotOf(b, lot)) continue;

@@ -26,6 +26,7 @@ SceneObject LampBuilder::lamp(std::string name, Vec2 at, Vec2 towardsRoad) {
 
 SceneObject LampBuilder::build() {
   SceneObject lamps("Lamps");
+  lamps.isStatic = true;
   for (size_t ei = 0; ei < ctx_.net.edges().size(); ++ei) {
     const NetEdge& e = ctx_.net.edges()[ei];
     if (!e.desc.kerbs || e.desc.lampSpacing <= 0) continue;

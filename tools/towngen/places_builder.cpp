@@ -8,6 +8,7 @@ using schema::Primitive;
 
 SceneObject PlacesBuilder::buildTerminal() {
   SceneObject root("Terminal");
+  root.isStatic = true;
   const TerminalPlace& t = ctx_.places.terminal();
   if (!t.present) return root;
   const NetEdge& e = ctx_.net.edges()[t.edge];
@@ -39,6 +40,7 @@ SceneObject PlacesBuilder::buildTerminal() {
 
 SceneObject PlacesBuilder::buildGarage() {
   SceneObject root("Garage");
+  root.isStatic = true;
   const GaragePlace& g = ctx_.places.garage();
   if (!g.present) return root;
   // Built in a frame whose +z points from the gate into the garage.
@@ -75,6 +77,7 @@ SceneObject PlacesBuilder::buildGarage() {
 
 SceneObject PlacesBuilder::buildPlaces() {
   SceneObject places("Places");
+  places.isStatic = true;
   const double kh = ctx_.town.kerbHeight;
   const TerminalPlace& t = ctx_.places.terminal();
   if (t.present) {

@@ -41,6 +41,7 @@ std::vector<std::pair<double, double>> subtract(double a, double b,
 
 SceneObject RoadBuilder::build() {
   SceneObject roads("Roads");
+  roads.isStatic = true;
   SceneObject& edges = roads.add(SceneObject("Edges"));
   for (size_t e = 0; e < ctx_.net.edges().size(); ++e) edges.add(buildEdge(static_cast<int>(e)));
   SceneObject& junctions = roads.add(SceneObject("Junctions"));

@@ -18,6 +18,7 @@ nlohmann::ordered_json SceneObject::toJson() const {
   if (!tag.empty()) j["tag"] = tag;
   if (layer != 0) j["layer"] = layer;
   if (!active) j["active"] = false;
+  if (isStatic) j["static"] = true;
   if (position.x != 0 || position.y != 0 || position.z != 0) j["position"] = vec(position);
   Vec3d r{round3(rotation.x), round3(rotation.y), round3(rotation.z)};
   if (r.x != 0 || r.y != 0 || r.z != 0) j["rotation"] = vec(r);

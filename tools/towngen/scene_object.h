@@ -17,6 +17,9 @@ struct SceneObject {
   std::string tag;  // empty: untagged
   int layer = 0;
   bool active = true;
+  // Never moves: the renderer may merge its meshes with its neighbours' (set on the roots of
+  // the town's fixed parts; it covers their descendants).
+  bool isStatic = false;
   Vec3d position;  // m, local to the parent
   Vec3d rotation;  // Euler degrees (pitch, yaw, roll), local
   Vec3d scale{1, 1, 1};

@@ -444,6 +444,8 @@ void GlRenderer::drawItem(const DrawItem& item, const Bounds& bounds, const View
     glDisable(GL_CULL_FACE);
   } else {
     glEnable(GL_CULL_FACE);
+    // A mirroring transform (an odd number of negative scales) turns the winding over.
+    glFrontFace(glm::determinant(glm::mat3(item.model)) < 0.0f ? GL_CCW : GL_CW);
   }
 
   glBindVertexArray(gm->vao);
@@ -554,7 +556,7 @@ void GlRenderer::renderView(const RenderCamera& cam, std::span<const DrawItem> i
   overlay_.clear();
   for (size_t i = 0; i < items.size(); ++i) {
     const DrawItem& it = items[i];
-    if (!it.mesh || !it.material) continue;
+    if (!it.mesh || !it.material || it.shadowOnly) continue;
     Bounds wb = it.mesh->bounds().transformed(it.model);
     if (!CameraMath::isVisible(cam, frustum, wb, it.layer)) {
       ++stats_.itemsCulled;
