@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "engine/app/register_app.h"
-#include "tests/support/game_types.h"
 #include "engine/core/core.h"
 #include "engine/core/scene_loader.h"
 #include "engine/math/rotation.h"
@@ -13,6 +12,7 @@
 #include "game/traffic/spawn_cars.h"
 #include "game/traffic/trx_path.h"
 #include "game/traffic/trx_path_point.h"
+#include "tests/support/game_types.h"
 
 namespace traffictown {
 
