@@ -1289,6 +1289,33 @@ struct SceneBuildJob::State {
 };
 
 namespace {
+struct DeclarationSection {
+  std::string kind;
+  SceneLoader::DeclarationFactory make;
+};
+std::unordered_map<std::string, DeclarationSection>& declarationSections() {
+  static std::unordered_map<std::string, DeclarationSection> sections;
+  return sections;
+}
+
+void declareResources(SceneBuilder& b, const std::string& section, const json& entries) {
+  const DeclarationSection& d = declarationSections().at(section);
+  if (!entries.is_object()) {
+    b.error("", section, "expected an object of resource paths");
+    return;
+  }
+  for (auto it = entries.begin(); it != entries.end(); ++it) {
+    if (Resources::find(d.kind, it.key())) continue;
+    std::string error;
+    std::shared_ptr<void> resource = d.make(it.key(), it->dump(), error);
+    if (!resource) {
+      b.error("", section + "." + it.key(), error);
+      continue;
+    }
+    Resources::add(d.kind, it.key(), std::move(resource));
+  }
+}
+
 // Objects written in the file: each entry of "objects" and of every "children" list below it.
 size_t countFileObjects(const json& objects) {
   size_t n = 0;
@@ -1366,6 +1393,8 @@ SceneBuildJob::SceneBuildJob(Scene& scene, const ParsedSceneFile& parsed)
             b.error("", "settings." + si.key(), "unknown or invalid setting");
           }
         }
+      } else if (declarationSections().count(it.key())) {
+        declareResources(b, it.key(), *it);
       } else {
         b.error("", it.key(), "unknown scene field");
       }
@@ -1460,6 +1489,11 @@ std::shared_ptr<Template> SceneLoader::loadTemplate(const std::string& filePath,
 
 void SceneLoader::setModelBuilder(ModelBuilder builder) {
   modelBuilder() = std::move(builder);
+}
+
+void SceneLoader::registerDeclarationSection(const std::string& section, const std::string& kind,
+                                             DeclarationFactory make) {
+  declarationSections()[section] = {kind, std::move(make)};
 }
 
 void SceneLoader::registerResourceLoaders() {

@@ -102,6 +102,16 @@ class SceneLoader {
   // Registers the "Template" resource loader.
   static void registerResourceLoaders();
 
+  // Scene files may declare resources inline, in a top-level section of their own:
+  //   "renderTextures": {"RenderTextures/Minimap": {"width": 256, "height": 256, "depth": 24}}
+  // `make` builds one from the JSON text of its entry (null with `error` set when malformed).
+  // Declarations are made before the file's objects are built, so fields may name them; a
+  // path already known keeps its resource (a scene loaded again shares it).
+  using DeclarationFactory = std::function<std::shared_ptr<void>(
+      const std::string& path, const std::string& jsonText, std::string& error)>;
+  static void registerDeclarationSection(const std::string& section, const std::string& kind,
+                                         DeclarationFactory make);
+
   // Builds the node tree of a model file as children of `root` (the model module installs
   // it). False with `error` set when the model cannot be used; nothing is built then.
   using ModelBuilder =

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/core/resources.h"
+#include "engine/core/scene_loader.h"
 #include "engine/render/material.h"
 #include "engine/render/primitive_mesh.h"
 #include "engine/render/texture.h"
@@ -33,7 +34,82 @@ std::string existingFile(const std::string& path) {
   return {};
 }
 
+}  // namespace
+
+std::shared_ptr<Texture> RenderAssets::renderTextureFromJson(const std::string& text,
+                                                             const std::string& name,
+                                                             std::string& error) {
+  json j = json::parse(text, nullptr, false);
+  if (j.is_discarded() || !j.is_object()) {
+    error = "a render texture is a JSON object {\"width\": ..., \"height\": ..., \"depth\": ...}";
+    return nullptr;
+  }
+  auto size = [&](const char* key, int& out) {
+    auto it = j.find(key);
+    if (it == j.end() || !it->is_number_integer() || it->get<int64_t>() < 1 ||
+        it->get<int64_t>() > kMaxRenderTextureSize) {
+      error = std::string("\"") + key + "\" must be a whole number of pixels, 1 ... " +
+              std::to_string(kMaxRenderTextureSize);
+      return false;
+    }
+    out = static_cast<int>(it->get<int64_t>());
+    return true;
+  };
+  int width = 0, height = 0, depth = 24;
+  if (!size("width", width) || !size("height", height)) return nullptr;
+  if (auto d = j.find("depth"); d != j.end()) {
+    if (!d->is_number_integer() || (d->get<int64_t>() != 0 && d->get<int64_t>() != 16 &&
+                                    d->get<int64_t>() != 24 && d->get<int64_t>() != 32)) {
+      error = "\"depth\" must be 0 (no depth buffer), 16, 24 or 32 bits";
+      return nullptr;
+    }
+    depth = static_cast<int>(d->get<int64_t>());
+  }
+  FilterMode filter = FilterMode::Bilinear;
+  if (auto f = j.find("filter"); f != j.end()) {
+    std::string v = f->is_string() ? f->get<std::string>() : "";
+    if (v == "point")
+      filter = FilterMode::Point;
+    else if (v == "bilinear")
+      filter = FilterMode::Bilinear;
+    else {
+      error = "\"filter\" must be \"point\" or \"bilinear\"";
+      return nullptr;
+    }
+  }
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    if (it.key() != "width" && it.key() != "height" && it.key() != "depth" &&
+        it.key() != "filter") {
+      error = "unknown render texture field \"" + it.key() + "\"";
+      return nullptr;
+    }
+  }
+  auto t = Texture::createRenderTarget(width, height, depth, name);
+  t->setFilterMode(filter);
+  t->setWrapMode(WrapMode::Clamp);
+  return t;
+}
+
+namespace {
+
+bool endsWith(const std::string& s, const std::string& suffix) {
+  return s.size() >= suffix.size() &&
+         s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
 std::shared_ptr<void> loadTexture(const std::string& path, std::string& error) {
+  if (endsWith(path, RenderAssets::kRenderTextureExtension)) {
+    std::ifstream in(Resources::filePath(path));
+    if (!in) {
+      error = "no render texture file '" + path + "'";
+      return nullptr;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    auto t = RenderAssets::renderTextureFromJson(text.str(), path, error);
+    if (!t) error = "render texture '" + path + "': " + error;
+    return t;
+  }
   std::string file = existingFile(path);
   if (file.empty()) {
     error = "no image file for texture '" + path + "'";
@@ -171,6 +247,11 @@ std::shared_ptr<Material> RenderAssets::materialFromJson(const std::string& text
 
 void RenderAssets::registerLoaders() {
   Resources::registerLoader(Texture::kAssetKind, loadTexture);
+  SceneLoader::registerDeclarationSection(
+      "renderTextures", Texture::kAssetKind,
+      [](const std::string& path, const std::string& text, std::string& error) {
+        return std::static_pointer_cast<void>(renderTextureFromJson(text, path, error));
+      });
   Resources::registerLoader(Mesh::kAssetKind, loadMesh);
   Resources::registerLoader(Material::kAssetKind, loadMaterial);
 }

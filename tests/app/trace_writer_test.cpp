@@ -3,6 +3,7 @@
 #include "engine/app/trace_writer.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -48,7 +49,8 @@ class TraceWriterTest : public ::testing::Test {
  protected:
   void SetUp() override {
     eng::ComponentRegistry::add<Watched>();
-    file = (fs::temp_directory_path() / "trace_writer_test.csv").string();
+    file = (fs::temp_directory_path() / ("trace_writer_test_" + std::to_string(getpid()) + ".csv"))
+               .string();
   }
   void TearDown() override { fs::remove(file); }
   std::vector<std::vector<std::string>> readCsv() {
@@ -144,7 +146,9 @@ TEST_F(TraceWriterTest, SpecsThatCannotWorkAreRefusedWithTheReason) {
   }
   eng::TraceWriter trace;
   std::string error;
-  EXPECT_FALSE(trace.open("Bus", (fs::temp_directory_path() / "no" / "t.csv").string(), error));
+  EXPECT_FALSE(trace.open(
+      "Bus", (fs::temp_directory_path() / "trace_writer_no_such_folder" / "t.csv").string(),
+      error));
   EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
 }
 

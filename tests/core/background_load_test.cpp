@@ -1,6 +1,7 @@
 // Background scene loads: progress that follows the building of the objects, activation when
 // asked, and loads that fail, are replaced or are interrupted by the engine's end.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -47,7 +48,7 @@ class BackgroundLoad : public ::testing::Test {
     coretest::registerTestComponents();
     journal().clear();
     dir = fs::temp_directory_path() /
-          ("background_load_" +
+          ("background_load_" + std::to_string(getpid()) + "_" +
            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::create_directories(dir);
   }

@@ -3,6 +3,7 @@
 #include "engine/core/run_report.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -87,7 +88,8 @@ TEST_F(RunReportTest, MovedRegistrationRemovesOnceAndNonFiniteNumbersAreNull) {
 TEST_F(RunReportTest, WriteReportsWhyAFileCouldNotBeWritten) {
   auto reg = RunReport::addSection("run", [](ReportSection& s) { s.set("frames", 1); });
   std::string error;
-  auto dir = std::filesystem::temp_directory_path() / "run_report_test";
+  auto dir =
+      std::filesystem::temp_directory_path() / ("run_report_test_" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   std::string good = (dir / "r.json").string();
   ASSERT_TRUE(RunReport::write(good, error)) << error;

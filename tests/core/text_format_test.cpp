@@ -2,6 +2,7 @@
 #include "engine/core/text_format.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -77,7 +78,8 @@ TEST(TextFormat, MoneyHasNoDecimalsAndNegativeAmountsTakeAMinus) {
 class MoneyInLocales : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    dir_ = std::filesystem::temp_directory_path() / "text_format_locales";
+    dir_ = std::filesystem::temp_directory_path() /
+           ("text_format_locales_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir_);
     for (const char* name : {"pt_BR", "en_US", "de_DE"}) {
       std::string out = (dir_ / (std::string(name) + ".UTF-8")).string();
