@@ -96,7 +96,12 @@ int runApplication(int argc, char** argv, const AppHooks& hooks) {
   // The store opens before the first scene so that its start callbacks read saved values.
   PreferenceStore& prefs = PreferenceStore::instance();
   if (!options.dataDir.empty()) prefs.setDataDir(options.dataDir);
-  prefs.open(prefs.defaultPath());
+  if (!prefs.open(prefs.defaultPath()) && !options.dataDir.empty()) {
+    // The folder was asked for: a run that cannot keep its preferences there is refused
+    // (the store said why).
+    Log::error("The preference store cannot be kept in --data-dir \"" + options.dataDir + "\"");
+    return 1;
+  }
 
   Engine engine;
   engine.waitForBackgroundParse = options.headless;
@@ -147,7 +152,12 @@ int runApplication(int argc, char** argv, const AppHooks& hooks) {
   if (scripted) scripted->setScreenSize(modules.screenSize());
 
   TelemetryWriter telemetry;
-  if (!options.telemetryFile.empty() && telemetry.open(options.telemetryFile)) {
+  if (!options.telemetryFile.empty()) {
+    if (!telemetry.open(options.telemetryFile)) {
+      engine.shutdown();
+      Input::setBackend(nullptr);
+      return 1;  // asked for and impossible from the start (the writer said why)
+    }
     if (hooks.telemetryColumns) hooks.telemetryColumns(telemetry, *engine.activeScene());
   }
   int exitCode = 0;
@@ -188,8 +198,10 @@ int runApplication(int argc, char** argv, const AppHooks& hooks) {
   if (!options.screenshotFile.empty()) {
     if (modules.screenshot(engine, options.screenshotFile))
       std::printf("Screenshot written to %s\n", options.screenshotFile.c_str());
-    else
+    else {
       Log::error("The screenshot \"" + options.screenshotFile + "\" could not be written");
+      exitCode = 1;
+    }
   }
   if (hooks.report && options.demoDrive) {
     std::string text = hooks.report(*engine.activeScene());
@@ -208,11 +220,15 @@ int runApplication(int argc, char** argv, const AppHooks& hooks) {
       exitCode = 1;
     }
   }
-  telemetry.close();
+  if (!telemetry.close()) exitCode = 1;
   Application::quit();
   // The scene's disable and destroy callbacks run while every module still lives.
   engine.shutdown();
   prefs.onQuit();
+  if (!options.dataDir.empty() && prefs.writesFailing()) {
+    Log::error("The preferences could not be saved in --data-dir \"" + options.dataDir + "\"");
+    exitCode = 1;
+  }
   Input::setBackend(nullptr);
   return exitCode;
 }

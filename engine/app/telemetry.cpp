@@ -1,6 +1,8 @@
 #include "engine/app/telemetry.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
@@ -20,6 +22,7 @@ bool TelemetryWriter::open(const std::string& path) {
   }
   path_ = path;
   headerWritten_ = false;
+  failed_ = false;
   rows_ = 0;
   if (!hasColumn("time")) columns_.insert(columns_.begin(), {"time", [] { return Time::time(); }});
   return true;
@@ -57,12 +60,38 @@ void TelemetryWriter::writeRow() {
     }
   }
   std::fputc('\n', file_);
+  // Rows go through the stdio buffer; a failed flush of it sets the error flag.
+  if (std::ferror(file_)) {
+    fail();
+    return;
+  }
   ++rows_;
 }
 
-void TelemetryWriter::close() {
-  if (file_) std::fclose(file_);
+void TelemetryWriter::fail() {
+  int code = errno;
+  failed_ = true;
+  Log::error("Telemetry: writing \"" + path_ + "\" failed after " + std::to_string(rows_) +
+             " rows (" + std::strerror(code) + "); the rest of the run is not recorded");
+  std::fclose(file_);
   file_ = nullptr;
+}
+
+bool TelemetryWriter::close() {
+  if (!file_) return !failed_;
+  errno = 0;
+  if (std::fflush(file_) != 0 || std::ferror(file_)) {
+    fail();
+    return false;
+  }
+  std::FILE* f = file_;
+  file_ = nullptr;
+  if (std::fclose(f) != 0) {
+    failed_ = true;
+    Log::error("Telemetry: closing \"" + path_ + "\" failed (" + std::strerror(errno) + ")");
+    return false;
+  }
+  return true;
 }
 
 }  // namespace eng

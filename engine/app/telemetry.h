@@ -17,10 +17,14 @@ class TelemetryWriter {
   // Columns must be added before the first row.
   void addColumn(std::string name, std::function<double()> read);
   bool hasColumn(const std::string& name) const;
-  // Writes one row (the header first, before the first row).
+  // Writes one row (the header first, before the first row). A failed write is reported once
+  // and ends the file.
   void writeRow();
-  void close();
+  // Flushes and closes; false (after one message) when a row could not be written.
+  bool close();
   size_t rowCount() const { return rows_; }
+  // A write failed (disk full, device gone): the message was logged and writing stopped.
+  bool failed() const { return failed_; }
 
  private:
   struct Column {
@@ -29,8 +33,10 @@ class TelemetryWriter {
   };
   std::FILE* file_ = nullptr;
   std::string path_;
+  void fail();
   std::vector<Column> columns_;
   bool headerWritten_ = false;
+  bool failed_ = false;
   size_t rows_ = 0;
 };
 

@@ -42,6 +42,7 @@
 
 #include "engine/physics/physics_types.h"
 #include "engine/physics/wheel_friction_curve.h"
+#include "engine/physics/wheel_settings.h"
 
 namespace eng {
 
@@ -50,14 +51,6 @@ class PhysicsWorld;
 class PhysicsBody;
 class PhysicsCollider;
 class WheelVehicle;
-
-struct JointSpring {
-  float spring = 35000.0f;      // N/m
-  float damper = 4500.0f;       // N·s/m, on the compression speed
-  float targetPosition = 0.5f;  // 0 = rest at full extension, 1 = at full compression
-  bool operator==(const JointSpring&) const = default;
-  void visit(FieldVisitor& v);  // "spring", "damper", "targetPosition"
-};
 
 struct WheelGroundHit {
   Vec3 point{0, 0, 0};        // ground contact point, world
@@ -155,14 +148,15 @@ class PhysicsWheel {
   bool enabled_ = true;
   int layer_ = 0;
 
-  float radius_ = 0.5f;
-  float mass_ = 20.0f;
-  float dampingRate_ = 0.25f;
-  float suspensionDistance_ = 0.3f;
-  float forceAppPointDistance_ = 0.0f;
-  JointSpring spring_;
-  WheelFrictionCurve forward_{1.0f, 1.5f, 1.5f, 1.0f, 1.0f};
-  WheelFrictionCurve sideways_{0.2f, 1.0f, 0.5f, 0.75f, 1.0f};
+  // Until set, the shared defaults (wheel_settings.h).
+  float radius_ = kDefaultWheelSettings.radius;
+  float mass_ = kDefaultWheelSettings.mass;
+  float dampingRate_ = kDefaultWheelSettings.wheelDampingRate;
+  float suspensionDistance_ = kDefaultWheelSettings.suspensionDistance;
+  float forceAppPointDistance_ = kDefaultWheelSettings.forceAppPointDistance;
+  JointSpring spring_ = kDefaultWheelSettings.suspensionSpring;
+  WheelFrictionCurve forward_ = kDefaultWheelSettings.forwardFriction;
+  WheelFrictionCurve sideways_ = kDefaultWheelSettings.sidewaysFriction;
   float motorTorque_ = 0;
   float brakeTorque_ = 0;
   float steerAngle_ = 0;

@@ -8,6 +8,7 @@
 
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_wheel.h"
+#include "engine/physics/wheel_settings.h"
 
 namespace eng {
 
@@ -22,19 +23,13 @@ struct WheelHit {
   Collider* collider = nullptr;
 };
 
-class WheelCollider : public Collider {
+class WheelCollider : public Collider, public WheelSettings {
   ENG_COMPONENT(WheelCollider, Collider)
 
  public:
-  Vec3 center{0, 0, 0};                // m, local
-  float radius = 0.5f;                 // m
-  float mass = 20.0f;                  // kg
-  float wheelDampingRate = 0.25f;      // N·m per rad/s
-  float suspensionDistance = 0.3f;     // m of travel
-  float forceAppPointDistance = 0.0f;  // m above the base of the resting wheel
-  JointSpring suspensionSpring;
-  WheelFrictionCurve forwardFriction;
-  WheelFrictionCurve sidewaysFriction{0.2f, 1.0f, 0.5f, 0.75f, 1.0f};
+  // radius, mass, wheelDampingRate, suspensionDistance, forceAppPointDistance,
+  // suspensionSpring, forwardFriction, sidewaysFriction: the WheelSettings fields.
+  Vec3 center{0, 0, 0};      // m, local
   float motorTorque = 0.0f;  // N·m, positive drives forward
   float brakeTorque = 0.0f;  // N·m, >= 0
   float steerAngle = 0.0f;   // degrees about the local up axis, positive to the right

@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <limits>
@@ -101,6 +102,59 @@ std::string summary(const std::vector<std::string>& problems) {
   return text;
 }
 
+// A random identity for a new file, as text.
+std::string newIdentity() {
+  unsigned char bytes[16];
+  sqlite3_randomness(sizeof bytes, bytes);
+  static const char* kHex = "0123456789abcdef";
+  std::string id;
+  for (unsigned char b : bytes) {
+    id += kHex[b >> 4];
+    id += kHex[b & 15];
+  }
+  return id;
+}
+
+// The identity stored in the database file itself, without its write-ahead log: the file is
+// read into memory and opened there as a plain (non-WAL) database. Empty when the file has
+// none (an older file) or cannot be read that way.
+std::string identityInMainFile(const std::string& path) {
+  constexpr std::uintmax_t kMaxBytes = 64u << 20;
+  std::error_code ec;
+  std::uintmax_t size = fs::file_size(path, ec);
+  if (ec || size < 100 || size > kMaxBytes) return {};
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return {};
+  auto* bytes = static_cast<unsigned char*>(sqlite3_malloc64(size));
+  bool read = bytes && std::fread(bytes, 1, size, f) == size;
+  std::fclose(f);
+  if (!read) {
+    sqlite3_free(bytes);
+    return {};
+  }
+  bytes[18] = bytes[19] = 1;  // file format versions: legacy journal instead of WAL
+  sqlite3* mem = nullptr;
+  std::string id;
+  if (sqlite3_open(":memory:", &mem) == SQLITE_OK &&
+      sqlite3_deserialize(mem, "main", bytes, sqlite3_int64(size), sqlite3_int64(size),
+                          SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY) ==
+          SQLITE_OK) {
+    std::vector<std::string> rows;
+    if (queryColumn(mem, "SELECT id FROM store_identity", rows) == SQLITE_OK && rows.size() == 1)
+      id = rows[0];
+  } else {
+    sqlite3_free(bytes);  // not handed over
+  }
+  sqlite3_close(mem);
+  return id;
+}
+
+bool hasLog(const std::string& path) {
+  std::error_code ec;
+  std::uintmax_t size = fs::file_size(path + "-wal", ec);
+  return !ec && size > 32;  // more than the log's header: it holds frames to replay
+}
+
 }  // namespace
 
 PreferenceFile::~PreferenceFile() {
@@ -151,6 +205,7 @@ PreferenceFile::Probe PreferenceFile::tryOpen() {
     // aside keeps everything it had.
     keepCompanionsOnClose(true);
     probe = checkContent();
+    if (probe.ok) probe = checkLogBelongs();
     if (probe.ok) keepCompanionsOnClose(false);
     if (probe.ok) probe = configure();
     if (probe.ok && !prepareStatements()) {
@@ -263,6 +318,25 @@ PreferenceFile::Probe PreferenceFile::checkContent() {
   return probe;
 }
 
+// A write-ahead log replays pages over the database; one taken from another preference file
+// would replace keys without any error. Every commit rewrites the identity row, so a log of
+// this file shows this file's identity; a log that shows another (or none, where the file has
+// one) belongs to another file.
+PreferenceFile::Probe PreferenceFile::checkLogBelongs() {
+  Probe probe;
+  probe.ok = true;
+  if (!hasLog(path_)) return probe;
+  std::string own = identityInMainFile(path_);
+  if (own.empty()) return probe;  // an older file, or unreadable that way: nothing to compare
+  std::vector<std::string> seen;
+  queryColumn(db_, "SELECT id FROM store_identity", seen);
+  if (seen.size() == 1 && seen[0] == own) return probe;
+  probe.ok = false;
+  probe.corrupt = true;
+  probe.reason = "its write-ahead log " + path_ + "-wal belongs to another preference file";
+  return probe;
+}
+
 PreferenceFile::Probe PreferenceFile::configure() {
   Probe probe;
   auto fail = [&](int rc) {
@@ -288,6 +362,8 @@ PreferenceFile::Probe PreferenceFile::configure() {
                     "  key TEXT PRIMARY KEY NOT NULL,"
                     "  type TEXT NOT NULL CHECK(type IN ('int', 'float', 'string')),"
                     "  value) WITHOUT ROWID;"
+                    "CREATE TABLE IF NOT EXISTS store_identity("
+                    "  id TEXT NOT NULL, commits INTEGER NOT NULL);"
                     "PRAGMA user_version = 1;"
                     "COMMIT;",
                     nullptr, nullptr, nullptr);
@@ -296,6 +372,24 @@ PreferenceFile::Probe PreferenceFile::configure() {
     probe = fail(rc);
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     return probe;
+  }
+  // A new file (or one from before identities) gets its identity, checkpointed at once so that
+  // the database file itself holds it.
+  std::vector<std::string> ids;
+  rc = queryColumn(db_, "SELECT id FROM store_identity", ids);
+  if (rc != SQLITE_OK) return fail(rc);
+  if (ids.size() != 1) {
+    std::string sql =
+        "BEGIN IMMEDIATE; DELETE FROM store_identity;"
+        "INSERT INTO store_identity(id, commits) VALUES('" +
+        newIdentity() + "', 0); COMMIT;";  // hex digits only
+    rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+      probe = fail(rc);
+      if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+      return probe;
+    }
+    sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
   }
   probe.ok = true;
   return probe;
@@ -313,6 +407,7 @@ bool PreferenceFile::prepareStatements() {
       {&put_, "INSERT OR REPLACE INTO prefs(key, type, value) VALUES(?1, ?2, ?3)"},
       {&erase_, "DELETE FROM prefs WHERE key = ?1"},
       {&eraseAll_, "DELETE FROM prefs"},
+      {&stamp_, "UPDATE store_identity SET commits = commits + 1"},
   };
   for (const Entry& e : entries) {
     if (sqlite3_prepare_v3(db_, e.sql, -1, SQLITE_PREPARE_PERSISTENT, e.target, nullptr) !=
@@ -459,7 +554,8 @@ bool PreferenceFile::erase(std::string_view key) {
 
 bool PreferenceFile::commit() {
   if (!db_) return false;
-  if (stepDone(commit_)) return true;
+  // Every commit carries the identity row into the log (see checkLogBelongs).
+  if (stepDone(stamp_) && stepDone(commit_)) return true;
   rollback();
   return false;
 }
@@ -495,7 +591,7 @@ void PreferenceFile::setError(const char* what) {
 }
 
 void PreferenceFile::finalizeStatements() {
-  for (sqlite3_stmt** s : {&begin_, &commit_, &rollback_, &put_, &erase_, &eraseAll_}) {
+  for (sqlite3_stmt** s : {&begin_, &commit_, &rollback_, &put_, &erase_, &eraseAll_, &stamp_}) {
     sqlite3_finalize(*s);
     *s = nullptr;
   }

@@ -1,6 +1,7 @@
 #pragma once
 // The SQLite file behind the preference store: opening with validation (a corrupt or foreign
 // file is moved aside), loading every row, and writing batches of changes in one transaction.
+// A write-ahead log that belongs to another file is damage too: both are moved aside.
 //
 // Durability: the file runs in WAL mode with synchronous=NORMAL. A commit is atomic either
 // way; NORMAL skips the fsync of each commit, so a transaction survives any crash of the game
@@ -72,6 +73,7 @@ class PreferenceFile {
 
   Probe tryOpen();
   Probe checkContent();
+  Probe checkLogBelongs();
   void keepCompanionsOnClose(bool keep);
   Probe configure();
   bool prepareStatements();
@@ -87,6 +89,7 @@ class PreferenceFile {
   sqlite3_stmt* put_ = nullptr;
   sqlite3_stmt* erase_ = nullptr;
   sqlite3_stmt* eraseAll_ = nullptr;
+  sqlite3_stmt* stamp_ = nullptr;
   std::string path_;
   std::string movedAsidePath_;
   std::string lastError_;

@@ -47,6 +47,8 @@ class PreferenceStore {
   // could not be saved stay pending for the next open().
   void close();
   bool isOpen() const { return file_.isOpen(); }
+  // The last commit failed (the failure was logged); false again once a commit works.
+  bool writesFailing() const { return saveFailing_; }
   const std::string& filePath() const { return file_.path(); }
 
   int getInt(std::string_view key, int defaultValue = 0) const noexcept;

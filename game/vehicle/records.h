@@ -13,6 +13,7 @@
 #include "engine/core/reflection.h"
 #include "engine/math/key_curve.h"
 #include "engine/math/types.h"
+#include "engine/physics/wheel_settings.h"
 #include "game/dashboard/gauge_records.h"
 
 namespace eng {
@@ -150,21 +151,22 @@ struct FuelAdjustmentClass {
   void visit(eng::FieldVisitor& v);
 };
 
-// Four points of the forward friction curve of a wheel collider (stiffness comes from ground).
+// Four points of the forward friction curve of a wheel collider (stiffness comes from ground);
+// the defaults are the engine's one wheel default (engine/physics/wheel_settings.h).
 struct FrictionFWClass {
-  float ExtremumSlip = 1.0f;
-  float ExtremumValue = 1.5f;
-  float AsymptoteSlip = 1.5f;
-  float AsymptoteValue = 1.0f;
+  float ExtremumSlip = eng::kDefaultWheelSettings.forwardFriction.extremumSlip;
+  float ExtremumValue = eng::kDefaultWheelSettings.forwardFriction.extremumValue;
+  float AsymptoteSlip = eng::kDefaultWheelSettings.forwardFriction.asymptoteSlip;
+  float AsymptoteValue = eng::kDefaultWheelSettings.forwardFriction.asymptoteValue;
   void visit(eng::FieldVisitor& v);
 };
 
 // Four points of the sideways friction curve.
 struct FrictionSWClass {
-  float ExtremumSlip = 0.2f;
-  float ExtremumValue = 1.0f;
-  float AsymptoteSlip = 0.5f;
-  float AsymptoteValue = 0.75f;
+  float ExtremumSlip = eng::kDefaultWheelSettings.sidewaysFriction.extremumSlip;
+  float ExtremumValue = eng::kDefaultWheelSettings.sidewaysFriction.extremumValue;
+  float AsymptoteSlip = eng::kDefaultWheelSettings.sidewaysFriction.asymptoteSlip;
+  float AsymptoteValue = eng::kDefaultWheelSettings.sidewaysFriction.asymptoteValue;
   void visit(eng::FieldVisitor& v);
 };
 

@@ -1,5 +1,7 @@
 // Unreadable preference files: each kind is moved aside untouched, the log names both paths,
 // and the store starts from defaults on a new, working file.
+#include "engine/prefs/preference_file.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -85,7 +87,8 @@ const std::vector<BadFile>& badFiles() {
       {"a damaged page",
        [](const std::string& p) {
          writeValidFile(p);
-         overwrite(p, 2 * 4096 + 100, randomBytes(2000, 3));
+         // Page 4: one of the preference rows' pages (1 is the schema, 2 and 3 the roots).
+         overwrite(p, 3 * 4096 + 100, randomBytes(2000, 3));
        }},
       {"a truncated database",
        [](const std::string& p) {
@@ -146,6 +149,65 @@ TEST(PreferenceFileRecovery, TheWalOfAnUnreadableFileMovesWithIt) {
   ASSERT_TRUE(store.open(path));
   EXPECT_EQ(store.getInt("x"), 1);
   EXPECT_EQ(prefs_test::query(path, "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
+}
+
+// A write-ahead log left by a crash of this file replays into it; one that belongs to another
+// preference file would silently replace keys, so it is damage: the file and the log are moved
+// aside together (the file keeps its own values there) and the store starts from defaults.
+TEST(PreferenceFileRecovery, AWriteAheadLogOfAnotherFileIsMovedAsideWithTheFile) {
+  TempDir dir;
+  const std::string mine = dir.file("prefs.sqlite");
+  // A log with committed, not yet checkpointed frames: copied while its file is open.
+  auto logOf = [&](const std::string& path, int money, std::string* mainCopy) {
+    eng::PreferenceFile f;
+    EXPECT_NE(f.open(path), eng::PreferenceFile::OpenResult::Failed);
+    eng::PreferenceRow row;
+    row.key = "money";
+    row.intValue = money;
+    EXPECT_TRUE(f.begin() && f.put(row) && f.commit());
+    if (mainCopy) *mainCopy = prefs_test::readFile(path);
+    std::string wal = prefs_test::readFile(path + "-wal");
+    EXPECT_GT(wal.size(), 32u);
+    return wal;
+  };
+  {
+    PreferenceStore store;
+    ASSERT_TRUE(store.open(mine));
+    store.setInt("money", 500);
+    store.setString("name", "Ana");
+  }
+  // First, this file's own log after a crash: its commit is kept.
+  const std::string crashed = dir.file("crashed.sqlite");
+  std::string crashedMain;
+  std::string ownLog = logOf(crashed, 7, &crashedMain);
+  prefs_test::writeFile(dir.file("copy.sqlite"), crashedMain);
+  prefs_test::writeFile(dir.file("copy.sqlite") + "-wal", ownLog);
+  {
+    LogCapture log;
+    PreferenceStore store;
+    ASSERT_TRUE(store.open(dir.file("copy.sqlite")));
+    EXPECT_EQ(store.getInt("money"), 7);
+    EXPECT_FALSE(log.containsSubstring("belongs to another"));
+  }
+
+  // Then another file's log next to this one.
+  std::string foreign = logOf(dir.file("other.sqlite"), 1, nullptr);
+  prefs_test::writeFile(mine + "-wal", foreign);
+  LogCapture log;
+  PreferenceStore store;
+  ASSERT_TRUE(store.open(mine));
+  EXPECT_TRUE(log.containsSubstring("Preferences: the file " + mine + " is unreadable (its " +
+                                    "write-ahead log " + mine +
+                                    "-wal belongs to another preference file); moved it to "))
+      << (log.entries().empty() ? "" : log.entries().back().message);
+  EXPECT_FALSE(store.hasKey("money"));
+  auto moved = movedFiles(dir);
+  ASSERT_EQ(moved.size(), 1u);
+  EXPECT_EQ(prefs_test::readFile(moved[0] + "-wal"), foreign);
+  // The moved file alone still holds this store's values.
+  std::filesystem::remove(moved[0] + "-wal");
+  EXPECT_EQ(prefs_test::query(moved[0], "SELECT value FROM prefs WHERE key = 'money'"),
+            std::vector<std::string>{"500"});
 }
 
 TEST(PreferenceFileRecovery, RepeatedRecoveriesKeepEveryMovedFile) {

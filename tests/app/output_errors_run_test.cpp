@@ -1,0 +1,65 @@
+// Whole runs of the game executable whose outputs cannot be written: each one is reported and
+// the run's exit code says it failed; a run whose outputs all work exits with 0.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+  int exitCode = -1;
+  std::string output;  // stdout and stderr
+};
+
+RunResult runGame(const std::string& arguments) {
+  std::string command = std::string("\"") + BUSGAME_EXE + "\" " + arguments + " 2>&1";
+  RunResult r;
+  std::FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return r;
+  char buffer[4096];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) r.output.append(buffer, n);
+  int status = pclose(pipe);
+  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+TEST(OutputErrorsRun, UnwritableOutputsFailTheRunWithTheReason) {
+  fs::path dir = fs::temp_directory_path() / ("output_errors_run_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string data = " --data-dir \"" + dir.string() + "\"";
+  struct Case {
+    std::string arguments;
+    std::string message;
+  } cases[] = {
+      {"--telemetry /dev/full" + data, "Telemetry: writing \"/dev/full\" failed after "},
+      {"--telemetry \"" + (dir / "no" / "t.csv").string() + "\"" + data,
+       "Telemetry: cannot write \"" + (dir / "no" / "t.csv").string() + "\""},
+      {"--data-dir /dev/null/prefs", "The preference store cannot be kept in --data-dir"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    RunResult r = runGame("--headless --scene CENA1 --seconds 2 " + c.arguments);
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+  }
+  // The same run with a telemetry file that works: every step is a row, and the exit is 0.
+  fs::path csv = dir / "t.csv";
+  RunResult ok =
+      runGame("--headless --scene CENA1 --seconds 2 --telemetry \"" + csv.string() + "\"" + data);
+  EXPECT_EQ(ok.exitCode, 0) << ok.output;
+  std::ifstream in(csv);
+  int lines = 0;
+  for (std::string line; std::getline(in, line);) ++lines;
+  EXPECT_GT(lines, 90) << "a header and one row per 20 ms step";
+  fs::remove_all(dir);
+}
+
+}  // namespace
