@@ -710,6 +710,10 @@ void SceneBuilder::applyObjectFields(const json& j, GameObject& o, GameObject* c
   // entries find them.
   bool modelBuilt = false;  // for the message about a missing node
   if (auto m = j.find("model"); m != j.end()) {
+    // The nodes take the object's layer, so read it first (checked again below).
+    if (auto l = j.find("layer");
+        l != j.end() && l->is_number_integer() && l->get<int64_t>() >= 0 && l->get<int64_t>() <= 31)
+      o.layer_ = static_cast<int>(l->get<int64_t>());
     std::string what;
     if (!m->is_string() || m->get<std::string>().empty())
       error(path, "model", "expected a model file path");

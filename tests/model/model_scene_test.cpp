@@ -35,7 +35,7 @@ TEST_F(ModelSceneTest, SceneObjectsNameModelsAndAddComponentsToNodes) {
   Engine engine;
   Scene& s = engine.newScene("S");
   auto r = SceneLoader::loadString(s, R"({"objects": [
-      {"name": "Person", "position": [1, 0, 0], "model": "models/walker.glb",
+      {"name": "Person", "position": [1, 0, 0], "layer": 9, "model": "models/walker.glb",
        "nodes": {"Walker/Body": {"components": [{"type": "SkinnedMeshRenderer", "castShadows": false}]},
                  "Walker/Hips/LeftLeg": {"children": [{"name": "Shoe"}]}}},
       {"template": "Templates/SignT", "name": "SignA"},
@@ -51,6 +51,7 @@ TEST_F(ModelSceneTest, SceneObjectsNameModelsAndAddComponentsToNodes) {
   ASSERT_EQ(skinned[0]->bones.size(), 3u);
   EXPECT_EQ(skinned[0]->bones[1].get(), s.findByPath("Person/Walker/Hips/LeftLeg"));
   EXPECT_TRUE(s.findByPath("Person/Walker/Hips/LeftLeg/Shoe"));
+  EXPECT_EQ(body->layer(), 9);  // the nodes are on their object's layer
   EXPECT_NEAR(s.findByPath("Person/Walker/Hips")->transform().position().y, 1.0f, 1e-6f);
 
   GameObject* a = s.findByPath("SignA/Sign/Post/Board");
