@@ -82,34 +82,23 @@ uint64_t minimumBytes(ImageFormat format, std::span<const uint8_t> b, uint64_t w
 }
 
 // The decoder builds each JPEG Huffman table into 257 slots without checking that the 16 code
-// counts add up to at most 256; a table claiming more writes past them. Every table of the
-// file (progressive files have some between their scans) is checked first.
+// counts add up to at most 256; a table claiming more writes past them. It reads a table's
+// counts even past the end its segment declares, so every table is checked the way the
+// decoder reads it, wherever a table marker appears (a marker inside other data is refused
+// too, which no sound file has).
 bool jpegHuffmanTablesFit(std::span<const uint8_t> b) {
-  size_t at = 2;  // after the start-of-image marker
-  while (at + 4 <= b.size()) {
-    if (b[at] != 0xff) {
-      // Entropy-coded data after a scan: runs to the next marker (0xff then not 0 nor a restart).
-      ++at;
-      continue;
+  auto byteAt = [&](size_t i) -> int { return i < b.size() ? b[i] : 0; };
+  for (size_t at = 0; at + 1 < b.size(); ++at) {
+    if (b[at] != 0xff || b[at + 1] != 0xc4) continue;
+    long remaining = long((byteAt(at + 2) << 8) | byteAt(at + 3)) - 2;
+    size_t t = at + 4;
+    while (remaining > 0 && t < b.size()) {
+      long codes = 0;
+      for (size_t i = 1; i <= 16; ++i) codes += byteAt(t + i);
+      if (codes > 256) return false;
+      remaining -= 17 + codes;
+      t += 17 + size_t(codes);
     }
-    const uint8_t marker = b[at + 1];
-    if (marker == 0xff || marker == 0x00 || (marker >= 0xd0 && marker <= 0xd7) || marker == 0x01) {
-      ++at;
-      continue;
-    }
-    if (marker == 0xd9) return true;  // end of image
-    const size_t length = (size_t(b[at + 2]) << 8) | b[at + 3];
-    if (length < 2) return true;  // a broken segment: the decoder refuses it itself
-    const size_t end = std::min(b.size(), at + 2 + length);
-    if (marker == 0xc4) {
-      for (size_t t = at + 4; t + 17 <= end;) {
-        size_t codes = 0;
-        for (size_t i = 1; i <= 16; ++i) codes += b[t + i];
-        if (codes > 256) return false;
-        t += 17 + codes;
-      }
-    }
-    at += 2 + length;
   }
   return true;
 }
@@ -171,6 +160,11 @@ bool decodeImage(std::span<const uint8_t> bytes, const ImageLimits& limits, Pixe
     error = "not an image (not a PNG, JPEG, BMP, TGA or GIF file)";
     return false;
   }
+  // Before the header is read: reading it builds the Huffman tables already.
+  if (format == ImageFormat::Jpeg && !jpegHuffmanTablesFit(bytes)) {
+    error = "damaged or truncated image (a JPEG Huffman table has more than 256 codes)";
+    return false;
+  }
   // The size from the header, before any pixel memory is taken. PNG's is read here because the
   // decoder refuses large ones with only "unknown image type".
   int64_t headerW = 0, headerH = 0;
@@ -192,10 +186,6 @@ bool decodeImage(std::span<const uint8_t> bytes, const ImageLimits& limits, Pixe
     error = "too large: " + std::to_string(headerW) + " x " + std::to_string(headerH) +
             " pixels (at most " + std::to_string(limits.maxDimension) + " on a side and " +
             std::to_string(limits.maxPixels) + " pixels)";
-    return false;
-  }
-  if (format == ImageFormat::Jpeg && !jpegHuffmanTablesFit(bytes)) {
-    error = "damaged or truncated image (a JPEG Huffman table has more than 256 codes)";
     return false;
   }
   const uint64_t needed = minimumBytes(format, bytes, uint64_t(headerW), uint64_t(headerH));
