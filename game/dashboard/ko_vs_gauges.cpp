@@ -22,9 +22,12 @@ eng::Handle<eng::GameObject> objectOf(eng::GameObject* root, const char* path) {
   return eng::Handle<eng::GameObject>(root->find(path));
 }
 
-// "R" for reverse, otherwise "D" and the gear ("D0" in neutral).
-std::string gearLabel(int gear) {
-  return gear < 0 ? "R" : "D" + std::to_string(gear);
+// "R" for reverse. With the automatic gearbox "D" and the gear ("D0" in neutral); in manual
+// mode the gear the driver chose, as a number ("N" in neutral): "D2" would read as automatic.
+std::string gearLabel(int gear, bool automatic) {
+  if (gear < 0) return "R";
+  if (automatic) return "D" + std::to_string(gear);
+  return gear == 0 ? "N" : std::to_string(gear);
 }
 
 }  // namespace
@@ -112,7 +115,7 @@ void KoVSGauges::refreshTexts() {
   if (eng::Text* t = mphText_.get())
     t->setText(std::to_string(static_cast<int>(vehicleKmh * 0.621371f)));
   if (eng::Text* t = rpmText_.get()) t->setText(std::to_string(vehicleCurrentRpm) + " rpm");
-  if (eng::Text* t = gearText_.get()) t->setText(gearLabel(vehicleCurrentGear));
+  if (eng::Text* t = gearText_.get()) t->setText(gearLabel(vehicleCurrentGear, autoGears));
   if (eng::Text* t = damageText_.get()) {
     t->gameObject()->setActive(enableDamageText);
     if (enableDamageText)

@@ -52,11 +52,16 @@ TEST_F(Dashboard, PanelShowsClampedValuesTextsAndNeedles) {
     const char* mphText;
     const char* gearText;
     const char* damageText;
+    bool automatic = true;
   } cases[] = {
       {100, 1500, 5, 0.6f, 0, "100 km/h", "62", "D5", "Damage: 60%"},
       {-5, 12000, -1, 0, 1, "0 km/h", "0", "R", "Damage: 0%"},
       {0, 650, 0, 2, 0.5f, "0 km/h", "0", "D0", "Damage: 100%"},
       {500, 0, 20, 0, 0, "420 km/h", "260", "D12", "Damage: 0%"},
+      // Manual mode shows the chosen gear itself.
+      {60, 1200, 2, 0, 0, "60 km/h", "37", "2", "Damage: 0%", false},
+      {0, 650, 0, 0, 0, "0 km/h", "0", "N", "Damage: 0%", false},
+      {-3, 900, -1, 0, 0, "0 km/h", "0", "R", "Damage: 0%", false},
   };
   panel->enableDamageText = true;
   for (const Case& c : cases) {
@@ -65,6 +70,7 @@ TEST_F(Dashboard, PanelShowsClampedValuesTextsAndNeedles) {
     panel->vehicleKmh = c.kmh;
     panel->vehicleCurrentRpm = c.rpm;
     panel->vehicleCurrentGear = c.gear;
+    panel->autoGears = c.automatic;
     panel->vehiclePercentDamage = c.damage;
     panel->vehiclePercentFuel = c.fuelEmpty;
     panel->vehiclePercentkmh = 0.5f;

@@ -1,6 +1,7 @@
 #include "tools/modelgen/catalogue.h"
 
 #include "tools/modelgen/bus_model.h"
+#include "tools/modelgen/dial_faces.h"
 #include "tools/modelgen/glb_writer.h"
 
 namespace modelgen {
@@ -16,7 +17,8 @@ void addModel(Outputs& out, std::vector<std::string>& problems, const std::strin
 }  // namespace
 
 const std::vector<std::string>& ownedFolders() {
-  static const std::vector<std::string> folders = {"models", "textures/signs"};
+  static const std::vector<std::string> folders = {"models", "textures/signs",
+                                                   "textures/dashboard"};
   return folders;
 }
 
@@ -33,6 +35,13 @@ Outputs buildAll(std::vector<std::string>& problems) {
   for (const auto& [line, text] : signs)
     out["textures/signs/destination_" + std::to_string(++n) + ".png"] =
         destinationSign(line, text).png();
+  // Gauge-panel faces with numbers for the city bus (90 km/h, 2400 rpm); the mph figure the
+  // panel writes in the speed dial is labelled under it.
+  out["textures/dashboard/dial_speed_90.png"] =
+      dialFace({90, 5, 10, 1, "km/h", 1 << 30, "mph"}).png();
+  out["textures/dashboard/dial_rpm_2400.png"] =
+      dialFace({2400, 100, 400, 100, "x100 rpm", 2200, "", true}).png();
+  out["textures/dashboard/dial_fuel.png"] = fuelFace().png();
   return out;
 }
 
