@@ -1,6 +1,7 @@
 #include "engine/app/telemetry.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -51,15 +52,22 @@ void TelemetryWriter::writeRow() {
     std::fputc('\n', file_);
     headerWritten_ = true;
   }
+  // One buffer and one write per row: a formatted print per value cost as much as the
+  // simulation step. to_chars with a precision writes what printf's %.6g writes.
+  row_.clear();
+  char text[64];
   for (size_t i = 0; i < columns_.size(); ++i) {
+    if (i) row_ += ',';
     double v = columns_[i].read();
     if (!std::isfinite(v)) {
-      std::fprintf(file_, "%snan", i ? "," : "");
-    } else {
-      std::fprintf(file_, "%s%.6g", i ? "," : "", v);
+      row_ += "nan";
+      continue;
     }
+    auto written = std::to_chars(text, text + sizeof text, v, std::chars_format::general, 6);
+    row_.append(text, written.ptr);
   }
-  std::fputc('\n', file_);
+  row_ += '\n';
+  std::fwrite(row_.data(), 1, row_.size(), file_);
   // Rows go through the stdio buffer; a failed flush of it sets the error flag.
   if (std::ferror(file_)) {
     fail();

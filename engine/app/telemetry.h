@@ -34,6 +34,7 @@ class TelemetryWriter {
   std::FILE* file_ = nullptr;
   std::string path_;
   void fail();
+  std::string row_;  // the row being written, kept to avoid allocating per row
   std::vector<Column> columns_;
   bool headerWritten_ = false;
   bool failed_ = false;
