@@ -73,8 +73,9 @@ TEST(FootprintOverlap, SeparatesTouchingAndTurnedRectangles) {
 }
 
 TEST_F(Layout, EverythingTurnsOnlyAboutTheVertical) {
+  // The sun and the minimap camera (which looks straight down) are the only exceptions.
   for (const PlacedObject& o : objects)
-    if (o.path != "Sun") {
+    if (o.path != "Sun" && o.path != "PlayerIcon/MinimapCamera") {
       EXPECT_EQ(o.pitchRoll, 0) << o.path;
     }
 }

@@ -136,6 +136,53 @@ Json pointEdit(int index, Vec3d position, const std::vector<std::string>& links)
       {"index", index}};
 }
 
+Json minimapCamera(const std::string& texture, double size, double farClip) {
+  return Json{{"type", "Camera"},
+              {"orthographic", true},
+              {"orthographicSize", round3(size)},
+              {"farClipPlane", round3(farClip)},
+              {"clearFlags", 1},
+              {"backgroundColor", colour("#3c4a3a")},
+              {"targetTexture", texture}};
+}
+
+Json screenCanvas(int sortingOrder) {
+  return Json{{"type", "Canvas"}, {"renderMode", 0}, {"sortingOrder", sortingOrder}};
+}
+
+Json uiRect(double anchorX, double anchorY, double x, double y, double width, double height) {
+  return Json{{"type", "RectTransform"},
+              {"anchorMin", Json::array({anchorX, anchorY})},
+              {"anchorMax", Json::array({anchorX, anchorY})},
+              {"anchoredPosition", Json::array({round3(x), round3(y)})},
+              {"sizeDelta", Json::array({round3(width), round3(height)})},
+              {"pivot", Json::array({anchorX, anchorY})}};
+}
+
+Json uiImage(const std::string& c, const std::string& sprite) {
+  Json j{{"type", "Image"}, {"color", colour(c)}};
+  if (!sprite.empty()) j["sprite"] = sprite;
+  return j;
+}
+
+Json uiText(const std::string& text, int size, const std::string& c) {
+  return Json{{"type", "Text"}, {"text", text},       {"fontSize", size},
+              {"alignment", 4}, {"color", colour(c)}, {"wrap", false}};
+}
+
+Json uiButton(const std::string& target, const std::string& component, const std::string& operation,
+              const std::string& argument) {
+  return Json{{"type", "Button"},
+              {"onClick", Json::array({Json{{"target", target},
+                                            {"component", component},
+                                            {"operation", operation},
+                                            {"arg", argument}}})}};
+}
+
+Json gpsButtons(const std::string& player, const std::string& gps) {
+  return Json{{"type", "AtivarGPS"}, {"player", player}, {"gps", gps}};
+}
+
 Json pointLight(const std::string& c, double intensity, double range) {
   // Point is the light's default kind, so the kind is not written.
   return Json{{"type", "Light"},

@@ -55,6 +55,22 @@ nlohmann::ordered_json routeDrawer(const std::string& material, double width);
 // One waypoint of the GPS: its index, position and the waypoints it leads to (references).
 nlohmann::ordered_json pointEdit(int index, Vec3d position, const std::vector<std::string>& links);
 
+// A camera looking straight down with an orthographic view `size` m high, drawing every layer
+// into the render texture at `texture`.
+nlohmann::ordered_json minimapCamera(const std::string& texture, double size, double farClip);
+// Interface pieces: a screen canvas, a rectangle anchored at `anchor` (0 … 1 of the parent),
+// an image (a colour, or a texture at `sprite`), a text, and a button whose click calls
+// `operation` of `component` on `target` with the object `argument`.
+nlohmann::ordered_json screenCanvas(int sortingOrder);
+nlohmann::ordered_json uiRect(double anchorX, double anchorY, double x, double y, double width,
+                              double height);
+nlohmann::ordered_json uiImage(const std::string& colour, const std::string& sprite = {});
+nlohmann::ordered_json uiText(const std::string& text, int size, const std::string& colour);
+nlohmann::ordered_json uiButton(const std::string& target, const std::string& component,
+                                const std::string& operation, const std::string& argument);
+// Binds its buttons' destination clicks to guidance from `player` with the GPS at `gps`.
+nlohmann::ordered_json gpsButtons(const std::string& player, const std::string& gps);
+
 // Contents of a surface (physics) material file.
 nlohmann::ordered_json surfaceFile(double dynamicFriction, double staticFriction,
                                    double bounciness);

@@ -20,7 +20,13 @@ class GpsBuilder {
   SceneObject buildGps(const std::string& player) const;
   // "GPSDestinations": markers named after their places ("Terminal", "Praca", stops by id).
   SceneObject buildDestinations() const;
+  // The icon, with the minimap camera above it (the map turns with the player's heading).
   SceneObject buildPlayerIcon() const;
+  // The minimap in the top-right corner and the destination buttons under it.
+  SceneObject buildMinimapCanvas(const std::string& player) const;
+  // The render texture the minimap camera draws into (declared in the scene file).
+  static constexpr const char* kMinimapTexture = "RenderTextures/Minimap";
+  static constexpr int kMinimapPixels = 256;
 
  private:
   BuildContext& ctx_;

@@ -122,6 +122,7 @@ bool TownGenerator::generate(const std::string& descriptionText, GeneratedTown& 
   SceneObject gps = gpsBuilder.buildGps(town.player.name);
   SceneObject destinations = gpsBuilder.buildDestinations();
   SceneObject playerIcon = gpsBuilder.buildPlayerIcon();
+  SceneObject minimap = gpsBuilder.buildMinimapCanvas(town.player.name);
   if (materials.library().conflict())
     errors.push_back("internal: one material name was given two looks");
   if (errors.size() != before) return false;
@@ -134,7 +135,8 @@ bool TownGenerator::generate(const std::string& descriptionText, GeneratedTown& 
     objects.push_back(o->toJson());
   objects.push_back(roadGraphMarkers(net).toJson());
   if (!town.player.vehicleTemplate.empty())
-    for (const SceneObject* o : {&gps, &destinations, &playerIcon}) objects.push_back(o->toJson());
+    for (const SceneObject* o : {&gps, &destinations, &playerIcon, &minimap})
+      objects.push_back(o->toJson());
   if (!town.player.vehicleTemplate.empty()) {
     // The scene controller starts the player in the vehicle named here, dropped onto the spawn.
     SceneObject control("MainControl");
@@ -153,6 +155,11 @@ bool TownGenerator::generate(const std::string& descriptionText, GeneratedTown& 
   Json scene;
   scene["name"] = town.name;
   scene["settings"] = Json{{"fixedTimestep", 0.02}, {"gravity", Json::array({0, -9.81, 0})}};
+  if (!town.player.vehicleTemplate.empty())
+    scene["renderTextures"] =
+        Json{{GpsBuilder::kMinimapTexture, Json{{"width", GpsBuilder::kMinimapPixels},
+                                                {"height", GpsBuilder::kMinimapPixels},
+                                                {"depth", 24}}}};
   scene["objects"] = objects;
 
   out.name = town.name;
