@@ -3,7 +3,8 @@
 // prints the frame time (GL work finished each frame) and the renderer's counters: draw calls of
 // the camera and interface passes, shadow-map draws, triangles.
 //
-//   bench_render_scene [--scene NAME] [--frames N] [--warmup N] [--width W] [--height H]
+//   bench_render_scene [--scene NAME] [--assets DIR] [--frames N] [--warmup N] [--width W]
+//   [--height H]
 //                      [--quality LEVEL] [--aa SAMPLES]
 //
 // It draws with SDL's offscreen video driver unless SDL_VIDEODRIVER names another one. The
@@ -32,11 +33,19 @@
 #include "engine/ui/ui_module.h"
 #include "game/scene/register_scene.h"
 #include "game/vehicle/register_vehicle.h"
+// Subsystems that came later (the program also builds against earlier trees).
+#if __has_include("game/traffic/register_traffic.h")
+#include "game/flow/register_flow.h"
+#include "game/navigation/register_navigation.h"
+#include "game/traffic/register_traffic.h"
+#define BENCH_HAS_TOWN_SUBSYSTEMS 1
+#endif
 
 namespace {
 
 struct Options {
   std::string scene = "CENA1";
+  std::string assets = std::string(BUS_SOURCE_DIR) + "/assets";
   int frames = 60;
   int warmup = 10;
   int width = 1280;
@@ -56,6 +65,8 @@ bool parse(int argc, char** argv, Options& o) {
     bool ok = true;
     if (a == "--scene" && i + 1 < argc) {
       o.scene = argv[++i];
+    } else if (a == "--assets" && i + 1 < argc) {
+      o.assets = argv[++i];
     } else if (a == "--frames") {
       ok = next(o.frames);
     } else if (a == "--warmup") {
@@ -72,9 +83,10 @@ bool parse(int argc, char** argv, Options& o) {
       ok = false;
     }
     if (!ok) {
-      std::fprintf(stderr,
-                   "usage: bench_render_scene [--scene NAME] [--frames N] [--warmup N] "
-                   "[--width W] [--height H] [--quality LEVEL] [--aa SAMPLES]\n");
+      std::fprintf(
+          stderr,
+          "usage: bench_render_scene [--scene NAME] [--assets DIR] [--frames N] [--warmup N] "
+          "[--width W] [--height H] [--quality LEVEL] [--aa SAMPLES]\n");
       return false;
     }
   }
@@ -123,11 +135,16 @@ int main(int argc, char** argv) {
   if (!parse(argc, argv, opt)) return 2;
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   eng::Log::setPrintLevel(eng::LogLevel::Error);
-  eng::Resources::setAssetRoot(std::string(BUS_SOURCE_DIR) + "/assets");
+  eng::Resources::setAssetRoot(opt.assets);
   eng::registerCoreTypes();
   eng::registerEngineTypes();
   game::registerVehicleTypes();
   game::registerSceneTypes();
+#ifdef BENCH_HAS_TOWN_SUBSYSTEMS
+  game::registerTrafficTypes();
+  game::registerNavigationTypes();
+  game::registerFlowTypes();
+#endif
   if (opt.quality >= 0) eng::QualitySettings::setQualityLevel(opt.quality);
   if (opt.aa >= 0) eng::QualitySettings::current().antiAliasing = opt.aa;
 

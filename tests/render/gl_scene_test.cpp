@@ -215,5 +215,43 @@ TEST_F(GlSceneTest, QualityLightCountAndAntiAliasingAreApplied) {
   EXPECT_GT(smooth, hard + 20) << "anti-aliased edges blend into the background";
 }
 
+// One large mesh under a row of lamps (a merged street) shows every lamp's pool, however few
+// lights the quality lets shade a pixel: the limit applies where the light falls, not to the
+// whole mesh.
+TEST_F(GlSceneTest, EveryLampLightsAOneMeshStreetUnderALowLightCount) {
+  auto target = Texture::createRenderTarget(320, 120);
+  auto street = PrimitiveMesh::plane(100, 10, 20);
+  Material ground(Shader::find("Standard"));
+  ground.setColor({0.6f, 0.6f, 0.6f, 1});
+  ground.setFloat("_Glossiness", 0.0f);
+  std::vector<DrawItem> items{{street.get(), &ground, Mat4(1.0f)}};
+  std::vector<RenderLight> lamps;
+  for (int i = 0; i < 9; ++i) {
+    RenderLight l;
+    l.position = {-40.0f + 10.0f * i, 1.5f, 0};
+    l.range = 4;
+    l.intensity = 3;
+    lamps.push_back(l);
+  }
+  RenderCamera cam;
+  cam.position = {0, 60, 0};
+  cam.rotation = lookRotation({0, -1, 0}, {0, 0, 1});
+  cam.orthographic = true;
+  cam.orthographicSize = 20;
+  cam.nearClip = 1;
+  cam.farClip = 100;
+  cam.clearFlags = ClearFlags::SolidColor;
+  cam.target = target.get();
+  RenderEnvironment env = darkEnvironment();
+  env.quality.pixelLightCount = 1;
+  PixelImage img = render(cam, items, lamps, env);
+  keep(img, "street_lamps");
+  for (const RenderLight& l : lamps) {
+    const float under = brightness(pixelAt(img, cam, {l.position.x, 0, 0}));
+    const float between = brightness(pixelAt(img, cam, {l.position.x + 5, 0, 0}));
+    EXPECT_GT(under, between + 40) << "lamp at x = " << l.position.x;
+  }
+}
+
 }  // namespace
 }  // namespace eng::test

@@ -55,8 +55,8 @@ GlRenderer::~GlRenderer() {
   window_.makeCurrent();
   meshes_.releaseAll();
   textures_.releaseAll();
-  GLuint tex[] = {white_, black_, flatNormal_, shadowTex_};
-  glDeleteTextures(4, tex);
+  GLuint tex[] = {white_, black_, flatNormal_, shadowTex_, gridTex_, lightDataTex_};
+  glDeleteTextures(6, tex);
   if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
   if (msaaFbo_) {
     glDeleteFramebuffers(1, &msaaFbo_);
@@ -271,6 +271,113 @@ void GlRenderer::renderShadowMap(const RenderCamera& cam, float aspect, const Re
   glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
+void GlRenderer::buildLightGrid(const RenderCamera& cam, std::span<const RenderLight> lights,
+                                int perPixel) {
+  perPixel = std::clamp(perPixel, 0, kMaxGridLights);
+  gridSlots_ = 0;
+  if (perPixel == 0) return;
+  lightTexels_.clear();
+  const float cell = kGridCellSize;
+  const int cells = kGridCells;
+  const float x0 = (std::floor(cam.position.x / cell) - cells / 2) * cell;
+  const float z0 = (std::floor(cam.position.z / cell) - cells / 2) * cell;
+  cellCounts_.assign(static_cast<size_t>(cells) * cells, 0);
+  cellWeights_.resize(static_cast<size_t>(cells) * cells * kMaxGridLights);
+  cellLights_.resize(cellWeights_.size());
+  int local = 0;
+  for (const RenderLight& l : lights) {
+    if (l.type == LightType::Directional || l.range <= 0.0f || l.intensity <= 0.0f) continue;
+    if (local >= kMaxLocalLights - 1) break;
+    const int number = local + 1;  // 0 marks an empty channel
+    bool used = false;
+    const int cx0 = std::max(0, static_cast<int>(std::floor((l.position.x - l.range - x0) / cell)));
+    const int cx1 =
+        std::min(cells - 1, static_cast<int>(std::floor((l.position.x + l.range - x0) / cell)));
+    const int cz0 = std::max(0, static_cast<int>(std::floor((l.position.z - l.range - z0) / cell)));
+    const int cz1 =
+        std::min(cells - 1, static_cast<int>(std::floor((l.position.z + l.range - z0) / cell)));
+    for (int cz = cz0; cz <= cz1; ++cz) {
+      for (int cx = cx0; cx <= cx1; ++cx) {
+        // The cell as a column around the light's height: only the ground distance counts.
+        const Bounds b{{x0 + (cx + 0.5f) * cell, l.position.y, z0 + (cz + 0.5f) * cell},
+                       {0.5f * cell, l.range, 0.5f * cell}};
+        const float w = LightSelector::influence(l, b);
+        if (w <= 0.0f) continue;
+        const size_t c = static_cast<size_t>(cz) * cells + cx;
+        float* weights = &cellWeights_[c * kMaxGridLights];
+        uint16_t* ids = &cellLights_[c * kMaxGridLights];
+        int pos = cellCounts_[c];
+        if (pos == perPixel) {
+          if (w <= weights[perPixel - 1]) continue;
+          pos = perPixel - 1;
+        } else {
+          ++cellCounts_[c];
+        }
+        while (pos > 0 && weights[pos - 1] < w) {
+          weights[pos] = weights[pos - 1];
+          ids[pos] = ids[pos - 1];
+          --pos;
+        }
+        weights[pos] = w;
+        ids[pos] = static_cast<uint16_t>(number);
+        used = true;
+      }
+    }
+    if (!used) continue;
+    ++local;
+    const Vec3 dir = glm::length(l.direction) > 0.0f ? glm::normalize(l.direction) : Vec3(0, 0, 1);
+    const float half = glm::radians(std::clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f);
+    lightTexels_.push_back(Vec4(l.position, l.type == LightType::Spot ? 2.0f : 1.0f));
+    lightTexels_.push_back(Vec4(rgb(l.color) * l.intensity, std::max(l.range, 1e-3f)));
+    lightTexels_.push_back(Vec4(dir, std::cos(half)));
+    lightTexels_.push_back(Vec4(static_cast<float>(l.cullingMask & 0xffffu),
+                                static_cast<float>(l.cullingMask >> 16), 0.0f, 0.0f));
+  }
+  if (local == 0) return;
+  gridSlots_ = (perPixel + 3) / 4;
+  const int width = cells * gridSlots_;
+  gridTexels_.assign(static_cast<size_t>(width) * cells * 4, 0);
+  for (int c = 0; c < cells * cells; ++c) {
+    const size_t base = static_cast<size_t>(c) * gridSlots_ * 4;
+    for (int k = 0; k < cellCounts_[static_cast<size_t>(c)]; ++k)
+      gridTexels_[base + static_cast<size_t>(k)] =
+          cellLights_[static_cast<size_t>(c) * kMaxGridLights + static_cast<size_t>(k)];
+  }
+  if (!gridTex_) {
+    glGenTextures(1, &gridTex_);
+    glGenTextures(1, &lightDataTex_);
+  }
+  glActiveTexture(GL_TEXTURE14);
+  glBindTexture(GL_TEXTURE_2D, gridTex_);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  if (gridTexWidth_ != width) {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA16UI, width, cells, 0, GL_RGBA_INTEGER, GL_UNSIGNED_SHORT,
+                 gridTexels_.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    gridTexWidth_ = width;
+  } else {
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, cells, GL_RGBA_INTEGER, GL_UNSIGNED_SHORT,
+                    gridTexels_.data());
+  }
+  // 256 texels (64 lights) a row.
+  const int rows = (static_cast<int>(lightTexels_.size()) + 255) / 256;
+  lightTexels_.resize(static_cast<size_t>(rows) * 256, Vec4(0.0f));
+  glActiveTexture(GL_TEXTURE15);
+  glBindTexture(GL_TEXTURE_2D, lightDataTex_);
+  if (rows != lightDataRows_) {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, 256, rows, 0, GL_RGBA, GL_FLOAT,
+                 lightTexels_.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    lightDataRows_ = rows;
+  } else {
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 256, rows, GL_RGBA, GL_FLOAT, lightTexels_.data());
+  }
+  glActiveTexture(GL_TEXTURE0);
+  gridParams_ = Vec4(x0, z0, 1.0f / cell, static_cast<float>(cells));
+}
+
 void GlRenderer::setViewUniforms(const RenderCamera& cam, const Mat4& viewProj,
                                  const RenderEnvironment& env, bool shadows) {
   GlProgram& p = surface_;
@@ -290,6 +397,18 @@ void GlRenderer::setViewUniforms(const RenderCamera& cam, const Mat4& viewProj,
   static const char* const kLayerSamplers[MaterialParams::kMaxTerrainLayers] = {
       "uLayer0", "uLayer1", "uLayer2", "uLayer3", "uLayer4", "uLayer5", "uLayer6", "uLayer7"};
   for (int i = 0; i < MaterialParams::kMaxTerrainLayers; ++i) p.set(kLayerSamplers[i], 6 + i);
+  // Units of their own: an integer sampler may not share a unit with the others.
+  p.set("uLightGrid", 14);
+  p.set("uLightData", 15);
+  p.set("uGridSlots", gridSlots_);
+  p.set("uGrid", gridParams_);
+  if (gridSlots_ > 0) {
+    glActiveTexture(GL_TEXTURE14);
+    glBindTexture(GL_TEXTURE_2D, gridTex_);
+    glActiveTexture(GL_TEXTURE15);
+    glBindTexture(GL_TEXTURE_2D, lightDataTex_);
+    glActiveTexture(GL_TEXTURE0);
+  }
   const AmbientSettings& a = env.ambient;
   p.set("uAmbientSky", rgb(a.skyColor) * a.intensity);
   p.set("uAmbientEquator", rgb(a.equatorColor) * a.intensity);
@@ -394,7 +513,8 @@ void GlRenderer::drawItem(const DrawItem& item, const Bounds& bounds, const View
   int shadowSlot = -1;
   if (sd.lit) {
     LightSelection sel;
-    LightSelector::select(vs.lights, bounds, item.layer, sel, vs.pixelLightCount);
+    // Directional lights per draw; spot and point lights come from the view's light grid.
+    LightSelector::select(vs.lights, bounds, item.layer, sel, 0);
     Vec4 pos[kMaxLightsPerDraw], col[kMaxLightsPerDraw], spot[kMaxLightsPerDraw];
     for (int i = 0; i < sel.count; ++i) {
       const RenderLight& l = vs.lights[static_cast<size_t>(sel.indices[i])];
@@ -422,6 +542,7 @@ void GlRenderer::drawItem(const DrawItem& item, const Bounds& bounds, const View
     p.set("uLightCount", 0);
   }
   p.set("uShadowLight", shadowSlot);
+  p.set("uLayerBit", item.layer >= 0 && item.layer < kRenderLayerCount ? 1 << item.layer : 0);
 
   switch (mat.blendMode()) {
     case BlendMode::Opaque:
@@ -621,6 +742,7 @@ void GlRenderer::renderView(const RenderCamera& cam, std::span<const DrawItem> i
   glDepthFunc(GL_LEQUAL);
   glFrontFace(GL_CW);
   glCullFace(GL_BACK);
+  buildLightGrid(cam, lights, env.quality.pixelLightCount);
   setViewUniforms(cam, viewProj, env, shadowLight >= 0);
   const ViewState vs{&cam, lights, shadowLight, env.quality.pixelLightCount};
 

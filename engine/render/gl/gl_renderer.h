@@ -57,6 +57,9 @@ class GlRenderer final : public Renderer {
   int findShadowLight(std::span<const RenderLight> lights, const ShadowSettings& s) const;
   void renderShadowMap(const RenderCamera& cam, float aspect, const RenderLight& sun,
                        std::span<const DrawItem> items, const ShadowSettings& s);
+  // Fills the local-light grid of a view: the strongest `perPixel` spot and point lights of
+  // each cell around the camera.
+  void buildLightGrid(const RenderCamera& cam, std::span<const RenderLight> lights, int perPixel);
   void setViewUniforms(const RenderCamera& cam, const Mat4& viewProj, const RenderEnvironment& env,
                        bool shadows);
   void drawItem(const DrawItem& item, const Bounds& bounds, const ViewState& vs);
@@ -90,6 +93,20 @@ class GlRenderer final : public Renderer {
   std::vector<Visible> transparent_;
   std::vector<Visible> overlay_;
   std::vector<Visible> casters_;  // shadow casters of the current view
+  // The local-light grid: kGridCells a side of kGridCellSize metres, centred on the camera.
+  static constexpr int kGridCells = 128;
+  static constexpr float kGridCellSize = 8.0f;
+  static constexpr int kMaxGridLights = 8;      // per cell
+  static constexpr int kMaxLocalLights = 4096;  // per view
+  GLuint gridTex_ = 0, lightDataTex_ = 0;
+  int gridSlots_ = 0;  // texels per cell (4 lights each), 0 = no local lights
+  int gridTexWidth_ = 0, lightDataRows_ = 0;
+  Vec4 gridParams_{0.0f};
+  std::vector<uint8_t> cellCounts_;
+  std::vector<float> cellWeights_;
+  std::vector<uint16_t> cellLights_;
+  std::vector<uint16_t> gridTexels_;
+  std::vector<Vec4> lightTexels_;
   std::vector<uint64_t> released_;
 };
 

@@ -117,6 +117,16 @@ uniform float uShadowStrength;
 uniform float uShadowDistance;
 uniform int uReceiveShadows;
 
+// Spot and point lights come from a grid over the ground around the camera: each cell lists
+// the strongest lights reaching it (the quality's pixel light count), so that a merged mesh
+// spanning many lamps is lit by the right ones everywhere.
+uniform int uGridSlots;         // texels per cell (4 light numbers each); 0: no local lights
+uniform usampler2D uLightGrid;  // light number + 1 per channel, 0 = none
+uniform sampler2D uLightData;   // 4 texels per light: position and type, colour and range,
+                                // spot direction and cone, culling mask (two 16-bit halves)
+uniform vec4 uGrid;             // x and z of the grid's corner (m), cells per metre, cells a side
+uniform int uLayerBit;          // 1 << the drawn object's layer
+
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientEquator;
 uniform vec3 uAmbientGround;
@@ -262,6 +272,36 @@ void main() {
       vec3 h = normalize(l + v);
       float specular = pow(max(dot(n, h), 0.0), shininess) * (shininess + 8.0) / 25.1327 * ndl;
       color += uLightColor[i].rgb * atten * (diffuseColor * ndl + specColor * specular * uGlossiness);
+    }
+    ivec2 cell = ivec2(floor((vWorldPos.xz - uGrid.xy) * uGrid.z));
+    int cells = int(uGrid.w);
+    if (uGridSlots > 0 && cell.x >= 0 && cell.y >= 0 && cell.x < cells && cell.y < cells) {
+      for (int s = 0; s < uGridSlots; ++s) {
+        uvec4 ids = texelFetch(uLightGrid, ivec2(cell.x * uGridSlots + s, cell.y), 0);
+        for (int k = 0; k < 4; ++k) {
+          int id = int(ids[k]) - 1;
+          if (id < 0) break;
+          int t = id * 4;
+          vec4 pt = texelFetch(uLightData, ivec2(t % 256, t / 256), 0);
+          vec4 cr = texelFetch(uLightData, ivec2((t + 1) % 256, (t + 1) / 256), 0);
+          vec4 sp = texelFetch(uLightData, ivec2((t + 2) % 256, (t + 2) / 256), 0);
+          vec4 mk = texelFetch(uLightData, ivec2((t + 3) % 256, (t + 3) / 256), 0);
+          int mask = int(mk.x) | (int(mk.y) << 16);
+          if ((mask & uLayerBit) == 0) continue;
+          vec3 d = pt.xyz - vWorldPos;
+          float dist = max(length(d), 1e-4);
+          vec3 l = d / dist;
+          float r = dist / max(cr.w, 1e-3);
+          float edge = clamp(1.0 - r * r * r * r, 0.0, 1.0);
+          float atten = edge * edge / (1.0 + 25.0 * r * r);
+          if (pt.w > 1.5) atten *= smoothstep(sp.w, mix(sp.w, 1.0, 0.25), dot(-l, sp.xyz));
+          float ndl = max(dot(n, l), 0.0);
+          if (ndl <= 0.0 || atten <= 0.0) continue;
+          vec3 h = normalize(l + v);
+          float specular = pow(max(dot(n, h), 0.0), shininess) * (shininess + 8.0) / 25.1327 * ndl;
+          color += cr.rgb * atten * (diffuseColor * ndl + specColor * specular * uGlossiness);
+        }
+      }
     }
   } else {
     color = albedo.rgb;
