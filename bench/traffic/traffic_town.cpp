@@ -7,14 +7,12 @@
 #include "engine/core/core.h"
 #include "engine/core/scene_loader.h"
 #include "engine/math/rotation.h"
-#include "game/scene/register_scene.h"
 #include "game/traffic/ai_car_controller.h"
 #include "game/traffic/options.h"
-#include "game/traffic/register_traffic.h"
 #include "game/traffic/spawn_cars.h"
 #include "game/traffic/trx_path.h"
 #include "game/traffic/trx_path_point.h"
-#include "game/vehicle/register_vehicle.h"
+#include "tests/support/game_types.h"
 
 namespace traffictown {
 
@@ -24,16 +22,7 @@ struct TrafficTown::Impl {
 };
 
 TrafficTown::TrafficTown() {
-  static bool registered = false;
-  if (!registered) {
-    registered = true;
-    eng::registerCoreTypes();
-    eng::registerEngineTypes();
-    game::registerVehicleTypes();
-    game::registerSceneTypes();
-    game::registerTrafficTypes();
-  }
-  eng::Resources::setAssetRoot(std::string(BUS_SOURCE_DIR) + "/assets");
+  support::registerGameTypes();
   impl_ = std::make_unique<Impl>();
   impl_->modules.addTo(impl_->engine);
 }
@@ -67,6 +56,7 @@ void TrafficTown::setMaxCars(float maxCars) {
 }
 
 int TrafficTown::placeVehicles(int count) {
+  frame();  // the paths collect their points once the whole scene stands
   std::vector<game::SpawnCars*> spawners;
   scene().findObjectsOfType(spawners);
   for (game::SpawnCars* s : spawners) s->gameObject()->setActive(false);

@@ -92,16 +92,18 @@ std::vector<TrafficBuilder::PointSpec> TrafficBuilder::turnPoints(int fromLane, 
   // lines' intersection.
   const double t = cross(b.start - a.end, db) / denom;
   const Vec2 x = a.end + da * t;
-  double r = turn == Turn::Right ? 4.0 : 7.0;
-  r = std::min({r, t + 3.0, (b.start - x).length() + 3.0});
-  r = std::max(r, 1.0);
+  // As wide as the junction allows: the arc starts at the stop line when the pad is big enough.
+  const double room = std::min(t, (b.start - x).length());
+  const double r = turn == Turn::Right ? std::clamp(room, 4.0, 9.0) : std::clamp(room, 6.0, 14.0);
   const Vec2 n = (db - da * da.dot(db)).normalized();
   const Vec2 t1 = x - da * r;
   const Vec2 centre = t1 + n * r;
   const int speed = kTurnSpeed;
-  const double mid = kPi / 4;
-  return {{centre - n * (r * std::cos(mid)) + da * (r * std::sin(mid)), speed, 1, false},
-          {x + db * (r + 1.5), speed, 1, false}};
+  std::vector<PointSpec> out;
+  for (const double a : {kPi / 6, kPi / 3})
+    out.push_back({centre - n * (r * std::cos(a)) + da * (r * std::sin(a)), speed, 1, false});
+  out.push_back({x + db * (r + 1.5), speed, 1, false});
+  return out;
 }
 
 std::vector<TrafficBuilder::PointSpec> TrafficBuilder::loopPoints(int fromLane, int toLane) const {
@@ -367,10 +369,13 @@ SceneObject TrafficBuilder::build() {
     paths.add(pathObject(c.name, c.points, detects, targets));
   }
   for (const Connector& k : connectors_) {
-    // Cars ahead on the exit, and every other movement through the same junction.
+    // Cars ahead on the exit, every other movement through the same junction, and the cars
+    // waiting on its approaches (a turn that runs wide must not drive into them).
     std::vector<std::string> detects = {chains_[size_t(k.toChain)].name};
     for (const Connector& o : connectors_)
       if (o.node == k.node && o.name != k.name) detects.push_back(o.name);
+    for (const Chain& c : chains_)
+      if (c.endNode == k.node && &c != &chains_[size_t(k.fromChain)]) detects.push_back(c.name);
     paths.add(
         pathObject(k.name, k.points, detects, {pointRef(chains_[size_t(k.toChain)].name, 0)}));
   }
