@@ -14,6 +14,13 @@ using eng::formatMoney;
 using eng::formatNumber;
 using eng::MoneyStyle;
 
+// glibc's newlocale keeps the list it splits LOCPATH into (allocated in __argz_add_sep, never
+// freed): not ours, and only this test sets LOCPATH. The leak checker of the sanitizer build
+// reads this hook; other builds ignore it.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:__argz_add_sep\n";
+}
+
 namespace {
 
 TEST(TextFormat, NumericPatternsRoundHalfAwayFromZeroAndPadAsWritten) {

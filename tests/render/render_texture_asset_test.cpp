@@ -27,7 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // An asset root of its own with one render texture file.
-class RenderTextureAssets : public test::GlFixture {
+class RenderTextureAssetsGlTest : public test::GlFixture {
  protected:
   void SetUp() override {
     registerRenderTypes();
@@ -62,7 +62,7 @@ constexpr const char* kMinimapScene = R"({
     {"name": "Mirror", "components": [{"type": "Image",
                      "sprite": "textures/mirror.rendertexture"}]}]})";
 
-TEST_F(RenderTextureAssets, CamerasImagesAndMaterialsShareTheDeclaredTextures) {
+TEST_F(RenderTextureAssetsGlTest, CamerasImagesAndMaterialsShareTheDeclaredTextures) {
   Engine engine;
   Scene& scene = engine.newScene("Town");
   LogCapture log;
@@ -95,7 +95,7 @@ TEST_F(RenderTextureAssets, CamerasImagesAndMaterialsShareTheDeclaredTextures) {
   EXPECT_EQ(again.findByPath("MinimapCam")->getComponent<Camera>()->target(), minimap);
 }
 
-TEST_F(RenderTextureAssets, TheCameraDrawsIntoTheTextureTheSceneDeclared) {
+TEST_F(RenderTextureAssetsGlTest, TheCameraDrawsIntoTheTextureTheSceneDeclared) {
   Engine engine;
   RenderModule module(*renderer_, window_.get());
   engine.addModule(&module);
@@ -116,7 +116,7 @@ TEST_F(RenderTextureAssets, TheCameraDrawsIntoTheTextureTheSceneDeclared) {
   engine.removeModule(&module);
 }
 
-TEST_F(RenderTextureAssets, BadDeclarationsAreReportedAndLoadNothing) {
+TEST_F(RenderTextureAssetsGlTest, BadDeclarationsAreReportedAndLoadNothing) {
   struct Case {
     const char* declaration;
     const char* error;
