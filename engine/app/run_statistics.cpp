@@ -3,8 +3,11 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cstring>
 
+#include "engine/core/engine.h"
 #include "engine/core/time.h"
+#include "engine/render/render_module.h"
 #include "engine/render/renderer.h"
 
 namespace eng {
@@ -20,6 +23,19 @@ void RunStatistics::startClock() {
 
 void RunStatistics::endFrame() {
   ++frames_;
+  // The engine's timings of a frame are complete after its last hook: these are the previous
+  // frame's, which over a run changes the means by at most one frame.
+  if (Engine::hasInstance()) {
+    const Engine& e = Engine::instance();
+    physicsMsSum_ += e.lastFrameTimings().physicsMs;
+    scriptsMsSum_ += e.lastFrameTimings().scriptsMs;
+    for (const EngineModule* m : e.modules())
+      if (std::strcmp(m->moduleName(), "ui") == 0) uiMsSum_ += e.moduleMilliseconds(m);
+  }
+  if (const RenderModule* r = RenderModule::current()) {
+    gatherMsSum_ += r->gatherMilliseconds();
+    drawMsSum_ += r->drawMilliseconds();
+  }
   if (!renderer_) return;
   const FrameStats& f = renderer_->stats();
   // A frame that rendered no view (a headless run between screenshots) says nothing of the
@@ -29,6 +45,7 @@ void RunStatistics::endFrame() {
   drawCallsSum_ += f.drawCalls;
   drawCallsMax_ = std::max<int64_t>(drawCallsMax_, f.drawCalls);
   trianglesSum_ += f.triangles;
+  shadowDrawCallsSum_ += f.shadowDrawCalls;
 }
 
 double RunStatistics::peakRssMB() {
@@ -46,6 +63,10 @@ void RunStatistics::fillRun(ReportSection& s) const {
   s.set("realTimeFactor", wall > 0 ? sim / wall : 0.0);
   s.set("loadSeconds", loadSeconds_);
   s.set("peakRssMB", peakRssMB());
+  const double n = frames_ > 0 ? static_cast<double>(frames_) : 1.0;
+  s.set("physicsMsMean", physicsMsSum_ / n);
+  s.set("scriptsMsMean", scriptsMsSum_ / n);
+  s.set("uiMsMean", uiMsSum_ / n);
 }
 
 void RunStatistics::fillRender(ReportSection& s) const {
@@ -57,6 +78,10 @@ void RunStatistics::fillRender(ReportSection& s) const {
   s.set("drawCallsMean", framesDrawn_ ? static_cast<double>(drawCallsSum_) / n : 0.0);
   s.set("drawCallsMax", drawCallsMax_);
   s.set("trianglesMean", framesDrawn_ ? static_cast<double>(trianglesSum_) / n : 0.0);
+  s.set("shadowDrawCallsMean", framesDrawn_ ? static_cast<double>(shadowDrawCallsSum_) / n : 0.0);
+  const double all = frames_ > 0 ? static_cast<double>(frames_) : 1.0;
+  s.set("gatherMsMean", gatherMsSum_ / all);
+  s.set("drawMsMean", drawMsSum_ / all);
 }
 
 }  // namespace eng

@@ -44,6 +44,10 @@ class RunStatistics : public EngineModule {
   int64_t drawCallsSum_ = 0;
   int64_t drawCallsMax_ = 0;
   int64_t trianglesSum_ = 0;
+  int64_t shadowDrawCallsSum_ = 0;
+  // Where the frames' wall time went (ms summed over the frames; see FrameTimings).
+  double physicsMsSum_ = 0, scriptsMsSum_ = 0, uiMsSum_ = 0;
+  double gatherMsSum_ = 0, drawMsSum_ = 0;
   // Last, so that the fills it calls on destruction see the counters above.
   ReportRegistration runSection_, renderSection_;
 };
