@@ -483,30 +483,32 @@ void AICarController::onTriggerExit(eng::Collider* other) {
     spawner->CarInPosition = false;
 }
 
+bool AICarController::touchedAgain(const eng::GameObject* other) {
+  // A touch that comes and goes while two stay together is one contact.
+  const double now = eng::Time::time();
+  for (RecentContact& r : recentContacts_)
+    if (r.object.get() == other && now - r.time < kContactRepeat) {
+      r.time = now;
+      return true;
+    }
+  recentContacts_[nextContact_] = {other, now};
+  nextContact_ = (nextContact_ + 1) % recentContacts_.size();
+  return false;
+}
+
 void AICarController::onCollisionEnter(const eng::Collision& c) {
   eng::GameObject* o = c.gameObject;
   if (!o) return;
   TrafficStats& stats = TrafficStats::of(*gameObject()->scene());
   if (const AICarController* other = o->getComponentInParent<AICarController>()) {
-    // Both cars hear of the contact; the one with the lower handle counts it, once for a
-    // touch that comes and goes while the two stay together.
-    const double now = eng::Time::time();
-    bool repeat = false;
-    for (RecentContact& r : recentContacts_)
-      if (r.car.get() == other && now - r.time < kContactRepeat) {
-        repeat = true;
-        r.time = now;
-      }
-    if (!repeat && other != this) {
-      recentContacts_[nextContact_] = {other, now};
-      nextContact_ = (nextContact_ + 1) % recentContacts_.size();
-    }
-    if (other != this && !repeat && handleSlot() < other->handleSlot()) {
+    if (other == this) return;
+    // Both cars hear of the contact; the one with the lower handle counts it.
+    if (!touchedAgain(other->gameObject()) && handleSlot() < other->handleSlot())
       ++stats.aiAiCollisions;
-    }
     return;
   }
-  if (o->root()->compareTag("Player")) ++stats.aiPlayerCollisions;
+  eng::GameObject* root = o->root();
+  if (root->compareTag("Player") && !touchedAgain(root)) ++stats.aiPlayerCollisions;
 }
 
 // ---------------------------------------------------------------------------------------------

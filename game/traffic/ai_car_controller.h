@@ -128,6 +128,7 @@ class AICarController : public eng::Component {
   void lookAheadForCrossing();
   bool hitCounts(const eng::RaycastHit& hit, bool sideRay) const;
   bool yieldsTo(const AICarController* other) const;
+  bool touchedAgain(const eng::GameObject* other);
   void watchStopLines(eng::Vec3 front);
   void watchStanding(float dt);
 
@@ -139,10 +140,10 @@ class AICarController : public eng::Component {
   bool haveLastFront_ = false;
   double standing_ = 0;
   struct RecentContact {
-    eng::Handle<AICarController> car;
+    eng::Handle<eng::GameObject> object;
     double time = -1e9;
   };
-  std::array<RecentContact, 4> recentContacts_;  // AI vehicles touched lately, and when
+  std::array<RecentContact, 4> recentContacts_;  // vehicles touched lately, and when
   size_t nextContact_ = 0;
   bool stuckCounted_ = false;
 };
