@@ -44,7 +44,7 @@ double differing(const PixelImage& a, const PixelImage& b, int tolerance = 3) {
   return static_cast<double>(n) / (a.width * a.height);
 }
 
-class StaticBatchTest : public test::GlFixture {
+class StaticBatchGlTest : public test::GlFixture {
  protected:
   void SetUp() override {
     test::GlFixture::SetUp();
@@ -103,7 +103,7 @@ class StaticBatchTest : public test::GlFixture {
   SeenProbe* probe = nullptr;
 };
 
-TEST_F(StaticBatchTest, MergedObjectsLookTheSameAndFollowChanges) {
+TEST_F(StaticBatchGlTest, MergedObjectsLookTheSameAndFollowChanges) {
   Engine engine;
   RenderModule module(*renderer_, window_.get());
   engine.addModule(&module);

@@ -2,6 +2,7 @@
 // in a bus's distance, and stays on its wheels in a tight turn. Driven by keys on the test
 // track, headless, with the real physics.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <fstream>
@@ -37,7 +38,8 @@ class CityBus : public ::testing::Test {
     std::string scene = text.str();
     replaceAll(scene, "Templates/TestVehicle", "Templates/CityBus");
     replaceAll(scene, "\"TestVehicle\"", "\"CityBus\"");
-    std::string file = ::testing::TempDir() + "CityBusTrack.json";
+    // One file per process: ctest runs this fixture's tests side by side.
+    std::string file = ::testing::TempDir() + "CityBusTrack_" + std::to_string(getpid()) + ".json";
     std::ofstream(file) << scene;
     ASSERT_TRUE(engine.loadSceneNow(file));
     auto* controller = engine.activeScene()->findObjectOfType<game::KoSceneController>();
