@@ -162,9 +162,9 @@ int runApplication(int argc, char** argv, const AppHooks& hooks) {
   }
   int exitCode = 0;
   TraceWriter trace;
-  if (!options.traceSpec.empty()) {
+  if (!options.traceWatch.empty()) {
     std::string why;
-    if (!trace.open(options.traceSpec, options.traceFile, why)) {
+    if (!trace.open(options.traceWatch, options.traceFile, why)) {
       // Asked for and impossible from the start: say so now rather than after the run.
       Log::error("The trace could not be started: " + why);
       engine.shutdown();

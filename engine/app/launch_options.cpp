@@ -14,7 +14,7 @@ const char* launchOptionsHelp() {
          "  --telemetry FILE    CSV with one row per physics step (see docs/telemetry.md)\n"
          "  --screenshot FILE   write a PNG of the last frame\n"
          "  --report FILE       write the run report (JSON, see docs/report.md) at exit\n"
-         "  --trace SPEC        values to watch each physics step: Path/To/Object,\n"
+         "  --trace WATCH       values to watch each physics step: Path/To/Object,\n"
          "                      Path#Component.field, count:Component (see docs/telemetry.md)\n"
          "  --trace-file FILE   CSV of the --trace values, one row per physics step\n"
          "  --seed N            seed of the random source\n"
@@ -59,7 +59,7 @@ std::optional<LaunchOptions> parseLaunchOptions(const std::vector<std::string>& 
     } else if (a == "--report") {
       if (!value(i, o.reportFile)) return std::nullopt;
     } else if (a == "--trace") {
-      if (!value(i, o.traceSpec)) return std::nullopt;
+      if (!value(i, o.traceWatch)) return std::nullopt;
     } else if (a == "--trace-file") {
       if (!value(i, o.traceFile)) return std::nullopt;
     } else if (a == "--seed") {
@@ -82,9 +82,9 @@ std::optional<LaunchOptions> parseLaunchOptions(const std::vector<std::string>& 
       return std::nullopt;
     }
   }
-  if (o.traceSpec.empty() != o.traceFile.empty()) {
-    error =
-        o.traceSpec.empty() ? "--trace-file needs --trace SPEC" : "--trace needs --trace-file FILE";
+  if (o.traceWatch.empty() != o.traceFile.empty()) {
+    error = o.traceWatch.empty() ? "--trace-file needs --trace WATCH"
+                                 : "--trace needs --trace-file FILE";
     return std::nullopt;
   }
   return o;

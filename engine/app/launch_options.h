@@ -15,7 +15,7 @@ struct LaunchOptions {
   std::string telemetryFile;   // --telemetry FILE: CSV, one row per physics step
   std::string screenshotFile;  // --screenshot FILE: PNG of the last frame, then exit
   std::string reportFile;      // --report FILE: the run report (JSON) written at exit
-  std::string traceSpec;       // --trace SPEC: the values to watch (see TraceWriter)
+  std::string traceWatch;      // --trace WATCH: the values to watch (see TraceWriter)
   std::string traceFile;       // --trace-file FILE: CSV, one row per physics step
   uint64_t seed = 1;           // --seed N
   std::string dataDir;         // --data-dir DIR: where the preference store lives

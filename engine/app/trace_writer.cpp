@@ -171,7 +171,7 @@ int countActive(const GameObject& o, const TypeInfo& type) {
 
 struct TraceWriter::Entry {
   enum class What { Object, Field, Count } what = What::Object;
-  std::string text;  // as written in the spec
+  std::string text;  // as written in the watch list
   std::string path;  // object path
   const TypeInfo* type = nullptr;
   std::vector<std::string> field;
@@ -264,16 +264,16 @@ bool TraceWriter::parseEntry(const std::string& raw, std::string& error) {
   return true;
 }
 
-bool TraceWriter::open(const std::string& spec, const std::string& path, std::string& error) {
+bool TraceWriter::open(const std::string& watch, const std::string& path, std::string& error) {
   std::string ignored;
   close(ignored);
   entries_.clear();
   columns_.clear();
   size_t start = 0;
-  while (start <= spec.size()) {
-    size_t comma = spec.find(',', start);
+  while (start <= watch.size()) {
+    size_t comma = watch.find(',', start);
     std::string part =
-        spec.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        watch.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
     if (!parseEntry(part, error)) {
       error = "--trace: " + error;
       entries_.clear();

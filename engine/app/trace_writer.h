@@ -1,6 +1,6 @@
 #pragma once
-// Watching any object of a run (`--trace SPEC --trace-file FILE`): a CSV with one row per physics
-// step of the values SPEC names, without new code in the subsystem watched. SPEC is a
+// Watching any object of a run (`--trace WATCH --trace-file FILE`): a CSV with one row per physics
+// step of the values WATCH names, without new code in the subsystem watched. WATCH is a
 // comma-separated list of
 //   Path/To/Object                    world x, y, z, yaw, pitch, roll and the active flag
 //   Path/To/Object#Component.field    a reflected number, bool, enumeration or vector field by
@@ -25,9 +25,9 @@ class TraceWriter {
   TraceWriter(const TraceWriter&) = delete;
   TraceWriter& operator=(const TraceWriter&) = delete;
 
-  // Parses `spec` and opens `path`; false (with the reason in `error`) for a malformed spec, an
-  // unknown component type or field, or a file that cannot be created.
-  bool open(const std::string& spec, const std::string& path, std::string& error);
+  // Parses `watch` and opens `path`; false (with the reason in `error`) for a malformed watch list,
+  // an unknown component type or field, or a file that cannot be created.
+  bool open(const std::string& watch, const std::string& path, std::string& error);
   bool isOpen() const { return file_ != nullptr; }
   const std::vector<std::string>& columns() const { return columns_; }
 

@@ -1,5 +1,5 @@
 // The --trace CSV: object poses, reflected fields (nested, in arrays, vectors, enumerations),
-// counts of components, objects that appear during the run, and specs that cannot work.
+// counts of components, objects that appear during the run, and watch lists that cannot work.
 #include "engine/app/trace_writer.h"
 
 #include <gtest/gtest.h>
@@ -125,7 +125,7 @@ TEST_F(TraceWriterTest, RowsPerStepFollowObjectsFieldsAndCountsIncludingLateArri
 
 TEST_F(TraceWriterTest, SpecsThatCannotWorkAreRefusedWithTheReason) {
   struct Case {
-    const char* spec;
+    const char* watch;
     const char* error;
   };
   const Case cases[] = {
@@ -141,7 +141,7 @@ TEST_F(TraceWriterTest, SpecsThatCannotWorkAreRefusedWithTheReason) {
   for (const Case& c : cases) {
     eng::TraceWriter trace;
     std::string error;
-    EXPECT_FALSE(trace.open(c.spec, file, error)) << c.spec;
+    EXPECT_FALSE(trace.open(c.watch, file, error)) << c.watch;
     EXPECT_EQ(error, c.error);
   }
   eng::TraceWriter trace;

@@ -31,7 +31,7 @@ class MaterialLibrary {
   std::string use(MaterialSpec look);
   // File name (without folder) -> file contents, in name order.
   std::map<std::string, std::string> files() const;
-  // True if two different specs asked for the same name (a generator fault).
+  // True if two different looks asked for the same name (a generator fault).
   bool conflict() const { return conflict_; }
 
  private:
