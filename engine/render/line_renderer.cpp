@@ -257,6 +257,9 @@ void LineRenderer::collectDrawItems(std::vector<DrawItem>& out) {
   it.layer = gameObject()->layer();
   it.castShadows = false;
   it.receiveShadows = false;
+  // A ribbon is flat and may be seen from either side (a route laid on the ground is seen from
+  // above by the minimap camera).
+  it.doubleSided = true;
   out.push_back(it);
 }
 

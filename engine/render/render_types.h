@@ -64,6 +64,8 @@ struct DrawItem {
   // Camera-facing quads (particles): each vertex's normal holds its corner offset (x right,
   // y up, metres) in the view plane of whichever camera draws it.
   bool billboard = false;
+  // Both faces drawn whatever the material says (flat ribbons, seen from either side).
+  bool doubleSided = false;
   // Drawn after everything else without depth testing (debug overlay lines).
   bool overlay = false;
   // Drawn into the shadow maps only (merged casters of static objects).

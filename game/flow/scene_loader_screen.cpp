@@ -71,8 +71,12 @@ void LOAD::update() {
     if (progresso_ != before || !loggedStart_)
       eng::Log::info("Loading \"" + cenaACarregar + "\": " + std::to_string(progresso_) + "%");
     loggedStart_ = true;
-    if (load_->isDone() && !load_->succeeded())
-      eng::Log::error("The scene \"" + cenaACarregar + "\" could not be loaded");
+    if (load_->isDone()) {
+      // A load replaced by another one was not a failure; a failed one is said once.
+      if (!load_->succeeded() && !load_->isCancelled())
+        eng::Log::error("The scene \"" + cenaACarregar + "\" could not be loaded");
+      load_.reset();
+    }
   }
   if (eng::Text* t = TextoProgresso.get())
     t->setText(textoOriginal_ + " " + std::to_string(progresso_) + "%");

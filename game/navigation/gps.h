@@ -80,7 +80,6 @@ class GPS : public eng::Component {
   void buildGraph();
   void drawRoute();
   void hideRoute();
-  eng::Vec3 waypointPosition(int i) const { return graph_.position(i); }
 
   eng::Handle<eng::GameObject> origemT_, destinoT_;
   nav::WaypointGraph graph_;

@@ -32,9 +32,6 @@ eng::LineRenderer* RouteDrawer::makeLine(const char* name) {
   o->transform().setEulerAngles({90, 0, 0});
   auto* line = o->addComponent<eng::LineRenderer>();
   line->widthCurve = eng::KeyCurve::constant(0.0f, 1.0f, larguraLinha);
-  // A ribbon laid flat faces down along its object's Z axis; the minimap camera above sees its
-  // other side, so the route's material draws both.
-  if (materialLinha) materialLinha->params().doubleSided = true;
   line->material = materialLinha;
   line->numCornerVertices = 4;
   line->numCapVertices = 4;

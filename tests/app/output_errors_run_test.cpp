@@ -9,27 +9,14 @@
 #include <fstream>
 #include <string>
 
+#include "tests/app/game_run.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-  int exitCode = -1;
-  std::string output;  // stdout and stderr
-};
-
-RunResult runGame(const std::string& arguments) {
-  std::string command = std::string("\"") + BUSGAME_EXE + "\" " + arguments + " 2>&1";
-  RunResult r;
-  std::FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return r;
-  char buffer[4096];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) r.output.append(buffer, n);
-  int status = pclose(pipe);
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
+using app_test::runGame;
+using app_test::RunResult;
 
 TEST(OutputErrorsRun, UnwritableOutputsFailTheRunWithTheReason) {
   fs::path dir = fs::temp_directory_path() / ("output_errors_run_" + std::to_string(::getpid()));

@@ -18,27 +18,14 @@
 #include <thread>
 #include <vector>
 
+#include "tests/app/game_run.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-  int exitCode = -1;
-  std::string output;  // stdout and stderr
-};
-
-RunResult runGame(const std::string& arguments) {
-  std::string command = std::string("\"") + BUSGAME_EXE + "\" " + arguments + " 2>&1";
-  RunResult r;
-  std::FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return r;
-  char buffer[4096];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) r.output.append(buffer, n);
-  int status = pclose(pipe);
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
+using app_test::runGame;
+using app_test::RunResult;
 
 // Section name -> keys, from the "## `section`" headings and the "| `key` |" table rows.
 std::map<std::string, std::vector<std::string>> documentedKeys() {

@@ -561,7 +561,7 @@ void GlRenderer::drawItem(const DrawItem& item, const Bounds& bounds, const View
       break;
   }
   const bool lines = item.mesh->topology() == MeshTopology::Lines;
-  if (sd.twoSided || mp.doubleSided || item.billboard || lines) {
+  if (sd.twoSided || mp.doubleSided || item.doubleSided || item.billboard || lines) {
     glDisable(GL_CULL_FACE);
   } else {
     glEnable(GL_CULL_FACE);
