@@ -140,7 +140,8 @@ TEST_F(VehicleSoundsTest, WheelKnocksComeFromBumpsNeverFromRest) {
   KoVehicleController* v =
       spawn(R"({"wheelImpactSound": "sounds/wheel_knock", "sensibilityWheelImpact": 0.3})");
   ASSERT_NE(v, nullptr);
-  for (size_t slot = 0; slot < 4; ++slot) EXPECT_FLOAT_EQ(v->sounds().wheelKnockThreshold(slot), 0.002f);
+  for (size_t slot = 0; slot < 4; ++slot)
+    EXPECT_FLOAT_EQ(v->sounds().wheelKnockThreshold(slot), 0.002f);
   world().run(2);  // settled
   const int before = v->sounds().wheelKnocks();
   world().run(1);
