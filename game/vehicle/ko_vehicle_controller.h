@@ -32,6 +32,7 @@
 #include "engine/math/types.h"
 #include "game/dashboard/dashboard_needles.h"
 #include "game/vehicle/camera_records.h"
+#include "game/vehicle/light_records.h"
 #include "game/vehicle/pedal.h"
 #include "game/vehicle/records.h"
 #include "game/vehicle/skid_marks.h"
@@ -353,6 +354,7 @@ class KoVehicleController : public eng::Component {
   const SkidMarks& skidMarks() const { return skidMarks_; }
   const VehicleDamage& damage() const { return damage_; }
   VehicleSounds& sounds() { return sounds_; }
+  VehicleLights& lights() { return lights_; }
 
   // Driven means the AI or the player controls the vehicle.
   bool isDriven() const { return _vehicleState == isAI || _vehicleState == isPlayer; }
