@@ -20,7 +20,7 @@ namespace game {
 
 // The head every lamp group shares.
 struct LampHead {
-  int renderMode = 1;  // the light's render mode: 0 automatic, 1 per pixel, 2 per vertex
+  int renderMode = 1;   // the light's render mode: 0 automatic, 1 per pixel, 2 per vertex
   bool shadow = false;  // the light sources cast soft shadows
   eng::Color color{1, 1, 1, 1};
   float intensity = 3;
@@ -82,8 +82,8 @@ struct FlashingLightClass : LampHead {
 // Extra lamps: continuous, or a beacon that pulses. Intensity 0.1 .. 5.
 struct ExtraLightsClass : LampHead {
   enum TipoLuz { Continnous = 0, Siren = 1 };
-  float speed = 4;     // pulse rate of a beacon (0.1 .. 15)
-  int lightType = 2;   // the light sources' type: 0 spot, 1 directional, 2 point
+  float speed = 4;    // pulse rate of a beacon (0.1 .. 15)
+  int lightType = 2;  // the light sources' type: 0 spot, 1 directional, 2 point
   TipoLuz lightEffect = Continnous;
   std::vector<eng::Handle<eng::Light>> lights;
   eng::Handle<eng::GameObject> meshesLightOn;

@@ -105,11 +105,11 @@ TEST_F(Lights, SetUpDetectsTheGroupsConfiguresTheSourcesAndStartsDark) {
   EXPECT_FLOAT_EQ(light(v, "Brake")->intensity, 0);
   for (const char* off : {"Beam", "Aux", "Right", "Left", "Beacon"})
     EXPECT_FALSE(light(v, off)->enabled()) << off;
-  for (const char* glass : {"Low", "High", "BrakeOn", "ReverseOn", "AuxOn", "RightOn", "LeftOn",
-                            "BeaconOn"})
+  for (const char* glass :
+       {"Low", "High", "BrakeOn", "ReverseOn", "AuxOn", "RightOn", "LeftOn", "BeaconOn"})
     EXPECT_FALSE(shown(v, glass)) << glass;
-  for (const char* glass : {"BeamOff", "BrakeOff", "ReverseOff", "AuxOff", "RightOff", "LeftOff",
-                            "BeaconOff"})
+  for (const char* glass :
+       {"BeamOff", "BrakeOff", "ReverseOff", "AuxOff", "RightOff", "LeftOff", "BeaconOff"})
     EXPECT_TRUE(shown(v, glass)) << glass;
 }
 
@@ -173,11 +173,16 @@ TEST_F(Lights, BrakeLightLevelTakesTheDemandInItsWindowPlusTheTailGlow) {
     bool automaticBelowFirst;
     float glow, level;
   } cases[] = {
-      {-1, false, 0, 1},     {-0.4f, false, 0, 0.4f}, {0.7f, false, 0, 0},
-      {-1, false, 0.5f, 1.5f}, {0, false, 0.5f, 0.5f},
+      {-1, false, 0, 1},
+      {-0.4f, false, 0, 0.4f},
+      {0.7f, false, 0, 0},
+      {-1, false, 0.5f, 1.5f},
+      {0, false, 0.5f, 0.5f},
       // Automatic below first gear: the accelerator direction brakes, a negative demand
       // (the holding brake included) shows nothing.
-      {0.6f, true, 0, 0.6f}, {-1, true, 0, 0},        {-1, true, 0.5f, 0.5f},
+      {0.6f, true, 0, 0.6f},
+      {-1, true, 0, 0},
+      {-1, true, 0.5f, 0.5f},
   };
   for (const Case& c : cases)
     EXPECT_FLOAT_EQ(VehicleLights::brakeLightLevel(c.demand, c.automaticBelowFirst, c.glow),
@@ -355,8 +360,10 @@ TEST_F(Lights, TheCityBusTemplateWiresEveryLampItsModelHas) {
         &l.flashingLights.leftFlashingLight.meshesLightOff})
     EXPECT_TRUE(glass->isSet());
   // The right indicator is on the bus's right (+x), the beams point ahead.
-  EXPECT_GT(v->transform().inverseTransformPoint(
-                l.flashingLights.rightFlashingLight.light[0]->transform().position()).x,
+  EXPECT_GT(v->transform()
+                .inverseTransformPoint(
+                    l.flashingLights.rightFlashingLight.light[0]->transform().position())
+                .x,
             0);
   v->EnterInVehicle(true);
   v->toggleMainLights();
