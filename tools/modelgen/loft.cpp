@@ -96,10 +96,12 @@ void loft(MeshBuilder& b, const std::vector<LoftStation>& st, const LoftMaterial
       const int e1 = (e + 1) % n;
       const uint32_t a = vertexOf(mat, s, e), c = vertexOf(mat, s, e1),
                      d = vertexOf(mat, s + 1, e1), f = vertexOf(mat, s + 1, e);
-      const Vec3 mid = (at(st, s, e) + at(st, s + 1, e1)) * 0.5;
-      const Vec3 out = (mid - Vec3(centre[s].x, centre[s].y, mid.z)) * (o.inward ? -1.0 : 1.0);
-      b.triangle(a, c, d, out);
-      b.triangle(a, d, f, out);
+      // Each triangle faces the way its corners' normals do (so the two always agree, even
+      // where a section narrows to nothing, as at the foot of a windscreen).
+      const Vec3 na = normal[size_t(s * n + e)], nc = normal[size_t(s * n + e1)],
+                 nd = normal[size_t((s + 1) * n + e1)], nf = normal[size_t((s + 1) * n + e)];
+      b.triangle(a, c, d, na + nc + nd);
+      b.triangle(a, d, f, na + nd + nf);
     }
   }
   // Flat caps: fans from the ring's centre.
