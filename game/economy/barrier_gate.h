@@ -25,8 +25,8 @@ class BarrierGate : public eng::Component {
  public:
   enum class State { Idle, InLane, Left };
 
-  float tempoAnimacao = 3;  // 1/s
-  float grausGirar = 90;    // degrees, open
+  float tempoAnimacao = 3;                           // 1/s
+  float grausGirar = 90;                             // degrees, open
   eng::Handle<eng::GameObject> objBloqueio;          // shown while a vehicle is in the lane
   eng::Handle<eng::GameObject> objetoPraRotacionar;  // the arm
   bool temVeiculoEsperando = false;

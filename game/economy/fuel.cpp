@@ -86,8 +86,12 @@ void UI_Elements::setFuel(float litres) {
     CurrentFuel_ = litres;
   }
 }
-void UI_Elements::MAISGASOLINAMICRO() { setFuel(370); }
-void UI_Elements::MAISGASOLINACONVE() { setFuel(500); }
+void UI_Elements::MAISGASOLINAMICRO() {
+  setFuel(370);
+}
+void UI_Elements::MAISGASOLINACONVE() {
+  setFuel(500);
+}
 
 void UI_Elements::update() {
   KoVehicleController* c = Controlador.get();

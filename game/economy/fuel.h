@@ -29,8 +29,8 @@ class GasStation : public eng::Component {
   ENG_COMPONENT(GasStation, eng::Component)
 
  public:
-  int fuel = 20;               // litres per visit
-  float precoPorLitro = 0;     // money per litre added
+  int fuel = 20;            // litres per visit
+  float precoPorLitro = 0;  // money per litre added
 
   void visit(eng::FieldVisitor& v) override;
   void awake() override;

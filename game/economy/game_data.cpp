@@ -164,9 +164,8 @@ void DataGame::awake() {
   }
   liveDataGame() = eng::Handle<DataGame>(this);
   gameObject()->root()->setKeepAlive(true);
-  report_ = eng::RunReport::addSection("money", [](eng::ReportSection& s) {
-    ledger().fill(s, money());
-  });
+  report_ =
+      eng::RunReport::addSection("money", [](eng::ReportSection& s) { ledger().fill(s, money()); });
 }
 
 void DataGame::start() {

@@ -88,8 +88,7 @@ bool SelectionCar::comprar(int n) {
   return true;
 }
 
-void SelectionCar::show(const std::vector<eng::Handle<eng::GameObject>>& list, int i,
-                        bool shown) {
+void SelectionCar::show(const std::vector<eng::Handle<eng::GameObject>>& list, int i, bool shown) {
   if (i < 0 || static_cast<size_t>(i) >= list.size()) return;
   if (eng::GameObject* o = list[static_cast<size_t>(i)].get()) o->setActive(shown);
 }

@@ -45,25 +45,63 @@ void Dinheiro::operations(eng::OperationList& ops) {
   ops.add("VIAGEM630", this, &Dinheiro::VIAGEM630);
 }
 
-void Dinheiro::DINHEIROPOW() { DataGame::changeMoney(400000, MoneyKind::Shop); }
-void Dinheiro::CRED50() { DataGame::changeMoney(300, MoneyKind::Shop); }
-void Dinheiro::GASOLINABOSETA() { DataGame::changeMoney(-3700, MoneyKind::Fuel); }
-void Dinheiro::SOM() { DataGame::changeMoney(-1500, MoneyKind::Shop); }
-void Dinheiro::VIAGEMCORAIS() { DataGame::changeMoney(1200, MoneyKind::Trip); }
-void Dinheiro::DOBRARVALORCORAIS() { DataGame::changeMoney(2400, MoneyKind::Trip); }
-void Dinheiro::VIAGEMGUAIUBA() { DataGame::changeMoney(1500, MoneyKind::Trip); }
-void Dinheiro::DOBRARVALORGUAIUBA() { DataGame::changeMoney(3000, MoneyKind::Trip); }
-void Dinheiro::VIAGEMSAOMARTINS() { DataGame::changeMoney(2000, MoneyKind::Trip); }
-void Dinheiro::DOBRARVIAGEMSAOMARTINS() { DataGame::changeMoney(4000, MoneyKind::Trip); }
-void Dinheiro::VIAGEMOURINHOS() { DataGame::changeMoney(3900, MoneyKind::Trip); }
-void Dinheiro::DOBRARVALOROURINHOS() { DataGame::changeMoney(7800, MoneyKind::Trip); }
-void Dinheiro::VIAGEMPASSOSRAZOS() { DataGame::changeMoney(2400, MoneyKind::Trip); }
-void Dinheiro::DOBRARVALORPASSOSRAZOS() { DataGame::changeMoney(4800, MoneyKind::Trip); }
-void Dinheiro::VIAGEM430() { DataGame::changeMoney(430, MoneyKind::Trip); }
-void Dinheiro::VIAGEM720() { DataGame::changeMoney(720, MoneyKind::Trip); }
-void Dinheiro::VIAGEM780() { DataGame::changeMoney(780, MoneyKind::Trip); }
-void Dinheiro::ANUNCIO25() { DataGame::changeMoney(10, MoneyKind::Ad); }
-void Dinheiro::VIAGEM630() { DataGame::changeMoney(630, MoneyKind::Trip); }
+void Dinheiro::DINHEIROPOW() {
+  DataGame::changeMoney(400000, MoneyKind::Shop);
+}
+void Dinheiro::CRED50() {
+  DataGame::changeMoney(300, MoneyKind::Shop);
+}
+void Dinheiro::GASOLINABOSETA() {
+  DataGame::changeMoney(-3700, MoneyKind::Fuel);
+}
+void Dinheiro::SOM() {
+  DataGame::changeMoney(-1500, MoneyKind::Shop);
+}
+void Dinheiro::VIAGEMCORAIS() {
+  DataGame::changeMoney(1200, MoneyKind::Trip);
+}
+void Dinheiro::DOBRARVALORCORAIS() {
+  DataGame::changeMoney(2400, MoneyKind::Trip);
+}
+void Dinheiro::VIAGEMGUAIUBA() {
+  DataGame::changeMoney(1500, MoneyKind::Trip);
+}
+void Dinheiro::DOBRARVALORGUAIUBA() {
+  DataGame::changeMoney(3000, MoneyKind::Trip);
+}
+void Dinheiro::VIAGEMSAOMARTINS() {
+  DataGame::changeMoney(2000, MoneyKind::Trip);
+}
+void Dinheiro::DOBRARVIAGEMSAOMARTINS() {
+  DataGame::changeMoney(4000, MoneyKind::Trip);
+}
+void Dinheiro::VIAGEMOURINHOS() {
+  DataGame::changeMoney(3900, MoneyKind::Trip);
+}
+void Dinheiro::DOBRARVALOROURINHOS() {
+  DataGame::changeMoney(7800, MoneyKind::Trip);
+}
+void Dinheiro::VIAGEMPASSOSRAZOS() {
+  DataGame::changeMoney(2400, MoneyKind::Trip);
+}
+void Dinheiro::DOBRARVALORPASSOSRAZOS() {
+  DataGame::changeMoney(4800, MoneyKind::Trip);
+}
+void Dinheiro::VIAGEM430() {
+  DataGame::changeMoney(430, MoneyKind::Trip);
+}
+void Dinheiro::VIAGEM720() {
+  DataGame::changeMoney(720, MoneyKind::Trip);
+}
+void Dinheiro::VIAGEM780() {
+  DataGame::changeMoney(780, MoneyKind::Trip);
+}
+void Dinheiro::ANUNCIO25() {
+  DataGame::changeMoney(10, MoneyKind::Ad);
+}
+void Dinheiro::VIAGEM630() {
+  DataGame::changeMoney(630, MoneyKind::Trip);
+}
 
 void Dinheiro::start() {
   show();

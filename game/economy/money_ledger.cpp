@@ -5,8 +5,8 @@ namespace game {
 
 const char* moneyKindName(MoneyKind kind) {
   static constexpr const char* kNames[kMoneyKindCount] = {
-      "trip", "fine", "toll", "garageGate", "collision", "purchase",
-      "fuel", "shop", "prize", "ad",        "debug"};
+      "trip", "fine", "toll",  "garageGate", "collision", "purchase",
+      "fuel", "shop", "prize", "ad",         "debug"};
   return kNames[static_cast<int>(kind)];
 }
 

@@ -9,6 +9,7 @@
 #include "game/economy/money_display.h"
 #include "game/economy/prize_wheel.h"
 #include "game/economy/speed_camera.h"
+#include "game/economy/trip_payment.h"
 #include "game/economy/workshop.h"
 
 namespace game {
@@ -40,6 +41,7 @@ void registerEconomyTypes() {
   ComponentRegistry::add<ConfigLuzes>();
   ComponentRegistry::add<AplicarOficina>();
   ComponentRegistry::add<Roleta>();
+  ComponentRegistry::add<PontoViagem>();
 }
 
 }  // namespace game

@@ -25,9 +25,9 @@ class Radar2 : public eng::Component {
   static constexpr int kFine = 2500;
   static constexpr float kNoticeSeconds = 8.0f;
 
-  std::string Tag;  // tag of the colliders it reacts to
-  float Limite = 0;  // km/h
-  float Vel = 0;     // the last measured speed, km/h
+  std::string Tag;                      // tag of the colliders it reacts to
+  float Limite = 0;                     // km/h
+  float Vel = 0;                        // the last measured speed, km/h
   eng::Handle<eng::GameObject> Multaa;  // the fine notice
 
   void visit(eng::FieldVisitor& v) override;

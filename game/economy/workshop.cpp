@@ -76,7 +76,8 @@ void SuspAr::update() {
   s->minValue = min;
   s->maxValue = max;
   s->setValue(s->value(), false);  // re-clamped to a range that may have changed
-  const float distance = std::clamp(alturaInicial_ + ALTURA_, 0.0f, WorkshopChoices::kMaxSuspension);
+  const float distance =
+      std::clamp(alturaInicial_ + ALTURA_, 0.0f, WorkshopChoices::kMaxSuspension);
   for (auto& h : rodas)
     if (eng::WheelCollider* w = h.get()) w->suspensionDistance = distance;
   WorkshopChoices::setHeightOffset(ALTURA_);  // an unchanged value costs nothing
@@ -157,10 +158,14 @@ void ConfigLuzes::operations(eng::OperationList& ops) {
 
 void ConfigLuzes::start() {
   const std::pair<eng::Handle<eng::Button>*, void (ConfigLuzes::*)()> bindings[] = {
-      {&Vermelhoo, &ConfigLuzes::Cvermelho},       {&Azull, &ConfigLuzes::CAzul},
-      {&Verdee, &ConfigLuzes::Cverde},             {&Brancoo, &ConfigLuzes::CBranco},
-      {&Fa_Vermelho, &ConfigLuzes::FarolVermelho}, {&Fa_Azul, &ConfigLuzes::FarolAzul},
-      {&Fa_Verde, &ConfigLuzes::FarolVerde},       {&Fa_Branco, &ConfigLuzes::FarolBranco}};
+      {&Vermelhoo, &ConfigLuzes::Cvermelho},
+      {&Azull, &ConfigLuzes::CAzul},
+      {&Verdee, &ConfigLuzes::Cverde},
+      {&Brancoo, &ConfigLuzes::CBranco},
+      {&Fa_Vermelho, &ConfigLuzes::FarolVermelho},
+      {&Fa_Azul, &ConfigLuzes::FarolAzul},
+      {&Fa_Verde, &ConfigLuzes::FarolVerde},
+      {&Fa_Branco, &ConfigLuzes::FarolBranco}};
   for (const auto& [button, op] : bindings) {
     if (eng::Button* b = button->get()) {
       eng::Handle<ConfigLuzes> self(this);
@@ -178,10 +183,14 @@ void ConfigLuzes::start() {
 
 eng::Color ConfigLuzes::colour(int index) const {
   switch (index) {
-    case 1: return Vermelho;
-    case 2: return Azul;
-    case 3: return Verde;
-    default: return Branco;
+    case 1:
+      return Vermelho;
+    case 2:
+      return Azul;
+    case 3:
+      return Verde;
+    default:
+      return Branco;
   }
 }
 

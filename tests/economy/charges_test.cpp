@@ -54,8 +54,7 @@ TEST_F(Charges, SpeedCameraFinesAboveTheLimitOnlyAndMeasuresTheEnteringVehicle) 
   load(R"({"name":"Cam","components":[{"type":"BoxCollider","isTrigger":true,"size":[400,4,2]},
             {"type":"Radar2","Tag":"Player","Limite":60,"Multaa":"@Notice"}]},
           {"name":"Notice","active":false},)" +
-       vehicleBody("Other", "Untagged", 50, 50) + "," +
-       vehicleBody("Bus", "Player", 0, 30));
+       vehicleBody("Other", "Untagged", 50, 50) + "," + vehicleBody("Bus", "Player", 0, 30));
   world.frames(1);
   auto* cam = component<Radar2>("Cam");
   // The fine rule itself: strictly above the limit.
@@ -104,7 +103,7 @@ constexpr const char* kToll = R"(
 // The player's bus as the town has it: the body tagged "Player" and a sensor tagged "Player2".
 std::string playerBus(const std::string& name, float z) {
   return vehicleBody(name, "Player", 0, z, "",
-              R"({"name":"Sensor","tag":"Player2","components":[
+                     R"({"name":"Sensor","tag":"Player2","components":[
                    {"type":"BoxCollider","isTrigger":true,"size":[1.5,1.5,3]}]})");
 }
 
@@ -158,8 +157,8 @@ TEST_F(Charges, GarageGateChargesTheBusOnceThoughBothItsTagsEnter) {
 TEST_F(Charges, CollisionPenaltyTakesOneHundredPerTrafficVisit) {
   load(R"({"name":"Guard","components":[{"type":"BoxCollider","isTrigger":true,"size":[4,4,8]},
             {"type":"DescontaColisão"}]},)" +
-       body("Car", "Traffic", 0, 30,
-            "", R"({"name":"Bumper","components":[{"type":"BoxCollider","size":[2,1,1]}]})") +
+       body("Car", "Traffic", 0, 30, "",
+            R"({"name":"Bumper","components":[{"type":"BoxCollider","size":[2,1,1]}]})") +
        "," + body("Crate", "Untagged", 30, 0));
   world.frames(2);
   moveTo("Crate", 0, 0);
@@ -195,7 +194,7 @@ TEST_F(Charges, FuelStationFillsWithinTheTankOncePerVisitAndChargesItsLitres) {
 
 TEST_F(Charges, FuelPanelRefillsAndGaugeColours) {
   load(vehicleBody("Bus", "Player", 0, 0,
-            R"(,{"type":"UI_Elements","TextoFuel":"@Fuel#Text",
+                   R"(,{"type":"UI_Elements","TextoFuel":"@Fuel#Text",
                "TextoVelocidade":"@Speed#Text"})") +
        R"(,{"name":"Fuel","components":[{"type":"Text"}]},
           {"name":"Speed","components":[{"type":"Text"}]})");

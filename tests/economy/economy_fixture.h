@@ -41,14 +41,12 @@ class EconomyScene : public ::testing::Test {
 // A body that floats where it is put, with a box collider, tagged `tag`; `extra` adds members
 // (components after the box, children).
 inline std::string body(const std::string& name, const std::string& tag, float x, float z,
-                        const std::string& extraComponents = "",
-                        const std::string& children = "") {
+                        const std::string& extraComponents = "", const std::string& children = "") {
   return "{\"name\":\"" + name + "\",\"tag\":\"" + tag + "\",\"position\":[" + std::to_string(x) +
          ",0," + std::to_string(z) +
          "],\"components\":[{\"type\":\"Rigidbody\",\"useGravity\":false},"
          "{\"type\":\"BoxCollider\",\"size\":[2,2,4]}" +
-         extraComponents + "]" + (children.empty() ? "" : ",\"children\":[" + children + "]") +
-         "}";
+         extraComponents + "]" + (children.empty() ? "" : ",\"children\":[" + children + "]") + "}";
 }
 
 }  // namespace game::test

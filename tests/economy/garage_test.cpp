@@ -1,5 +1,7 @@
 // The garage carousel and purchases, the workshop's suspension and colours, and the prize
 // wheel on its 2D body.
+#include "game/economy/garage.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -11,7 +13,6 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "game/economy/game_data.h"
-#include "game/economy/garage.h"
 #include "game/economy/prize_wheel.h"
 #include "game/economy/workshop.h"
 #include "tests/economy/economy_fixture.h"
@@ -37,7 +38,8 @@ std::string garage(int buses) {
     objects += R"({"name":"G)" + std::to_string(g) + R"("},)";
     gratis += std::string(g ? "," : "") + "\"@G" + std::to_string(g) + "\"";
   }
-  return objects + R"({"name":"Next"},{"name":"Prev"},{"name":"Price","components":[{"type":"Text"}]},
+  return objects +
+         R"({"name":"Next"},{"name":"Prev"},{"name":"Price","components":[{"type":"Text"}]},
     {"name":"Garage","components":[{"type":"SelectionCar","BotaoProximo":"@Next",
      "BotaoAnterior":"@Prev","ValorVeiculos":"@Price#Text","QuantidadeVeiculos":)" +
          std::to_string(buses - 1) + R"(,"Veiculos":[)" + veiculos + R"(],"BotoesComprar":[)" +
@@ -91,7 +93,8 @@ TEST_F(Garage, FreeButtonsFollowTheirTableAndBusEightHasNone) {
 }
 
 TEST_F(Garage, BuyingPaysOnceShowsStartAndIsCommitted) {
-  const std::string file = ::testing::TempDir() + "garage_buy_" + std::to_string(getpid()) + ".sqlite";
+  const std::string file =
+      ::testing::TempDir() + "garage_buy_" + std::to_string(getpid()) + ".sqlite";
   std::remove(file.c_str());
   ASSERT_TRUE(prefs().open(file));
   load(garage(12));
@@ -169,8 +172,8 @@ class Wheel : public EconomyScene {
 };
 
 TEST_F(Wheel, SectorsAreCentredOnTheirAnglesAndABorderTakesTheHigherOne) {
-  const std::pair<float, int> table[] = {{10, 0}, {23, 1}, {22.5f, 1}, {340, 0},
-                                         {337.5f, 0}, {-20, 0}, {90, 2}, {720 + 46, 1}};
+  const std::pair<float, int> table[] = {{10, 0},     {23, 1},  {22.5f, 1}, {340, 0},
+                                         {337.5f, 0}, {-20, 0}, {90, 2},    {720 + 46, 1}};
   for (const auto& [angle, sector] : table) EXPECT_EQ(wheel()->sectorAt(angle), sector) << angle;
   EXPECT_EQ(wheel()->sectorWidth(), 45.0f);
 }

@@ -4,10 +4,10 @@
 
 #include "engine/core/log.h"
 #include "engine/core/run_report.h"
-#include "engine/ui/text.h"
 #include "engine/core/text_format.h"
-#include "game/economy/game_data.h"
+#include "engine/ui/text.h"
 #include "game/economy/economy_options.h"
+#include "game/economy/game_data.h"
 #include "game/economy/money_display.h"
 #include "tests/economy/economy_fixture.h"
 
@@ -23,9 +23,9 @@ TEST_F(EconomyScene, AnEmptyStoreIsSeededWithTheTwentySevenKeysAtZero) {
   load(kHolder);
   world.frames(1);
   EXPECT_EQ(DataGame::money(), 0);
-  const char* keys[] = {"Suspension", "WheelTransform", "SomObject", "Dinheiro", "SuspFixa",
-                        "SuspMedia",  "SuspBaixa",      "SuspOriginal", "UsarFixa",
-                        "UsarBaixa",  "UsarMedia",      "UsarOriginal"};
+  const char* keys[] = {"Suspension", "WheelTransform", "SomObject", "Dinheiro",
+                        "SuspFixa",   "SuspMedia",      "SuspBaixa", "SuspOriginal",
+                        "UsarFixa",   "UsarBaixa",      "UsarMedia", "UsarOriginal"};
   int count = 0;
   for (const char* k : keys) {
     EXPECT_TRUE(prefs().hasKey(k)) << k;
@@ -79,15 +79,15 @@ TEST_F(EconomyScene, MoneyOperationsPayTheirFixedSumsAndMayGoNegative) {
   world.frames(1);
   auto* d = component<Dinheiro>("Money");
   const std::pair<const char*, int> table[] = {
-      {"DINHEIROPOW", 400000},        {"CRED50", 300},
-      {"GASOLINABOSETA", -3700},      {"SOM", -1500},
-      {"VIAGEMCORAIS", 1200},         {"DOBRARVALORCORAIS", 2400},
-      {"VIAGEMGUAIUBA", 1500},        {"DOBRARVALORGUAIUBA", 3000},
-      {"VIAGEMSAOMARTINS", 2000},     {"DOBRARVIAGEMSÃOMARTINS", 4000},
-      {"VIAGEMOURINHOS", 3900},       {"DOBRARVALOROURINHOS", 7800},
-      {"VIAGEMPASSOSRAZOS", 2400},    {"DOBRARVALORPASSOSRAZOS", 4800},
-      {"VIAGEM430", 430},             {"VIAGEM720", 720},
-      {"VIAGEM780", 780},             {"ANUNCIO25", 10},
+      {"DINHEIROPOW", 400000},     {"CRED50", 300},
+      {"GASOLINABOSETA", -3700},   {"SOM", -1500},
+      {"VIAGEMCORAIS", 1200},      {"DOBRARVALORCORAIS", 2400},
+      {"VIAGEMGUAIUBA", 1500},     {"DOBRARVALORGUAIUBA", 3000},
+      {"VIAGEMSAOMARTINS", 2000},  {"DOBRARVIAGEMSÃOMARTINS", 4000},
+      {"VIAGEMOURINHOS", 3900},    {"DOBRARVALOROURINHOS", 7800},
+      {"VIAGEMPASSOSRAZOS", 2400}, {"DOBRARVALORPASSOSRAZOS", 4800},
+      {"VIAGEM430", 430},          {"VIAGEM720", 720},
+      {"VIAGEM780", 780},          {"ANUNCIO25", 10},
       {"VIAGEM630", 630}};
   for (const auto& [op, amount] : table) {
     const int64_t before = DataGame::money();
