@@ -252,7 +252,8 @@ SceneObject TrafficBuilder::signal(int approachIndex, int laneIndex,
   const NetEdge& edge = ctx_.net.edges()[size_t(lane.edge)];
   const Vec2 d = lane.direction();
   const double laneWidth = edge.desc.laneWidth;
-  SceneObject s = makeMarker("Signal_" + objectName(lane.id), lane.end, Levels::kRoadTop, d);
+  const Vec2 stopAt = ap.stopPoint(lane);
+  SceneObject s = makeMarker("Signal_" + objectName(lane.id), stopAt, Levels::kRoadTop, d);
   s.layer = kSignalLayer;
   // The red stop box across the lane at the stop line; the rays run at about 0.75 m.
   s.components.push_back(Json{{"type", "BoxCollider"},
@@ -269,7 +270,7 @@ SceneObject TrafficBuilder::signal(int approachIndex, int laneIndex,
   // The head stands on the pavement at the kerb end of the stop line, facing the traffic.
   const Vec2 kerbward = (ap.stopLineOuter - ap.stopLineInner).normalized();
   const Vec2 poleAt = ap.stopLineOuter + kerbward * 0.6;
-  const Vec3d local = toLocal(lane.end, d, poleAt, 0);
+  const Vec3d local = toLocal(stopAt, d, poleAt, 0);
   auto& m = ctx_.materials.library();
   MaterialSpec housing{"signal_housing", "#23262b", {}, 1, 1, {}, 0.3};
   MaterialSpec off{"signal_lamp_off", "#1a1a1a", {}, 1, 1, {}, 0.5};
