@@ -9,6 +9,7 @@
 #include "game/economy/register_economy.h"
 #include "game/flow/register_flow.h"
 #include "game/navigation/register_navigation.h"
+#include "game/player/register_player.h"
 #include "game/scene/register_scene.h"
 #include "game/traffic/register_traffic.h"
 #include "game/vehicle/register_vehicle.h"
@@ -23,6 +24,7 @@ void registerGameTypes() {
     eng::registerEngineTypes();
     game::registerVehicleTypes();
     game::registerSceneTypes();
+    game::registerPlayerTypes();
     game::registerTrafficTypes();
     game::registerNavigationTypes();
     game::registerFlowTypes();
