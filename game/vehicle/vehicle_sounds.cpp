@@ -185,9 +185,8 @@ void VehicleSounds::update(KoVehicleController& v, float dt) {
   }
 
   // The engine's target pitch from the speed within the gear's band.
-  const float g = (v.changinGears || v.changinGearsAuto)
-                      ? 1 - kShiftPitchDip * std::min(1.0f, kShiftPitchDipRate * dt)
-                      : 1.0f;
+  const float g =
+      v.gearbox().shifting() ? 1 - kShiftPitchDip * std::min(1.0f, kShiftPitchDipRate * dt) : 1.0f;
   const float sog = v._vehicleTorque.speedOfGear;
   float P;
   if (currentGear <= 0) {
