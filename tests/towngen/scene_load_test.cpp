@@ -9,8 +9,10 @@
 #include "engine/physics/physics.h"
 #include "engine/physics/physics_module.h"
 #include "engine/physics/terrain.h"
+#include "engine/render/dusk_switch.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/render_settings.h"
 #include "tests/support/game_types.h"
 #include "tests/towngen/towngen_fixture.h"
 
@@ -168,6 +170,49 @@ TEST(TownScene, BuildingShellsStandWhereTheirCollidersAre) {
   }
   EXPECT_GE(shells, 6);
   check(scene.findByPath("Skyline"), scene.findByPath("Buildings/Skyline"), "Skyline");
+}
+
+// Street lamps are lit only in the dark: the scene starts in daylight with every lamp's light
+// and glowing lens hidden; when the scene's darkness passes the lamps' threshold they all come
+// on, and go off again at dawn.
+TEST(TownScene, StreetLampsAreLitOnlyInTheDark) {
+  support::registerGameTypes();
+  eng::Resources::setAssetRoot(towngentest::sourcePath("assets"));
+  eng::Resources::clearCache();
+  eng::PhysicsModule physics;
+  eng::Engine engine;
+  engine.addModule(&physics);
+  ASSERT_TRUE(engine.loadSceneNow(towngentest::sourcePath("assets/scenes/CENA1.json")));
+  eng::GameObject* lamps = engine.activeScene()->findByPath("Lamps");
+  ASSERT_NE(lamps, nullptr);
+  ASSERT_GT(lamps->childCount(), 20u);
+  auto litCount = [&] {
+    int lit = 0;
+    for (size_t i = 0; i < lamps->childCount(); ++i) {
+      eng::GameObject* lamp = lamps->child(i);
+      eng::GameObject* light = lamp->find("Light");
+      eng::GameObject* lens = lamp->find("Head/LensLit");
+      EXPECT_TRUE(light && lens) << lamp->name();
+      if (!light || !lens) continue;
+      EXPECT_EQ(light->activeSelf(), lens->activeSelf()) << lamp->name();
+      lit += light->activeSelf();
+    }
+    return lit;
+  };
+  const int all = static_cast<int>(lamps->childCount());
+  engine.frame(1 / 60.0f);
+  EXPECT_EQ(eng::RenderSettings::darkness(), 0.0f);
+  EXPECT_EQ(litCount(), 0) << "lamps lit in daylight";
+  eng::RenderSettings::setDarkness(0.4f);  // dusk, not yet dark enough
+  engine.frame(1 / 60.0f);
+  EXPECT_EQ(litCount(), 0);
+  eng::RenderSettings::setDarkness(0.9f);
+  engine.frame(1 / 60.0f);
+  EXPECT_EQ(litCount(), all) << "lamps dark at night";
+  eng::RenderSettings::setDarkness(0.1f);
+  engine.frame(1 / 60.0f);
+  EXPECT_EQ(litCount(), 0) << "lamps still lit after dawn";
+  engine.shutdown();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "tools/modelgen/bus_model.h"
 #include "tools/modelgen/dial_faces.h"
 #include "tools/modelgen/glb_writer.h"
+#include "tools/modelgen/town_models.h"
 
 namespace modelgen {
 
@@ -28,6 +29,12 @@ Outputs buildAll(std::vector<std::string>& problems) {
   addModel(out, problems, "models/citybus_intercity.glb", cityBus(intercityLivery()));
   addModel(out, problems, "models/citybus_wheel_front.glb", busWheel(false));
   addModel(out, problems, "models/citybus_wheel_rear.glb", busWheel(true));
+  // Street furniture placed by the town generator.
+  addModel(out, problems, "models/town_bus_shelter.glb", busShelter());
+  addModel(out, problems, "models/town_stop_sign.glb", busStopSign());
+  addModel(out, problems, "models/town_signal_head.glb", signalHead());
+  addModel(out, problems, "models/town_street_lamp.glb", streetLamp(7.0, 1.6));
+  addModel(out, problems, "models/town_traffic_cone.glb", trafficCone());
   // Destination-sign messages for the sign's texture cycle.
   const std::pair<const char*, const char*> signs[] = {
       {"101", "TERMINAL CENTRAL"}, {"101", "PRAÇA"}, {"205", "ESTAÇÃO"}, {"", "RECOLHENDO"}};

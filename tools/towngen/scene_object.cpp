@@ -16,6 +16,7 @@ nlohmann::ordered_json SceneObject::toJson() const {
   nlohmann::ordered_json j;
   j["name"] = name;
   if (!model.empty()) j["model"] = model;
+  if (!nodes.empty()) j["nodes"] = nodes;
   if (!tag.empty()) j["tag"] = tag;
   if (layer != 0) j["layer"] = layer;
   if (!active) j["active"] = false;

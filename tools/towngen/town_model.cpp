@@ -74,13 +74,14 @@ void wall(MeshBuilder& mb, Vec3 origin, Vec3 along, Vec3 normal, double length, 
          FacadeRows::kPlainBottom);
 }
 
-// The four walls of a w × d box centred on the origin, front facing +z.
+// The four walls of a w × d box centred on the origin, front facing +z. Each runs left to right
+// as seen from outside (in the game's left-handed axes, facing +z the viewer's right is −x).
 void walls(MeshBuilder& mb, double w, double d, const Storeys& s, bool hasStreetFront) {
   const double hw = 0.5 * w, hd = 0.5 * d;
-  wall(mb, {-hw, 0, hd}, {1, 0, 0}, {0, 0, 1}, w, s, hasStreetFront);  // front
-  wall(mb, {hw, 0, -hd}, {-1, 0, 0}, {0, 0, -1}, w, s, false);         // back
-  wall(mb, {hw, 0, hd}, {0, 0, -1}, {1, 0, 0}, d, s, false);           // right side
-  wall(mb, {-hw, 0, -hd}, {0, 0, 1}, {-1, 0, 0}, d, s, false);         // left side
+  wall(mb, {hw, 0, hd}, {-1, 0, 0}, {0, 0, 1}, w, s, hasStreetFront);  // front
+  wall(mb, {-hw, 0, -hd}, {1, 0, 0}, {0, 0, -1}, w, s, false);         // back
+  wall(mb, {hw, 0, -hd}, {0, 0, 1}, {1, 0, 0}, d, s, false);           // right side
+  wall(mb, {-hw, 0, hd}, {0, 0, -1}, {-1, 0, 0}, d, s, false);         // left side
 }
 
 void flatRoof(MeshBuilder& mb, double w, double d, double y) {
@@ -196,10 +197,10 @@ std::vector<uint8_t> TownModel::write() const {
         local.quad(o, o + along * len, o + along * len + Vec3{0, h, 0}, o + Vec3{0, h, 0}, n,
                    {0, fy}, {bays, fy}, {bays, 0}, {0, 0});
       };
-      face({-0.5 * w, 0, 0.5 * d}, {1, 0, 0}, w, bx, {0, 0, 1});
-      face({0.5 * w, 0, -0.5 * d}, {-1, 0, 0}, w, bx, {0, 0, -1});
-      face({0.5 * w, 0, 0.5 * d}, {0, 0, -1}, d, bz, {1, 0, 0});
-      face({-0.5 * w, 0, -0.5 * d}, {0, 0, 1}, d, bz, {-1, 0, 0});
+      face({0.5 * w, 0, 0.5 * d}, {-1, 0, 0}, w, bx, {0, 0, 1});
+      face({-0.5 * w, 0, -0.5 * d}, {1, 0, 0}, w, bx, {0, 0, -1});
+      face({0.5 * w, 0, -0.5 * d}, {0, 0, 1}, d, bz, {1, 0, 0});
+      face({-0.5 * w, 0, 0.5 * d}, {0, 0, -1}, d, bz, {-1, 0, 0});
       local.material("roof");
       flatRoof(local, w, d, h);
       all.append(local.take(), placement(k.centre, k.facing));
