@@ -6,6 +6,7 @@
 #include "engine/app/telemetry.h"
 #include "engine/core/engine.h"
 #include "engine/core/time.h"
+#include "game/enginesound/register_enginesound.h"
 #include "game/flow/register_flow.h"
 #include "game/navigation/register_navigation.h"
 #include "game/scene/register_scene.h"
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
   hooks.demoSeconds = 19;  // the timeline ends with the hand brake at 17 s
   hooks.registerTypes = [] {
     game::registerVehicleTypes();
+    game::registerEngineSoundTypes();
     game::registerSceneTypes();
     game::registerTrafficTypes();
     game::registerNavigationTypes();

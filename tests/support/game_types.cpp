@@ -6,6 +6,7 @@
 #include "engine/app/register_app.h"
 #include "engine/core/core.h"
 #include "engine/core/resources.h"
+#include "game/enginesound/register_enginesound.h"
 #include "game/flow/register_flow.h"
 #include "game/navigation/register_navigation.h"
 #include "game/scene/register_scene.h"
@@ -21,6 +22,7 @@ void registerGameTypes() {
     eng::registerCoreTypes();
     eng::registerEngineTypes();
     game::registerVehicleTypes();
+    game::registerEngineSoundTypes();
     game::registerSceneTypes();
     game::registerTrafficTypes();
     game::registerNavigationTypes();
