@@ -9,6 +9,7 @@
 #include "game/enginesound/register_enginesound.h"
 #include "game/flow/register_flow.h"
 #include "game/navigation/register_navigation.h"
+#include "game/player/register_player.h"
 #include "game/scene/register_scene.h"
 #include "game/traffic/register_traffic.h"
 #include "game/vehicle/register_vehicle.h"
@@ -24,6 +25,7 @@ void registerGameTypes() {
     game::registerVehicleTypes();
     game::registerEngineSoundTypes();
     game::registerSceneTypes();
+    game::registerPlayerTypes();
     game::registerTrafficTypes();
     game::registerNavigationTypes();
     game::registerFlowTypes();
