@@ -6,6 +6,8 @@
 #include "engine/app/register_app.h"
 #include "engine/core/core.h"
 #include "engine/core/resources.h"
+#include "game/economy/register_economy.h"
+#include "game/enginesound/register_enginesound.h"
 #include "game/flow/register_flow.h"
 #include "game/navigation/register_navigation.h"
 #include "game/player/register_player.h"
@@ -22,11 +24,13 @@ void registerGameTypes() {
     eng::registerCoreTypes();
     eng::registerEngineTypes();
     game::registerVehicleTypes();
+    game::registerEngineSoundTypes();
     game::registerSceneTypes();
     game::registerPlayerTypes();
     game::registerTrafficTypes();
     game::registerNavigationTypes();
     game::registerFlowTypes();
+    game::registerEconomyTypes();
   }
   eng::Resources::setAssetRoot(std::string(BUS_SOURCE_DIR) + "/assets");
 }
