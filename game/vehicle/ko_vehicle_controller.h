@@ -353,6 +353,7 @@ class KoVehicleController : public eng::Component {
   const SkidMarks& skidMarks() const { return skidMarks_; }
   const VehicleDamage& damage() const { return damage_; }
   VehicleSounds& sounds() { return sounds_; }
+  VehicleDamage& damage() { return damage_; }
 
   // Driven means the AI or the player controls the vehicle.
   bool isDriven() const { return _vehicleState == isAI || _vehicleState == isPlayer; }

@@ -296,4 +296,17 @@ void VehicleSounds::visit(eng::FieldVisitor& fv) {
   eng::field(fv, "speedLerpSound", engineLerpRate_);
 }
 
+void VehicleSounds::playCollision(const KoVehicleController& vehicle) {
+  eng::AudioSource* source = collision_.get();
+  const auto& clips = vehicle._sounds.collisionSounds;
+  if (!source || clips.empty()) return;
+  const int pick = eng::Random::range(0, static_cast<int>(clips.size()));
+  source->clip = clips[static_cast<size_t>(pick)];
+  if (source->clip) source->playOneShot();
+}
+
+eng::AudioSource* VehicleSounds::collision() const {
+  return collision_.get();
+}
+
 }  // namespace game

@@ -27,6 +27,9 @@ class VehicleSounds {
   void setEnginePitch(const KoVehicleController& vehicle, float pitch);
   // Entering (AI) or leaving: the hand brake set by the change makes no click.
   void silenceHandBrakeClick() { handBrakeClickPlayed_ = true; }
+  // A crash: one of `_sounds.collisionSounds` at random on "Sound of beats", played once.
+  void playCollision(const KoVehicleController& vehicle);
+  eng::AudioSource* collision() const;
 
   eng::AudioSource* engine() const;
   eng::AudioSource* horn() const;
