@@ -105,6 +105,9 @@ int runApplication(int argc, char** argv, const AppHooks& hooks) {
 
   Engine engine;
   engine.waitForBackgroundParse = options.headless;
+  // Frame timings feed the statistics overlay (windowed) and the run report; a headless run
+  // without a report shows them nowhere.
+  engine.measureFrames = !options.headless || !options.reportFile.empty();
   EngineModules modules(options.headless, hooks.title, !options.screenshotFile.empty());
   InputModule inputModule;
   PrefsModule prefsModule;

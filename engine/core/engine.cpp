@@ -243,7 +243,12 @@ void Engine::frame(float unscaledDeltaTime) {
   std::fill(moduleMs_.begin(), moduleMs_.end(), 0.0);
   // Runs one hook of every module, adding each module's time to its share. Modules added by
   // a hook itself take their share from the next frame.
+  const bool measure = measureFrames;
   auto eachModule = [&](auto&& hook) {
+    if (!measure) {
+      for (EngineModule* m : modules_) hook(m);
+      return;
+    }
     clock.lap();
     for (size_t i = 0; i < modules_.size(); ++i) {
       hook(modules_[i]);
@@ -251,6 +256,7 @@ void Engine::frame(float unscaledDeltaTime) {
     }
   };
   auto scripts = [&](auto&& pass) {
+    if (!measure) return pass();
     clock.lap();
     pass();
     current_.scriptsMs += clock.lap();
@@ -272,9 +278,10 @@ void Engine::frame(float unscaledDeltaTime) {
     ++steps;
     Time::beginFixedStep();
     scripts([&] { s.runFixedUpdate(); });
-    clock.lap();
+    if (measure) clock.lap();
     for (size_t i = 0; i < modules_.size(); ++i) {
       modules_[i]->physicsStep(*scene_, Time::fixedDeltaTime());
+      if (!measure) continue;
       const double ms = clock.lap();
       if (i < moduleMs_.size()) moduleMs_[i] += ms;
       current_.physicsMs += ms;
@@ -306,7 +313,7 @@ void Engine::frame(float unscaledDeltaTime) {
   });
   eachModule([](EngineModule* m) { m->endFrame(); });
   inFrame_ = false;
-  current_.frameMs = frameClock.lap();
+  if (measure) current_.frameMs = frameClock.lap();
   timings_ = current_;
   lastModuleMs_.swap(moduleMs_);
   applyPendingLoad();

@@ -92,6 +92,10 @@ class Engine {
   void frame(float unscaledDeltaTime);
   // Where the last frame's wall time went; a module's own share (all its hooks) by module.
   const FrameTimings& lastFrameTimings() const { return timings_; }
+  // Whether frames time their parts (on by default). A headless run that reports nothing
+  // turns it off: at thousands of frames a second the clock reads, a hundred or more per
+  // frame, cost a sizeable share of the run. Off, the timings read zero.
+  bool measureFrames = true;
   double moduleMilliseconds(const EngineModule* module) const;
   // Runs frames of fixed length until `seconds` of unscaled time have passed.
   void runFor(float seconds, float frameTime = 1.0f / 60.0f);

@@ -41,6 +41,18 @@ bool SkinnedMeshRenderer::updateSkin() {
     GameObject* b = bones[i].get();
     skin_[i] = b ? toMesh * b->transform().localToWorldMatrix() * bind[i] : Mat4(1.0f);
   }
+  // Each bone's vertices placed by that bone; the vertices no bone moves stay put.
+  const auto boxes = mesh->boneBoxes();
+  bool any = false;
+  Vec3 lo(0.0f), hi(0.0f);
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    if (!boxes[i].used) continue;
+    const Bounds placed = i < skin_.size() ? boxes[i].box.transformed(skin_[i]) : boxes[i].box;
+    lo = any ? glm::min(lo, placed.min()) : placed.min();
+    hi = any ? glm::max(hi, placed.max()) : placed.max();
+    any = true;
+  }
+  poseBounds_ = any ? Bounds::fromMinMax(lo, hi) : mesh->bounds();
   return true;
 }
 
@@ -61,6 +73,7 @@ void SkinnedMeshRenderer::collectDrawItems(std::vector<DrawItem>& out) {
     it.receiveShadows = receiveShadows;
     it.skinMatrices = skin_.data();
     it.skinMatrixCount = static_cast<int>(skin_.size());
+    it.poseBounds = &poseBounds_;
     out.push_back(it);
   }
 }

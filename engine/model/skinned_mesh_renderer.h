@@ -3,8 +3,9 @@
 // node tree posed by an Animator), up to four bones per vertex, blended on the GPU. The mesh
 // holds the bone weights and the bind poses; `bones` lists the objects in the same order.
 //
-// Culling uses the mesh's bounds at bind time placed at this object; a character whose bones
-// wander far from there (root motion) should move this object instead.
+// Culling uses the bounds of the current pose (each bone's share of the mesh carried by that
+// bone), so a limb raised or a body moved by its bones is not cut off when the mesh at bind
+// time would be out of view.
 #include <memory>
 #include <vector>
 
@@ -38,9 +39,13 @@ class SkinnedMeshRenderer : public Component, public DrawSource {
   // Computes the pose matrices from the bones' current transforms; false when the renderer
   // has no usable mesh (then nothing draws).
   bool updateSkin();
+  // The box around the last pose in this object's space (culling); the mesh's bounds before
+  // the first pose.
+  const Bounds& poseBounds() const { return poseBounds_; }
 
  private:
   std::vector<Mat4> skin_;
+  Bounds poseBounds_;
   bool warned_ = false;
 };
 

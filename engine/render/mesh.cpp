@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/render/gpu_resource.h"
+#include "engine/render/render_types.h"
 
 namespace eng {
 
@@ -168,6 +169,37 @@ void Mesh::recalculateNormals() {
   touch();
 }
 
+std::span<const Mesh::BoneBox> Mesh::boneBoxes() const {
+  if (boneBoxesRevision_ == revision_) return boneBoxes_;
+  boneBoxesRevision_ = revision_;
+  boneBoxes_.clear();
+  if (!isSkinned()) return boneBoxes_;
+  const size_t bones = bindposes_.size();
+  boneBoxes_.resize(bones + 1);
+  auto add = [&](size_t slot, Vec3 p) {
+    BoneBox& b = boneBoxes_[slot];
+    if (b.used) {
+      b.box.encapsulate(p);
+    } else {
+      b.box = {p, Vec3(0.0f)};
+      b.used = true;
+    }
+  };
+  for (size_t v = 0; v < vertices_.size(); ++v) {
+    const BoneWeights& w = boneWeights_[v];
+    // As the GPU reads them: weights in 1/255 steps, indices clamped to the bone list; a
+    // vertex whose weights all round to nothing stays where it is.
+    bool moved = false;
+    for (int k = 0; k < 4; ++k) {
+      if (!(w.weights[k] > 0.0f)) continue;
+      add(std::min<size_t>(w.bones[k], bones - 1), vertices_[v]);
+      moved = moved || w.weights[k] * 255.0f >= 0.5f;
+    }
+    if (!moved) add(bones, vertices_[v]);
+  }
+  return boneBoxes_;
+}
+
 void Mesh::recalculateBounds() {
   if (vertices_.empty()) {
     bounds_ = {};
@@ -192,6 +224,10 @@ void Mesh::clear() {
   for (auto& s : subMeshes_) s.clear();
   bounds_ = {};
   touch();
+}
+
+Bounds worldBounds(const DrawItem& item) {
+  return (item.poseBounds ? *item.poseBounds : item.mesh->bounds()).transformed(item.model);
 }
 
 }  // namespace eng

@@ -67,6 +67,17 @@ class Mesh {
   std::span<const Mat4> bindposes() const { return bindposes_; }
   void setBindposes(std::span<const Mat4> b);
   bool isSkinned() const { return !bindposes_.empty() && boneWeights_.size() == vertices_.size(); }
+  // Where each bone's vertices lie: per bone the box (mesh space at bind time) around every
+  // vertex it moves at all, then one more entry for the vertices that no bone moves (the GPU
+  // leaves them in place). A skin's posed bounds are these boxes each carried by its bone's
+  // matrix: every posed vertex is a weighted mean of its bones' images of it, so it lies in
+  // the box around their placed boxes. `used` is false where a bone moves no vertex. Made
+  // when first asked after a change; empty for a mesh that is not skinned.
+  struct BoneBox {
+    Bounds box;
+    bool used = false;
+  };
+  std::span<const BoneBox> boneBoxes() const;
   int vertexCount() const { return static_cast<int>(vertices_.size()); }
 
   // Triangles, three vertex indices each (two per segment for a line mesh). Indices must be
@@ -110,6 +121,8 @@ class Mesh {
   std::vector<Mat4> bindposes_;
   std::vector<std::vector<uint32_t>> subMeshes_;
   Bounds bounds_;
+  mutable std::vector<BoneBox> boneBoxes_;
+  mutable uint64_t boneBoxesRevision_ = 0;  // revision_ the boxes were made at
   bool dynamic_ = false;
   MeshTopology topology_ = MeshTopology::Triangles;
 };

@@ -133,7 +133,7 @@ void RenderModule::updateVisibility(const RenderCamera& cam) {
     MeshRenderer* r = itemRenderers_[i];
     if (!r || r->seenThisFrame_) continue;
     const DrawItem& it = items_[i];
-    if (CameraMath::isVisible(cam, fr, it.mesh->bounds().transformed(it.model), it.layer)) {
+    if (CameraMath::isVisible(cam, fr, worldBounds(it), it.layer)) {
       r->seenThisFrame_ = true;
     }
   }

@@ -74,7 +74,14 @@ struct DrawItem {
   // mesh's own space (bone pose times the mesh's bind pose); must stay valid until drawn.
   const Mat4* skinMatrices = nullptr;
   int skinMatrixCount = 0;
+  // Bounds in the item's own space that culling uses instead of the mesh's (a skinned mesh's
+  // current pose); null for the mesh's. Must stay valid until drawn.
+  const Bounds* poseBounds = nullptr;
 };
+
+// The world-space box culling tests for an item: its pose bounds or its mesh's, placed by its
+// matrix.
+Bounds worldBounds(const DrawItem& item);
 
 enum class FogMode { Linear, Exponential, ExponentialSquared };
 

@@ -65,8 +65,16 @@ void DashboardNeedles::update(SpeedometerAndOthersClass& dashboard, const Dashbo
   SpeedometerModel1& m1 = dashboard._speedometerModel1;
   if (KoVSGauges* panel = m1.canvas_Gauges.get()) {
     if (!player) {
-      panel->enabledGauge = false;
+      // A panel shared by several vehicles belongs to the driven one: a vehicle hides it only
+      // as it stops being driven itself, and only if it was the last to show it.
+      if (showedPanel_ && panel->shownBy == this) {
+        panel->enabledGauge = false;
+        panel->shownBy = nullptr;
+      }
+      showedPanel_ = false;
     } else {
+      showedPanel_ = true;
+      panel->shownBy = this;
       panel->enabledGauge = true;
       smoothTowards(panelSpeed_, speedTarget, dt);
       smoothTowards(panelRpm_, rpmTarget, dt);

@@ -40,6 +40,7 @@ class DashboardNeedles {
   float panelRpm_ = 0;
   float cabSpeed_ = 0;
   float cabRpm_ = 0;
+  bool showedPanel_ = false;  // the player drove this vehicle at the last frame
 };
 
 }  // namespace game

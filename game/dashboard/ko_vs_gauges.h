@@ -37,6 +37,10 @@ class KoVSGauges : public eng::Component {
   void update() override;
   void visit(eng::FieldVisitor& v) override;
 
+  // Several vehicles may feed one panel: the one that last showed it, and only that one,
+  // hides it again when it stops being driven (an opaque token, compared only).
+  const void* shownBy = nullptr;
+
   // Parts as found (tests and debugging).
   eng::GameObject* background() const { return background_.get(); }
 

@@ -292,12 +292,44 @@ void AICarController::UpdateWheels() {
   }
 }
 
+bool AICarController::clearBehind() const {
+  // Room to back into: nothing on the sensed layers within a few metres of the rear (the
+  // ray starts as far behind the centre as the front rays start ahead of it).
+  const eng::Transform& t = transform();
+  const eng::Vec3 back = -t.forward();
+  const eng::Vec3 rear = t.position() + back * sensors.FrontFroward_StartOffset;
+  eng::RaycastHit hit;
+  return !eng::Physics::raycast(rear, back, hit, kBackOffRoom, ObjstacleLayer,
+                                eng::QueryTriggerInteraction::Ignore);
+}
+
+void AICarController::backOff(float dt) {
+  backingOff_ -= dt;
+  for (Wheel& w : wheels) {
+    eng::WheelCollider* wc = w.WCollider.get();
+    if (!wc) continue;
+    if (w.Motor) wc->motorTorque = backingOff_ > 0 ? -0.5f * MaxTorque : 0.0f;
+    if (w.Brake) wc->brakeTorque = 0;
+    if (w.Steer) wc->steerAngle = 0;
+  }
+}
+
 void AICarController::Move() {
   eng::Rigidbody* rb = rigidbody.get();
   if (!rb) return;
   const float dt = eng::Time::deltaTime();
+  if (backingOff_ > 0) {
+    backOff(dt);
+    return;
+  }
   const eng::Vec3 forward = transform().forward();
   const bool braking = Brake || sensorBraking;
+  // No drive beyond the limit of the point ahead: the car coasts down to it instead of
+  // speeding up into a turn and braking only once it is there.
+  const TRX_Path* p = path.get();
+  const TRX_PathPoint* target = p ? p->pointAt(CurrentPoint) : nullptr;
+  const bool coasting =
+      target && target->MaxSpeed >= 1 && static_cast<float>(Speed) >= target->MaxSpeed;
   if (!braking) {
     rb->addForce(forward * (Aceleration * dt), eng::ForceMode::Acceleration);
   } else if (Speed > 1 && glm::dot(rb->velocity(), forward) > 0) {
@@ -310,7 +342,7 @@ void AICarController::Move() {
     // The wheel's own speed estimate in km/h (with 6 for 2π, rounded half to even).
     const float ws = std::nearbyint(wc->radius * 6.0f * wc->rpm() * 60.0f / 1000.0f);
     if (w.Motor) {
-      if (braking)
+      if (braking || coasting)
         wc->motorTorque = 0;
       else if (MaxSpeed > static_cast<float>(Speed))
         wc->motorTorque = MaxTorque;
@@ -420,13 +452,39 @@ void AICarController::UpdateSensors() {
     if (car && !blocker) blocker = car;
     if (car && yieldsTo(car)) continue;
     seen = true;
+    lastObstacle_ = hit.collider->gameObject();
     // One counting hit decides, unless a car to yield to has not been seen yet.
     if (blocker) break;
+  }
+  if (!seen) {
+    // A vehicle already touched ahead is inside the rays' start and unseen by them.
+    const AICarController* car = nullptr;
+    if (touchingAhead(car, 0.5f) && !(car && yieldsTo(car))) {
+      seen = true;
+      lastObstacle_ = touching_;
+      if (car && !blocker) blocker = car;
+    }
+  }
+  // Stood for a while against a vehicle touching its front half: whichever of the two has
+  // room behind backs off, braking or not, so that a corner caught on a corner comes free.
+  const AICarController* touched = nullptr;
+  if (speed < kStandingSpeed && touchingAhead(touched, 0.0f)) {
+    wedged_ += eng::Time::deltaTime();
+    if (wedged_ > kWedgedSeconds) {
+      wedged_ = 0;
+      if (clearBehind()) backingOff_ = kBackOffSeconds;
+    }
+  } else {
+    wedged_ = 0;
   }
   blocker_ = blocker;
   if (!seen) {
     sensorBraking = false;
     sensors.brakeSenivity = 0;
+    return;
+  }
+  if (backingOff_ > 0) {
+    sensorBraking = false;
     return;
   }
   sensors.brakeSenivity = Speed < 1 ? 0 : sensors.brakeSenivity + 1;
@@ -496,15 +554,51 @@ bool AICarController::touchedAgain(const eng::GameObject* other) {
   return false;
 }
 
+void AICarController::noteTouch(eng::GameObject* other) {
+  if (!other || !other->getComponentInParent<eng::Rigidbody>()) return;
+  if (other->getComponentInParent<AICarController>() == this) return;
+  // Vehicles only: the AI cars and whatever else drives on the vehicle layer.
+  if (!other->getComponentInParent<AICarController>() && !other->root()->compareTag("Player"))
+    return;
+  touching_ = other;
+  touchingTime_ = eng::Time::time();
+}
+
+bool AICarController::touchingAhead(const AICarController*& car, float minCosine) const {
+  car = nullptr;
+  eng::GameObject* o = touching_.get();
+  if (!o || eng::Time::time() - touchingTime_ > kTouchHold) return false;
+  eng::Vec3 v = transform().inverseTransformPoint(o->transform().position());
+  v.y = 0;
+  const float len = glm::length(v);
+  if (len < 1e-4f || v.z <= minCosine * len) return false;
+  car = o->getComponentInParent<AICarController>();
+  return true;
+}
+
+void AICarController::onCollisionStay(const eng::Collision& c) {
+  noteTouch(c.gameObject);
+}
+
 void AICarController::onCollisionEnter(const eng::Collision& c) {
   eng::GameObject* o = c.gameObject;
   if (!o) return;
+  noteTouch(o);
   TrafficStats& stats = TrafficStats::of(*gameObject()->scene());
   if (const AICarController* other = o->getComponentInParent<AICarController>()) {
     if (other == this) return;
     // Both cars hear of the contact; the one with the lower handle counts it.
-    if (!touchedAgain(other->gameObject()) && handleSlot() < other->handleSlot())
+    if (!touchedAgain(other->gameObject()) && handleSlot() < other->handleSlot()) {
       ++stats.aiAiCollisions;
+      const eng::Vec3 p = transform().position();
+      const TRX_Path* mine = path.get();
+      const TRX_Path* theirs = other->path.get();
+      eng::Log::info(gameObject()->name() + " touched " + other->gameObject()->name() + " at (" +
+                     std::to_string(int(p.x)) + ", " + std::to_string(int(p.z)) + "), paths " +
+                     (mine ? mine->gameObject()->name() : "-") + " / " +
+                     (theirs ? theirs->gameObject()->name() : "-") + ", " + std::to_string(Speed) +
+                     " / " + std::to_string(other->Speed) + " km/h");
+    }
     return;
   }
   eng::GameObject* root = o->root();
@@ -539,6 +633,15 @@ void AICarController::watchStopLines(eng::Vec3 front) {
   lastFront_ = front;
 }
 
+std::string AICarController::standstillCause() const {
+  if (const AICarController* b = blocker_.get(); b && sensorBraking)
+    return ", braking for " + b->gameObject()->name();
+  if (const eng::GameObject* o = lastObstacle_.get(); o && sensorBraking)
+    return ", braking for " + o->path();
+  if (Brake) return ", held by its path";
+  return ", held by contact";
+}
+
 void AICarController::watchStanding(float dt) {
   eng::Rigidbody* rb = rigidbody.get();
   if (!rb) return;
@@ -555,8 +658,11 @@ void AICarController::watchStanding(float dt) {
     stuckCounted_ = true;
     ++stats.stuckOver60s;
     const eng::Vec3 p = transform().position();
+    const TRX_Path* mine = path.get();
     eng::Log::warning(gameObject()->name() + " has stood for 60 s at (" + std::to_string(int(p.x)) +
-                      ", " + std::to_string(int(p.z)) + ")");
+                      ", " + std::to_string(int(p.z)) + ") on " +
+                      (mine ? mine->gameObject()->name() : "no path") + " point " +
+                      std::to_string(CurrentPoint) + standstillCause());
   }
 }
 

@@ -9,6 +9,7 @@
 // Path logic runs every 0.5 s (GetPath); steering, wheels and drive every frame; the sensors
 // after all per-frame work.
 #include <array>
+#include <string>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -60,6 +61,12 @@ class AICarController : public eng::Component {
   static constexpr float kBrakePush = 100.0f;        // backward push while braking (× dt)
   static constexpr float kStandingSpeed = 0.5f;      // m/s: below this a vehicle stands
   static constexpr double kContactRepeat = 3.0;      // s: a touch again within this is the same
+  static constexpr double kTouchHold = 0.25;         // s a touch is remembered by the sensors
+  // A car held standing against a vehicle it touches ahead for this long backs off a little,
+  // so that two cars wedged together at a junction come free.
+  static constexpr float kWedgedSeconds = 4.0f;
+  static constexpr float kBackOffSeconds = 1.5f;
+  static constexpr float kBackOffRoom = 4.0f;  // m free behind the car for it to back off
 
   // When set, crossing draws and path switches are written to the log (one line per car every
   // half second at busy junctions, so off by default).
@@ -104,6 +111,7 @@ class AICarController : public eng::Component {
   void onTriggerStay(eng::Collider* other) override;
   void onTriggerExit(eng::Collider* other) override;
   void onCollisionEnter(const eng::Collision& c) override;
+  void onCollisionStay(const eng::Collision& c) override;
   void visit(eng::FieldVisitor& v) override;
   void operations(eng::OperationList& ops) override;
 
@@ -118,6 +126,8 @@ class AICarController : public eng::Component {
 
   // The point a binding crossing will switch to, or null when no binding is pending.
   TRX_PathPoint* boundPoint() const;
+  // Whether the car is backing away from a vehicle it was wedged against.
+  bool backingOff() const { return backingOff_ > 0; }
   // Seconds this vehicle has stood while its light was green or it had none.
   double standingSeconds() const { return standing_; }
 
@@ -129,12 +139,20 @@ class AICarController : public eng::Component {
   bool hitCounts(const eng::RaycastHit& hit, bool sideRay) const;
   bool yieldsTo(const AICarController* other) const;
   bool touchedAgain(const eng::GameObject* other);
+  void noteTouch(eng::GameObject* other);
+  // A vehicle touched just now whose centre lies ahead, within the angle whose cosine is
+  // given either side of the heading.
+  bool touchingAhead(const AICarController*& car, float minCosine) const;
   void watchStopLines(eng::Vec3 front);
   void watchStanding(float dt);
+  void backOff(float dt);
+  bool clearBehind() const;
+  std::string standstillCause() const;
 
-  eng::Handle<AICarController> blocker_;   // the AI vehicle the sensors braked for last
-  eng::Handle<TRX_PathPoint> boundPoint_;  // the chosen continuation of currentCrossing
-  bool bindingPending_ = false;            // chosen, the crossing not reached yet
+  eng::Handle<eng::GameObject> lastObstacle_;  // what the sensors braked for last
+  eng::Handle<AICarController> blocker_;       // the AI vehicle the sensors braked for last
+  eng::Handle<TRX_PathPoint> boundPoint_;      // the chosen continuation of currentCrossing
+  bool bindingPending_ = false;                // chosen, the crossing not reached yet
   eng::Handle<TRX_PathCrossing> warnedCrossing_;
   eng::Vec3 lastFront_{0, 0, 0};
   bool haveLastFront_ = false;
@@ -143,6 +161,12 @@ class AICarController : public eng::Component {
     eng::Handle<eng::GameObject> object;
     double time = -1e9;
   };
+  // The vehicle body touched last, and when: the sensor rays start at the bumper, inside a
+  // vehicle already touched, and do not see it.
+  eng::Handle<eng::GameObject> touching_;
+  double touchingTime_ = -1e9;
+  float wedged_ = 0;                             // s stood braking for a vehicle touched ahead
+  float backingOff_ = 0;                         // s of backing off left
   std::array<RecentContact, 4> recentContacts_;  // vehicles touched lately, and when
   size_t nextContact_ = 0;
   bool stuckCounted_ = false;

@@ -82,11 +82,12 @@ void KoVehicleController::startOrStopEngine() {
 void KoVehicleController::shiftUp() {
   // The gear tables hold kGearTableSize entries whatever numberOfGears says.
   const int topGear = std::min(_vehicleTorque.numberOfGears, kGearTableSize);
-  if (!automaticGears && !changinGears && currentGear < topGear) ChangeGears(currentGear + 1);
+  if (!automaticGears && !gearbox_.changinGears() && currentGear < topGear)
+    ChangeGears(currentGear + 1);
 }
 
 void KoVehicleController::shiftDown() {
-  if (!automaticGears && !changinGears && currentGear >= 0) ChangeGears(currentGear - 1);
+  if (!automaticGears && !gearbox_.changinGears() && currentGear >= 0) ChangeGears(currentGear - 1);
 }
 
 void KoVehicleController::toggleAutomaticGears() {
@@ -106,9 +107,7 @@ void KoVehicleController::toggleHandBrake() {
 }
 
 void KoVehicleController::nextCamera() {
-  const int count = static_cast<int>(_cameras.vehicleCameras.size());
-  indexCamera = (indexCamera >= 0 && indexCamera < count - 1) ? indexCamera + 1 : 0;
-  EnableCameras(indexCamera);
+  cameras_.next(*this);
 }
 
 }  // namespace game

@@ -1,5 +1,5 @@
-// Drivetrain: average wheel speed, automatic gearbox, shift sequences, engine speed and pitch,
-// fuel, and the drive torque of each driven wheel. There is no simulated crankshaft: engine
+// Drivetrain: average wheel speed, engine speed and pitch, fuel, and the drive torque of each
+// driven wheel (the gearbox is VehicleGearbox). There is no simulated crankshaft: engine
 // speed comes from road speed within the current gear's band, and torque from a per-gear
 // curve over road speed.
 #include <algorithm>
@@ -20,23 +20,6 @@ using eng::math::lerp;
 namespace {
 // Wheel speeds below this read as standing, rpm.
 constexpr float kStillWheelRpm = 0.01f;
-// Leaving neutral: wheels turning slower than this either way pick first or reverse, rpm;
-// with no pedal, rolling backwards faster than kRollingBackRpm picks reverse.
-constexpr float kLeaveNeutralRpm = 5;
-constexpr float kRollingBackRpm = 0.3f;
-// The pedal picks reverse or first below kPedalGearKmh, or while the wheels turn the other way
-// faster than kPedalGearRpm (the keyboard's reverse also needs the wheels below
-// kKeyboardReverseRpm).
-constexpr float kPedalGearKmh = 5;
-constexpr float kPedalGearRpm = 2;
-constexpr float kKeyboardReverseRpm = 1;
-// After an automatic upshift the gearbox waits this long before the next, s; a downshift takes
-// this share of the shift time.
-constexpr float kUpshiftSettle = 1.5f;
-constexpr float kDownshiftTimeShare = 0.5f;
-// A shift scales the smoothed torque: up into first, down otherwise.
-constexpr float kShiftTorqueIntoFirst = 1.2f;
-constexpr float kShiftTorqueOther = 0.8f;
 // Engine speed follows its target at this rate, 1/s; revving freely, the pedal takes the pitch
 // this share of the way from idle to the top.
 constexpr float kRpmRate = 10;
@@ -79,96 +62,6 @@ void KoVehicleController::DiscoverAverageRpm() {
   float m = summed > 0 ? sum / static_cast<float>(summed) : 0.0f;
   if (!std::isfinite(m) || std::fabs(m) < kStillWheelRpm) m = 0;
   mediumRPM = m;
-}
-
-void KoVehicleController::AutomaticGears() {
-  const TorqueAdjustmentClass& t = _vehicleTorque;
-  const int gears = gearCount(t);
-  const float m = mediumRPM;
-  int g = currentGear;
-
-  // Leaving neutral.
-  if (g == 0) {
-    if (m >= 0 && m < kLeaveNeutralRpm)
-      g = 1;
-    else if (m > -kLeaveNeutralRpm && m < 0)
-      g = -1;
-    currentGear = g;
-  }
-  // No pedal: first, or reverse while rolling back.
-  if (pedal.amount < kGearboxIdlePedal) {
-    if (m < -kRollingBackRpm)
-      g = -1;
-    else if (m >= 0 && g < 2)
-      g = 1;
-    currentGear = g;
-  }
-  // Into reverse or first by the pedal, with a threshold by who drives and with what.
-  float threshold;
-  if (_vehicleState == isAI) {
-    threshold = kReverseRequestAI;
-    if (pedal.requestsReverse(threshold) && (KMh < kPedalGearKmh || m < -kPedalGearRpm)) g = -1;
-  } else if (inputDevice == InputDevice::Keyboard) {
-    threshold = kReverseRequestKeyboard;
-    if (pedal.requestsReverse(threshold) &&
-        ((KMh < kPedalGearKmh && m < kKeyboardReverseRpm) || m < -kPedalGearRpm))
-      g = -1;
-  } else {
-    threshold = kReverseRequestTouch;
-    if (pedal.requestsReverse(threshold) && (KMh < kPedalGearKmh || m < -kPedalGearRpm)) g = -1;
-  }
-  currentGear = g;
-  if (pedal.throttle > threshold) {
-    if (KMh < kPedalGearKmh)
-      g = 1;
-    else if (m > kPedalGearRpm && g <= 1)
-      g = 1;
-    currentGear = g;
-  }
-  // No shifting in reverse or neutral.
-  if (g < 1) return;
-  // Shift points around the gear's ideal speed (drivetrain_math.h).
-  const float up = upShiftSpeed(t, std::min(g, gears));
-  const float down = downShiftSpeed(t, std::min(g, gears));
-  if (KMh > up && g < gears && !changinGearsAuto) {
-    TimeAutoGears(g + 1, t.gearShiftTime, kUpshiftSettle);
-  } else if (g >= 2 && KMh < down && !changinGearsAuto) {
-    TimeAutoGears(g - 1, kDownshiftTimeShare * t.gearShiftTime, 0);
-  }
-  // Kick-up under throttle (deliberately ignores changinGearsAuto).
-  if (pedal.axis > kGearboxIdlePedal) {
-    g = currentGear;
-    if (g >= 1) {
-      const float kick = upShiftSpeed(t, std::min(g, gears));
-      if (KMh > kick && g < gears) TimeAutoGears(g + 1, t.gearShiftTime, 0);
-    }
-  }
-}
-
-void KoVehicleController::TimeAutoGears(int gear, float changeGearTime, float waitingTime) {
-  startSequence(timeAutoGearsSequence(gear, changeGearTime, waitingTime));
-}
-
-eng::Sequence KoVehicleController::timeAutoGearsSequence(int gear, float changeGearTime,
-                                                         float waitingTime) {
-  changinGearsAuto = true;
-  lastKnownTorque *= gear == 0 ? kShiftTorqueIntoFirst : kShiftTorqueOther;
-  co_await eng::wait(changeGearTime);
-  currentGear = gear;
-  co_await eng::wait(waitingTime);
-  changinGearsAuto = false;
-}
-
-void KoVehicleController::ChangeGears(int gear) {
-  startSequence(changeGearsSequence(gear));
-}
-
-eng::Sequence KoVehicleController::changeGearsSequence(int gear) {
-  changinGears = true;
-  lastKnownTorque *= gear == 1 ? kShiftTorqueIntoFirst : kShiftTorqueOther;
-  co_await eng::wait(_vehicleTorque.gearShiftTime);
-  changinGears = false;
-  currentGear = gear;
 }
 
 void KoVehicleController::VehicleRPMFunction() {
@@ -260,7 +153,7 @@ float KoVehicleController::VehicleTorque(eng::WheelCollider& wc, float torqueInf
   const float radius = wc.radius;
   if (!std::isfinite(rpm) || rpm * radius > kSpinningRpmRadius) return 0;
   if (KMh < kStandstillKmh && radius > 0 && rpm > kCreepRpmRadius / radius) return 0;
-  if (!theEngineIsRunning || handBrakeTrue || isBraking || changinGears) return 0;
+  if (!theEngineIsRunning || handBrakeTrue || isBraking || gearbox_.changinGears()) return 0;
 
   // Demand by gear.
   const int g = currentGear;

@@ -95,7 +95,7 @@ void KoVehicleController::visit(eng::FieldVisitor& v) {
   field(v, "hornIsOn", hornIsOn);
   field(v, "finalAngleDegress", finalAngleDegress);
   field(v, "groundedWheels", groundedWheels);
-  field(v, "indexCamera", indexCamera);
+  cameras_.visit(v);
   skidMarks_.visit(v);
   field(v, "lowLightOn", lowLightOn);
   field(v, "highLightOn", highLightOn);
@@ -175,8 +175,7 @@ void KoVehicleController::configureSubsteps() {
 void KoVehicleController::onEnable() {
   _error = false;
   // No sequence survives a disable, so no shift can still be running.
-  changinGears = false;
-  changinGearsAuto = false;
+  gearbox_.clearShiftFlags();
 
   if (eng::Scene* scene = gameObject()->scene()) {
     VehicleRegistry* registry = VehicleRegistry::find(*scene);
@@ -223,7 +222,7 @@ void KoVehicleController::firstFrameSetUp() {
   if (cs.collilsionDetection == CameraSettingsClass::Linecast && cs.setLayersAutomatically)
     gameObject()->setLayerRecursively(2);
 
-  SetCameras();
+  cameras_.setUp(*this);
   SetValues();
   SetWheelCollidersOnStart();
   particles_.setUp(*this);
@@ -260,8 +259,7 @@ void KoVehicleController::SetValues() {
   }
 
   // Cameras.
-  indexCamera = 0;
-  EnableCameras(_vehicleState == isPlayer ? 0 : -1);
+  cameras_.reset(*this, _vehicleState == isPlayer);
 
   // Wheel list: the four main wheels, then the extra wheels (unset slots kept).
   wheelColliderList.clear();
@@ -285,7 +283,7 @@ void KoVehicleController::SetValues() {
   vehicleLife = _damage.damageSupported;
   handBrakeTrue = _vehicleSettings.startBraking;
   enableEngineSound = false;
-  changinGears = false;
+  gearbox_.clearShiftFlags();
   youCanCall = true;
 
   // Body.
@@ -372,7 +370,7 @@ void KoVehicleController::update() {
   UpdateWheelMeshes();
   particles_.update(*this, dt);
   // Gearbox, engine speed, fuel and the dashboard.
-  if (isDriven() && automaticGears) AutomaticGears();
+  if (isDriven() && automaticGears) gearbox_.automaticShift(*this);
   VehicleRPMFunction();
   FuelManager();
   SpeedometerAndOthers();
@@ -389,7 +387,7 @@ void KoVehicleController::lateUpdate() {
   skidMarks_.update(*this);
   if (!_cameras.vehicleCameras.empty() && eng::Time::timeScale() > 0.02f &&
       _vehicleState == isPlayer)
-    CamerasManager();
+    cameras_.update(*this);
 }
 
 void KoVehicleController::onDisable() {
@@ -413,7 +411,7 @@ void KoVehicleController::EnterInVehicle(bool isPlayerEntering) {
   if (!allowed) return;
   if (isPlayerEntering) {
     _vehicleState = isPlayer;
-    EnableCameras(indexCamera);
+    EnableCameras(cameras_.liveIndex());
   } else {
     _vehicleState = isAI;
     automaticGears = true;

@@ -6,17 +6,17 @@
 // The class is large by nature (its fields are the level designer's interface), so its work
 // is split by concern into source files of one purpose each:
 //   ko_vehicle_controller.cpp  lifecycle, set-up, control states, engine start/stop, AI bridge
-//   drivetrain.cpp             average wheel speed, gearbox, engine speed, fuel, drive torque
+//   drivetrain.cpp             average wheel speed, engine speed, fuel, drive torque
 //   wheels.cpp                 wheel-collider set-up, visible wheels, ground matching, friction,
 //                              tire-slip forces
 //   physics_step.cpp           the fixed step: steering, suspension height, engine brake,
 //                              stabilisers, drag, brakes, ABS, coasting resistance
-//   cameras.cpp                the vehicle cameras
 //   commands.cpp               the driving commands (lights, signals, gearbox, engine key ...)
 //   dashboard_feed.cpp         the reading handed to the dashboard (game/dashboard)
 // and the concerns whose state is their own live in classes the vehicle holds:
-//   VehicleSounds (vehicle_sounds.h), VehicleLights, VehicleParticles, SkidMarks,
-//   VehicleDamage, and the dashboard's DashboardNeedles (game/dashboard).
+//   VehicleCameras (vehicle_cameras.h), VehicleGearbox (vehicle_gearbox.h), VehicleSounds
+//   (vehicle_sounds.h), VehicleLights, VehicleParticles, SkidMarks, VehicleDamage, and the
+//   dashboard's DashboardNeedles (game/dashboard).
 //
 // Field names keep the authored spelling (leading underscores, capitals) because scene files,
 // other components and telemetry address them by name.
@@ -35,7 +35,9 @@
 #include "game/vehicle/pedal.h"
 #include "game/vehicle/records.h"
 #include "game/vehicle/skid_marks.h"
+#include "game/vehicle/vehicle_cameras.h"
 #include "game/vehicle/vehicle_damage.h"
+#include "game/vehicle/vehicle_gearbox.h"
 #include "game/vehicle/vehicle_lights.h"
 #include "game/vehicle/vehicle_particles.h"
 #include "game/vehicle/vehicle_registry.h"
@@ -107,10 +109,9 @@ class KoVehicleController : public eng::Component {
   Pedal pedal;
 
   // ---- Run-time state. ----
-  bool _error = false;            // a main wheel collider is missing: the vehicle does nothing
-  bool changinGearsAuto = false;  // an automatic shift sequence runs
-  bool brakingAuto = false;       // the low-speed holding brake acts
-  float mediumRPM = 0;            // signed average speed of the grounded wheels, rpm
+  bool _error = false;       // a main wheel collider is missing: the vehicle does nothing
+  bool brakingAuto = false;  // the low-speed holding brake acts
+  float mediumRPM = 0;       // signed average speed of the grounded wheels, rpm
   float volantDir_horizontalInput = 0;    // steering demand after keep-rotated/damage, -1..1
   float angleSteeringClamp = 0;           // steering demand rate-limited, -1..1
   float finalAngleDegress = 0;            // steer angle of the steered wheels, degrees
@@ -145,34 +146,6 @@ class KoVehicleController : public eng::Component {
   std::vector<float> terrainCompositionArray;
   std::vector<float> alphaMaps;
   std::vector<float> terrainCompositionMix;
-  // Camera state.
-  int cameraTypeIndice = -1;
-  int indexCamera = 0;
-  bool changeTypeCamera = false;
-  bool changeDistance = false;
-  bool orbitalOn = false;
-  bool orbitalOnTempFactor = false;
-  float rotationX = 0;
-  float rotationY = 0;
-  float orbitTime = 0;
-  float rotationXETS = 0;
-  float rotationYETS = 0;
-  float speedLerpFollowOBTS = 0;
-  float speedLerpOrbitOBTS = 0;
-  std::vector<eng::Handle<eng::GameObject>> objStraightStopCameras;
-  std::vector<eng::Quat> startRotationCameras;
-  std::vector<eng::Handle<eng::GameObject>> startPositionCameras;
-  std::vector<float> xOrbit;
-  std::vector<float> yOrbit;
-  std::vector<float> distanceOrbitCamera;
-  std::vector<float> distanceFollowCam;
-  std::vector<eng::Vec3> startCamerasPosition_Vector3;
-  std::vector<eng::Vec3> startOffsetCameras;
-  eng::Vec3 refVelocitySmoothDamp{0, 0, 0};
-  eng::Vec3 lastRBVelocityForCameras{0, 0, 0};
-  eng::Vec3 lastRBAngularVelocityForCameras{0, 0, 0};
-  float XIncrementFrstPerson = 0;
-  float yIncrementFrstPerson = 0;
   // Read by many other components.
   float KMh = 0;                // speed, km/h, never negative
   int currentGear = 0;          // -1 reverse, 0 neutral, 1..numberOfGears
@@ -183,7 +156,6 @@ class KoVehicleController : public eng::Component {
   bool youCanCall = false;      // no engine start or stop sequence runs
   bool theEngineIsRunning = false;
   bool enableEngineSound = false;
-  bool changinGears = false;  // a manual shift sequence runs
   bool lowLightOn = false;
   bool highLightOn = false;
   float brakeLightsIntensity = 0;
@@ -257,7 +229,7 @@ class KoVehicleController : public eng::Component {
   // Starts the engine start (true) or stop (false) sequence on this vehicle.
   void StartEngineCoroutine(bool startEngine);
   // Starts the manual gear change sequence towards `gear`.
-  void ChangeGears(int gear);
+  void ChangeGears(int gear) { gearbox_.changeGear(*this, gear); }
   void AIHornInput();
   void AISuspensionHeight();
   void AIMainLights();
@@ -283,28 +255,24 @@ class KoVehicleController : public eng::Component {
     return list[static_cast<size_t>(GetRepeatedArrayIndex(list, index))];
   }
 
-  // ---- Cameras (cameras.cpp). ----
-  void SetCameras();
+  // ---- Cameras (VehicleCameras). ----
   // -1 turns every camera off; otherwise camera `nextIndex` on and the others off.
-  void EnableCameras(int nextIndex);
-  void CamerasManager();
-  static float ClampAngle(float angle, float min, float max);
-  // Starts the impact shake sequence on this vehicle.
-  void ShakeCameras(float shakeValue, bool returnStartPosition);
+  void EnableCameras(int nextIndex) { cameras_.enable(*this, nextIndex); }
+  // Starts the impact shake sequence on the live camera.
+  void ShakeCameras(float shakeValue, bool returnStartPosition) {
+    cameras_.shake(*this, shakeValue, returnStartPosition);
+  }
 
   // ---- Set-up (ko_vehicle_controller.cpp). ----
   void SetValues();
 
   // ---- Drivetrain (drivetrain.cpp). ----
   void DiscoverAverageRpm();
-  void AutomaticGears();
   void VehicleRPMFunction();
   void FuelManager();
   void ApplyTorque();
   // Drive torque of one wheel before the differential factor, N·m.
   float VehicleTorque(eng::WheelCollider& wheelCollider, float torqueInfluence);
-  // Starts the automatic shift sequence.
-  void TimeAutoGears(int gear, float changeGearTime, float waitingTime);
 
   // ---- Wheels and ground (wheels.cpp). ----
   void SetWheelCollidersOnStart();
@@ -352,8 +320,12 @@ class KoVehicleController : public eng::Component {
   const VehicleParticles& particles() const { return particles_; }
   const SkidMarks& skidMarks() const { return skidMarks_; }
   const VehicleDamage& damage() const { return damage_; }
+  const VehicleCameras& cameras() const { return cameras_; }
+  const VehicleGearbox& gearbox() const { return gearbox_; }
   VehicleSounds& sounds() { return sounds_; }
   VehicleDamage& damage() { return damage_; }
+  VehicleCameras& cameras() { return cameras_; }
+  VehicleGearbox& gearbox() { return gearbox_; }
 
   // Driven means the AI or the player controls the vehicle.
   bool isDriven() const { return _vehicleState == isAI || _vehicleState == isPlayer; }
@@ -364,8 +336,6 @@ class KoVehicleController : public eng::Component {
 
  private:
   eng::Sequence engineStartStopSequence(bool startEngine);
-  eng::Sequence changeGearsSequence(int gear);
-  eng::Sequence timeAutoGearsSequence(int gear, float changeGearTime, float waitingTime);
   void firstFrameSetUp();
   void configureSubsteps();
   void logErrorOnce();
@@ -373,6 +343,8 @@ class KoVehicleController : public eng::Component {
   void resolveWheels();
 
   DashboardNeedles dashboard_;
+  VehicleCameras cameras_;
+  VehicleGearbox gearbox_;
   VehicleSounds sounds_;
   VehicleLights lights_;
   VehicleParticles particles_;

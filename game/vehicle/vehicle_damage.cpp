@@ -12,7 +12,6 @@
 #include "engine/physics/collision.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/mesh_filter.h"
-#include "game/vehicle/cameras.h"
 #include "game/vehicle/ko_vehicle_controller.h"
 #include "game/vehicle/vehicle_report.h"
 
@@ -79,16 +78,9 @@ void VehicleDamage::collisionEnter(KoVehicleController& vehicle, const eng::Coll
   }
 
   // The live camera shakes by its style (only a driven player's camera is live).
-  const float tremor = vehicle._cameras.cameraSettings.impactTremor;
-  const auto& cameras = vehicle._cameras.vehicleCameras;
-  if (vehicle._vehicleState == KoVehicleController::isPlayer && tremor > 0 &&
-      vehicle.indexCamera >= 0 && static_cast<size_t>(vehicle.indexCamera) < cameras.size()) {
-    float shake = 0;
-    bool returnStart = false;
-    VehicleCameraMath::shakeParameters(
-        cameras[static_cast<size_t>(vehicle.indexCamera)].rotationType, tremor, shake, returnStart);
-    vehicle.ShakeCameras(shake, returnStart);
-  }
+  if (vehicle._vehicleState == KoVehicleController::isPlayer &&
+      !vehicle._cameras.vehicleCameras.empty() && vehicle._cameras.cameraSettings.impactTremor > 0)
+    vehicle.cameras().shakeForImpact(vehicle);
 
   if (enabled_) {
     const float before = vehicle.vehicleLife;
@@ -102,7 +94,7 @@ void VehicleDamage::collisionEnter(KoVehicleController& vehicle, const eng::Coll
                      static_cast<double>(vehicle.vehicleLife / vehicle._damage.damageSupported));
     }
   }
-  vehicle.sounds().playCollision(vehicle);
+  vehicle.sounds().playCollisionSound(vehicle);
 
   if (vehicle._damage.deformMesh.meshes.empty() || !enabled_) return;
   const eng::Rigidbody* body = vehicle.ko_Rigidbody.get();

@@ -44,6 +44,8 @@ constexpr float kStarterLoopPitch = 0.7f;
 constexpr float kWindSpeed = 15;
 constexpr float kWindVolumeOffset = 0.3f;
 constexpr float kWindVolumeMax = 3;
+// Rolling and skid sounds run while the vehicle is driven or faster than this, km/h.
+constexpr float kGroundSoundsSpeedKmh = 0.1f;
 
 // A child of the vehicle at its position with a fully spatial source, 10 m minimum distance
 // and no Doppler shift. Null when the clip is unset.
@@ -73,6 +75,8 @@ constexpr float kEngineLerpRateSettled = 4.9f;  // from here on the rate stays w
 // Wheel-knock threshold: (ceiling - sensibilityWheelImpact) x wheel radius x this, m.
 constexpr float kKnockSensitivityCeiling = 0.25f;
 constexpr float kKnockPerRadius = 2.65f;
+// A wheel moving less than this between two frames is the suspension settling, not a bump, m.
+constexpr float kKnockSettling = 0.002f;
 
 float lerp01(float a, float b, float t) {
   return a + (b - a) * std::clamp(t, 0.0f, 1.0f);
@@ -133,25 +137,60 @@ void VehicleSounds::setUp(KoVehicleController& v) {
                                 kinds[i].skiddingSound, true, false);
   }
 
-  // Wheel knocks: each wheel's rest height and the compression change that knocks.
+  // Wheel knocks: each wheel's height now and the height change that knocks. The most
+  // sensitive settings would give a threshold of 0 or below; it is floored at the suspension's
+  // settling, so that they knock on the smallest bump but never on a standing vehicle.
+  const size_t slots = 4 + v._wheels.extraWheels.size();
+  lastHeight_.assign(slots, 0.0f);
+  knockThreshold_.assign(slots, 0.0f);
+  knocks_ = 0;
   const eng::Transform& tr = v.transform();
-  auto impactData = [&](size_t slot, float& restHeight, float& threshold) {
+  for (size_t slot = 0; slot < slots; ++slot) {
     eng::WheelCollider* wc = v.wheelAt(slot);
-    if (!wc) return;
+    if (!wc) continue;  // an extra wheel without a collider keeps its slot and stays silent
     eng::Vec3 pos;
     eng::Quat rot;
     wc->getWorldPose(pos, rot);
-    restHeight = tr.inverseTransformPoint(pos).y;
-    threshold =
-        (kKnockSensitivityCeiling - s.sensibilityWheelImpact) * (wc->radius * kKnockPerRadius);
-  };
-  for (size_t slot = 0; slot < 4; ++slot)
-    impactData(slot, restHeight_[slot], knockThreshold_[slot]);
-  const size_t extra = v._wheels.extraWheels.size();
-  extraRestHeight_.assign(extra, 0.0f);
-  extraKnockThreshold_.assign(extra, 0.0f);
-  for (size_t i = 0; i < extra; ++i)
-    impactData(4 + i, extraRestHeight_[i], extraKnockThreshold_[i]);
+    lastHeight_[slot] = tr.inverseTransformPoint(pos).y;
+    knockThreshold_[slot] =
+        std::max(kKnockSettling, (kKnockSensitivityCeiling - s.sensibilityWheelImpact) *
+                                     (wc->radius * kKnockPerRadius));
+  }
+}
+
+float VehicleSounds::wheelKnockThreshold(size_t slot) const {
+  return slot < knockThreshold_.size() ? knockThreshold_[slot] : 0.0f;
+}
+
+void VehicleSounds::wheelKnocks(KoVehicleController& v) {
+  eng::AudioSource* knock = wheelKnock_.get();
+  if (!knock || !v._sounds.wheelImpactSound) return;
+  const eng::Transform& tr = v.transform();
+  const size_t slots = std::min(lastHeight_.size(), v.wheelColliderList.size());
+  for (size_t slot = 0; slot < slots; ++slot) {
+    eng::WheelCollider* wc = v.wheelAt(slot);
+    if (!wc) continue;
+    eng::Vec3 pos;
+    eng::Quat rot;
+    wc->getWorldPose(pos, rot);
+    const float y = tr.inverseTransformPoint(pos).y;
+    if (std::fabs(lastHeight_[slot] - y) > knockThreshold_[slot]) {
+      knock->playOneShot();
+      ++knocks_;
+    }
+    lastHeight_[slot] = y;
+  }
+}
+
+void VehicleSounds::playCollisionSound(const KoVehicleController& v) {
+  const auto& clips = v._sounds.collisionSounds;
+  eng::AudioSource* crash = collision_.get();
+  if (!crash || clips.empty()) return;
+  const int pick = eng::Random::range(0, static_cast<int>(clips.size()));
+  const eng::AssetRef<eng::AudioClip>& clip = clips[static_cast<size_t>(pick)];
+  if (!clip) return;
+  crash->clip = clip;
+  crash->playOneShot();
 }
 
 void VehicleSounds::setEnginePitch(const KoVehicleController& v, float pitch) {
@@ -184,10 +223,27 @@ void VehicleSounds::update(KoVehicleController& v, float dt) {
     }
   }
 
+  // Rolling and skid sounds while driven or moving; at a standstill nobody drives, rolling
+  // stops at once and the skids fade.
+  const bool moving = driven || KMh > kGroundSoundsSpeedKmh;
+  if (!v._groundSounds.groundSounds.empty()) {
+    if (moving) {
+      groundRolling(v);
+    } else {
+      for (auto& h : ground_)
+        if (eng::AudioSource* src = h.get(); src && src->isPlaying()) src->stop();
+    }
+  }
+  if (v._groundSounds.standardSkidSound) {
+    if (moving)
+      skidding(v, dt);
+    else
+      fadeSkids(dt);
+  }
+
   // The engine's target pitch from the speed within the gear's band.
-  const float g = (v.changinGears || v.changinGearsAuto)
-                      ? 1 - kShiftPitchDip * std::min(1.0f, kShiftPitchDipRate * dt)
-                      : 1.0f;
+  const float g =
+      v.gearbox().shifting() ? 1 - kShiftPitchDip * std::min(1.0f, kShiftPitchDipRate * dt) : 1.0f;
   const float sog = v._vehicleTorque.speedOfGear;
   float P;
   if (currentGear <= 0) {
@@ -270,6 +326,9 @@ void VehicleSounds::update(KoVehicleController& v, float dt) {
     }
   }
 
+  // A wheel that jumps further than its threshold since the last frame knocks.
+  wheelKnocks(v);
+
   // The blinker ticks while an indicator is on.
   if (eng::AudioSource* blink = blinker_.get(); blink && s.blinkingSound) {
     if (v.rightBlinkersOn || v.leftBlinkersOn) {
@@ -292,21 +351,20 @@ eng::AudioSource* VehicleSounds::horn() const {
   return horn_.get();
 }
 
-void VehicleSounds::visit(eng::FieldVisitor& fv) {
-  eng::field(fv, "speedLerpSound", engineLerpRate_);
-}
-
-void VehicleSounds::playCollision(const KoVehicleController& vehicle) {
-  eng::AudioSource* source = collision_.get();
-  const auto& clips = vehicle._sounds.collisionSounds;
-  if (!source || clips.empty()) return;
-  const int pick = eng::Random::range(0, static_cast<int>(clips.size()));
-  source->clip = clips[static_cast<size_t>(pick)];
-  if (source->clip) source->playOneShot();
+eng::AudioSource* VehicleSounds::standardSkid() const {
+  return skid_.get();
 }
 
 eng::AudioSource* VehicleSounds::collision() const {
   return collision_.get();
+}
+
+eng::AudioSource* VehicleSounds::wheelKnock() const {
+  return wheelKnock_.get();
+}
+
+void VehicleSounds::visit(eng::FieldVisitor& fv) {
+  eng::field(fv, "speedLerpSound", engineLerpRate_);
 }
 
 }  // namespace game

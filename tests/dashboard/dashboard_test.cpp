@@ -188,6 +188,36 @@ TEST_F(VehicleDashboard, GearDamageFuelAndScale) {
   EXPECT_FALSE(panel->background()->activeSelf()) << "only the driven vehicle shows the panel";
 }
 
+TEST_F(VehicleDashboard, ASharedPanelShowsWhileAnyOfItsVehiclesIsDrivenWhateverTheOrder) {
+  eng::GameObject* o = scene.createObject("ParkedBus");
+  o->setActive(false);
+  auto* parked = o->addComponent<KoVehicleController>();
+  parked->_speedometer._speedometerModel1.canvas_Gauges = panel;
+  parked->_vehicleState = KoVehicleController::isNull;
+  // The parked vehicle is fed before and after the driven one: the panel stays up.
+  for (int order = 0; order < 2; ++order) {
+    SCOPED_TRACE(order);
+    for (int i = 0; i < 10; ++i) {
+      if (order == 0) parked->SpeedometerAndOthers();
+      vehicle->SpeedometerAndOthers();
+      if (order == 1) parked->SpeedometerAndOthers();
+      engine.frame(1 / 60.0f);
+      ASSERT_TRUE(panel->enabledGauge);
+    }
+  }
+  // The player changes vehicles; the one left, fed after the one entered, leaves it shown.
+  vehicle->_vehicleState = KoVehicleController::isNull;
+  parked->_vehicleState = KoVehicleController::isPlayer;
+  parked->SpeedometerAndOthers();
+  vehicle->SpeedometerAndOthers();
+  EXPECT_TRUE(panel->enabledGauge);
+  // The driven one is left: the panel hides.
+  parked->_vehicleState = KoVehicleController::isNull;
+  vehicle->SpeedometerAndOthers();
+  parked->SpeedometerAndOthers();
+  EXPECT_FALSE(panel->enabledGauge);
+}
+
 }  // namespace
 
 namespace {

@@ -222,7 +222,7 @@ TEST_F(KeyControlsTest, CameraKeyCyclesThroughTheVehicleCameras) {
     drive("", c.cameras);
     for (int expected : c.indices) {
       tap(KeyCode::C);
-      EXPECT_EQ(car->indexCamera, expected);
+      EXPECT_EQ(car->cameras().state().indexCamera, expected);
       for (int i = 0; i < c.cameras; ++i)
         EXPECT_EQ(object("Car/Cam" + std::to_string(i))->activeSelf(), i == expected) << i;
     }

@@ -144,10 +144,15 @@ TEST_F(Graph, SignalsStopIncomingLanesAtTheJunctionInTwoGroups) {
     for (const json& l : a["lanes"]) {
       ASSERT_TRUE(lanes.count(l));
       EXPECT_EQ((*lanes[l])["to"], a["node"]) << l << " does not arrive at " << a["node"];
-      // The stop line passes through the lane's end.
+      // The stop line crosses the lane its setback before the lane's end, square to it.
       P s0 = pt(a["stopLine"][0]), s1 = pt(a["stopLine"][1]), e = pt((*lanes[l])["end"]);
-      double cross = (s1.x - s0.x) * (e.z - s0.z) - (s1.z - s0.z) * (e.x - s0.x);
+      P st = pt((*lanes[l])["start"]);
+      double len = dist(st, e), back = a["stopLineSetback"].get<double>();
+      P on{e.x + (st.x - e.x) * back / len, e.z + (st.z - e.z) * back / len};
+      double cross = (s1.x - s0.x) * (on.z - s0.z) - (s1.z - s0.z) * (on.x - s0.x);
       EXPECT_NEAR(cross / dist(s0, s1), 0, 1e-3) << l;
+      double square = (s1.x - s0.x) * (e.x - st.x) + (s1.z - s0.z) * (e.z - st.z);
+      EXPECT_NEAR(square / (dist(s0, s1) * len), 0, 1e-3) << l;
     }
   }
   for (const auto& [id, n] : nodes)

@@ -65,11 +65,11 @@ TEST_F(CameraScenarioTest, DrivingThroughEveryCameraStyleWithTheCameraKey) {
     SCOPED_TRACE(live);
     const Vec3 startLocal = cam(v, live).localPosition();
     tap(KeyCode::C);
-    ASSERT_EQ(v->indexCamera, static_cast<int>(live));
+    ASSERT_EQ(v->cameras().state().indexCamera, static_cast<int>(live));
     frames(60);
     for (size_t i = 0; i < count; ++i)
       EXPECT_EQ(v->_cameras.vehicleCameras[i]._camera->gameObject()->activeSelf(), i == live) << i;
-    EXPECT_EQ(v->cameraTypeIndice, VehicleCameraMath::cameraGroup(style));
+    EXPECT_EQ(v->cameras().state().cameraTypeIndice, VehicleCameraMath::cameraGroup(style));
     eng::Transform& c = cam(v, live);
     ASSERT_TRUE(finite(c.position()));
     switch (style) {
@@ -78,7 +78,7 @@ TEST_F(CameraScenarioTest, DrivingThroughEveryCameraStyleWithTheCameraKey) {
         break;
       case Style::FollowPlayer:
       case Style::OrbitalThatFollows: {
-        const Vec3 anchor = v->startPositionCameras[live]->transform().position();
+        const Vec3 anchor = v->cameras().state().startPositionCameras[live]->transform().position();
         // The damped follow trails its anchor by about speed × smoothing time (1/12 s).
         const float speed = v->KMh / 3.6f;
         EXPECT_LT(math::magnitude(c.position() - anchor), 0.5f + speed * 0.2f)
@@ -105,7 +105,8 @@ TEST_F(CameraScenarioTest, DrivingThroughEveryCameraStyleWithTheCameraKey) {
         EXPECT_LT(math::magnitude(c.localPosition() - startLocal), 0.6f);
         break;
       case Style::FixedCamera:
-        EXPECT_NEAR(c.position().y, v->startCamerasPosition_Vector3[live].y, 1e-3f)
+        EXPECT_NEAR(c.position().y, v->cameras().state().startCamerasPosition_Vector3[live].y,
+                    1e-3f)
             << "height frozen at its set-up height";
         break;
     }
@@ -128,7 +129,7 @@ TEST_F(CameraScenarioTest, TestTrackVehicleCyclesItsNineCamerasAsTheMainCamera) 
   for (size_t step = 0; step <= count; ++step) {
     SCOPED_TRACE(step);
     const size_t live = step % count;
-    ASSERT_EQ(v->indexCamera, static_cast<int>(live));
+    ASSERT_EQ(v->cameras().state().indexCamera, static_cast<int>(live));
     eng::Camera* expected = v->_cameras.vehicleCameras[live]._camera.get();
     EXPECT_EQ(eng::Camera::main(), expected) << "the live camera is the one drawn";
     EXPECT_TRUE(finite(expected->transform().position()));
@@ -159,7 +160,7 @@ class FollowObstacleTest : public CameraScenarioTest {
     frames(120);
     car = vehicle("Car");
   }
-  Vec3 anchor() { return car->startPositionCameras[0]->transform().position(); }
+  Vec3 anchor() { return car->cameras().state().startPositionCameras[0]->transform().position(); }
   KoVehicleController* car = nullptr;
 };
 
@@ -212,7 +213,7 @@ TEST_F(CameraScenarioTest, OrbitZoomStopsAtHalfTheMinimumBehindANearWall) {
   KoVehicleController* v = vehicle("Car");
   keyboard.setAxis("Mouse ScrollWheel", 1);  // zoom in held
   frames(60);
-  EXPECT_FLOAT_EQ(v->distanceOrbitCamera[0], 2.5f);
+  EXPECT_FLOAT_EQ(v->cameras().state().distanceOrbitCamera[0], 2.5f);
   keyboard.setAxis("Mouse ScrollWheel", 0);
   frames(120);
   EXPECT_NEAR(math::magnitude(cam(v, 0).position() - target(v)), 2.5f, 0.05f);

@@ -58,15 +58,14 @@ class VehicleCamerasTest : public ::testing::Test {
 
   // Sets up with camera `index` live, as entering the vehicle does.
   void setUp(int index = 0) {
-    vehicle->SetCameras();
-    vehicle->indexCamera = index;
-    vehicle->EnableCameras(index);
+    vehicle->cameras().setUp(*vehicle);
+    vehicle->cameras().select(*vehicle, index);
   }
 
   void frames(int n) {
     for (int i = 0; i < n; ++i) {
       engine.frame(kFrame);
-      vehicle->CamerasManager();
+      vehicle->cameras().update(*vehicle);
     }
   }
 
@@ -91,7 +90,7 @@ TEST_F(VehicleCamerasTest, MissingCamerasAreReplacedByGeneratedOrbitalCameras) {
   eng::LogCapture log;
   vehicle->_cameras.vehicleCameras.resize(2);
   addCamera(Style::FollowPlayer, Vec3(0, 3, -8));
-  vehicle->SetCameras();
+  vehicle->cameras().setUp(*vehicle);
 
   for (int i = 0; i < 2; ++i) {
     const std::string msg = "No camera was associated with variable '_cameras.cameras [" +
@@ -132,7 +131,7 @@ TEST_F(VehicleCamerasTest, SetUpGivesEveryStyleItsNearPlaneTagListenerAndAnchors
   };
   for (const Case& c : cases)
     addCamera(c.style, Vec3(1, 3, -8), Vec3(0), c.style == Style::ETS_StyleCamera);
-  vehicle->SetCameras();
+  vehicle->cameras().setUp(*vehicle);
 
   for (size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(i);
@@ -142,20 +141,22 @@ TEST_F(VehicleCamerasTest, SetUpGivesEveryStyleItsNearPlaneTagListenerAndAnchors
     EXPECT_NE(cam->gameObject()->getComponent<eng::AudioListener>(), nullptr);
     const bool follows =
         cases[i].style == Style::FollowPlayer || cases[i].style == Style::OrbitalThatFollows;
-    ASSERT_EQ(static_cast<bool>(vehicle->startPositionCameras[i]), follows);
+    ASSERT_EQ(static_cast<bool>(vehicle->cameras().state().startPositionCameras[i]), follows);
     if (follows) {
-      eng::GameObject* anchor = vehicle->startPositionCameras[i].get();
+      eng::GameObject* anchor = vehicle->cameras().state().startPositionCameras[i].get();
       EXPECT_EQ(anchor->name(), "positionCameraFollow" + std::to_string(i));
       EXPECT_EQ(anchor->parent(), car);
       EXPECT_NEAR(math::magnitude(anchor->transform().position() - cam->transform().position()), 0,
                   1e-5f);
-      EXPECT_NEAR(vehicle->distanceFollowCam[i], math::magnitude(Vec3(1, 1, -8)), 1e-4f);
+      EXPECT_NEAR(vehicle->cameras().state().distanceFollowCam[i], math::magnitude(Vec3(1, 1, -8)),
+                  1e-4f);
     }
     // The orbit distance is the camera's distance to the target, within the zoom limits.
-    EXPECT_NEAR(vehicle->distanceOrbitCamera[i], math::magnitude(Vec3(1, 1, -8)), 1e-4f);
+    EXPECT_NEAR(vehicle->cameras().state().distanceOrbitCamera[i], math::magnitude(Vec3(1, 1, -8)),
+                1e-4f);
   }
   // The straight-stop aim point 1 m in front of its camera, re-parented to the vehicle.
-  eng::GameObject* aim = vehicle->objStraightStopCameras[5].get();
+  eng::GameObject* aim = vehicle->cameras().state().objStraightStopCameras[5].get();
   ASSERT_NE(aim, nullptr);
   EXPECT_EQ(aim->name(), "positionCameraStop5");
   EXPECT_EQ(aim->parent(), car);
@@ -175,14 +176,16 @@ TEST_F(VehicleCamerasTest, SwitchingTurnsExactlyOneCameraOnAndReinitialisesOnThe
   addCamera(Style::LookAtThePlayer, Vec3(0, 3, -8));
   addCamera(Style::Orbital, Vec3(0, 3, -8));
   addCamera(Style::ETS_StyleCamera, Vec3(-0.5f, 1.5f, 2));
-  vehicle->SetCameras();
+  vehicle->cameras().setUp(*vehicle);
 
   for (int next : {-1, 0, 1, 2}) {
     SCOPED_TRACE(next);
-    vehicle->indexCamera = std::max(next, 0);
-    vehicle->EnableCameras(next);
-    EXPECT_TRUE(vehicle->changeTypeCamera);
-    EXPECT_EQ(vehicle->cameraTypeIndice, -1);
+    if (next >= 0)
+      vehicle->cameras().select(*vehicle, next);
+    else
+      vehicle->EnableCameras(next);
+    EXPECT_TRUE(vehicle->cameras().state().changeTypeCamera);
+    EXPECT_EQ(vehicle->cameras().state().cameraTypeIndice, -1);
     for (int i = 0; i < 3; ++i)
       EXPECT_EQ(vehicle->_cameras.vehicleCameras[static_cast<size_t>(i)]
                     ._camera->gameObject()
@@ -190,19 +193,19 @@ TEST_F(VehicleCamerasTest, SwitchingTurnsExactlyOneCameraOnAndReinitialisesOnThe
                 i == next);
     if (next < 0) continue;
     frames(1);
-    EXPECT_FALSE(vehicle->changeTypeCamera);
+    EXPECT_FALSE(vehicle->cameras().state().changeTypeCamera);
     const int groups[] = {0, 1, 2};
-    EXPECT_EQ(vehicle->cameraTypeIndice, groups[next]);
+    EXPECT_EQ(vehicle->cameras().state().cameraTypeIndice, groups[next]);
     EXPECT_FLOAT_EQ(eng::AudioListener::volume(), 0.5f + 0.05f * static_cast<float>(next));
   }
 }
 
 TEST_F(VehicleCamerasTest, WithoutCamerasSwitchingAndUpdatingDoNothing) {
-  vehicle->SetCameras();
+  vehicle->cameras().setUp(*vehicle);
   vehicle->EnableCameras(0);
-  EXPECT_FALSE(vehicle->changeTypeCamera);
+  EXPECT_FALSE(vehicle->cameras().state().changeTypeCamera);
   frames(2);  // no crash, nothing to index
-  EXPECT_EQ(vehicle->cameraTypeIndice, -1);
+  EXPECT_EQ(vehicle->cameras().state().cameraTypeIndice, -1);
 }
 
 TEST_F(VehicleCamerasTest, LookAtThePlayerTurnsAtOnceAndStopStaysPut) {
@@ -212,8 +215,7 @@ TEST_F(VehicleCamerasTest, LookAtThePlayerTurnsAtOnceAndStopStaysPut) {
   frames(1);
   EXPECT_NEAR(aimAtTarget(0), 1, 1e-5f);
 
-  vehicle->indexCamera = 1;
-  vehicle->EnableCameras(1);
+  vehicle->cameras().select(*vehicle, 1);
   const Vec3 before = camT(1).localPosition();
   const eng::Quat rotBefore = camT(1).localRotation();
   car->transform().setPosition(Vec3(20, 0, 5));
@@ -231,7 +233,7 @@ TEST_F(VehicleCamerasTest, FollowCameraCatchesUpWithItsAnchorAndLooksAtTheTarget
 
   car->transform().setPosition(Vec3(0, 0, 30));  // the vehicle jumps ahead
   frames(1);
-  const Vec3 anchor = vehicle->startPositionCameras[0]->transform().position();
+  const Vec3 anchor = vehicle->cameras().state().startPositionCameras[0]->transform().position();
   const float gapAfterOneFrame = math::magnitude(camT(0).position() - anchor);
   EXPECT_GT(gapAfterOneFrame, 1.0f) << "the follow is damped, not rigid";
   frames(120);
@@ -246,18 +248,18 @@ TEST_F(VehicleCamerasTest, OrbitalZoomAndPitchStayWithinTheirLimits) {
 
   vehicle->mouseScrollWheelInput = -1;  // zoom out held
   frames(30);
-  EXPECT_FLOAT_EQ(vehicle->distanceOrbitCamera[0], 500);
+  EXPECT_FLOAT_EQ(vehicle->cameras().state().distanceOrbitCamera[0], 500);
   vehicle->mouseScrollWheelInput = 1;  // zoom in held
   frames(30);
-  EXPECT_FLOAT_EQ(vehicle->distanceOrbitCamera[0], 5);
+  EXPECT_FLOAT_EQ(vehicle->cameras().state().distanceOrbitCamera[0], 5);
   vehicle->mouseScrollWheelInput = 0;
 
   vehicle->mouseYInput = -3;  // pitch up past the top
   frames(40);
-  EXPECT_FLOAT_EQ(vehicle->yOrbit[0], 85);
+  EXPECT_FLOAT_EQ(vehicle->cameras().state().yOrbit[0], 85);
   vehicle->mouseYInput = 3;  // and down past the horizon
   frames(40);
-  EXPECT_FLOAT_EQ(vehicle->yOrbit[0], 0);
+  EXPECT_FLOAT_EQ(vehicle->cameras().state().yOrbit[0], 0);
   vehicle->mouseYInput = 0;
   frames(120);
   EXPECT_GE(camT(0).position().y, target().y - 0.01f);
@@ -278,11 +280,11 @@ TEST_F(VehicleCamerasTest, TouchControlsTurnTheOrbitTheOtherWay) {
        {Case{KoSceneController::windows, 1.0f}, Case{KoSceneController::mobileJoystick, -1.0f},
         Case{KoSceneController::mobileAcelerometer, -1.0f}}) {
     vehicle->inputDevice = static_cast<InputDevice>(c.control);
-    const float before = vehicle->xOrbit[0];
+    const float before = vehicle->cameras().state().xOrbit[0];
     vehicle->mouseXInput = 1;
     frames(1);
     vehicle->mouseXInput = 0;
-    EXPECT_FLOAT_EQ(vehicle->xOrbit[0] - before, c.sign * 2 * 0.8f) << c.control;
+    EXPECT_FLOAT_EQ(vehicle->cameras().state().xOrbit[0] - before, c.sign * 2 * 0.8f) << c.control;
   }
 }
 
@@ -291,28 +293,28 @@ TEST_F(VehicleCamerasTest, OrbitalThatFollowsFallsBackAfterThreeIdleSeconds) {
   addCamera(Style::OrbitalThatFollows, Vec3(0, 4, -10));
   setUp(0);
   frames(30);
-  EXPECT_FALSE(vehicle->orbitalOn);
+  EXPECT_FALSE(vehicle->cameras().state().orbitalOn);
 
   vehicle->mouseXInput = 0.5f;
   frames(20);
-  EXPECT_TRUE(vehicle->orbitalOn);
-  EXPECT_TRUE(vehicle->orbitalOnTempFactor);
+  EXPECT_TRUE(vehicle->cameras().state().orbitalOn);
+  EXPECT_TRUE(vehicle->cameras().state().orbitalOnTempFactor);
   vehicle->mouseXInput = 0;
   frames(60 * 2);
-  EXPECT_TRUE(vehicle->orbitalOn) << "2 s idle: still orbiting";
+  EXPECT_TRUE(vehicle->cameras().state().orbitalOn) << "2 s idle: still orbiting";
   frames(60 * 1 + 5);
-  EXPECT_FALSE(vehicle->orbitalOn) << "past 3 s idle: following again";
-  EXPECT_FALSE(vehicle->orbitalOnTempFactor);
+  EXPECT_FALSE(vehicle->cameras().state().orbitalOn) << "past 3 s idle: following again";
+  EXPECT_FALSE(vehicle->cameras().state().orbitalOnTempFactor);
   frames(180);  // back behind the vehicle at its anchor
-  const Vec3 anchor = vehicle->startPositionCameras[0]->transform().position();
+  const Vec3 anchor = vehicle->cameras().state().startPositionCameras[0]->transform().position();
   EXPECT_LT(math::magnitude(camT(0).position() - anchor), 0.1f);
 
   // The next look input starts the orbit from the current view.
   const float yawNow = camT(0).eulerAngles().y;
   vehicle->mouseYInput = 0.001f;
   frames(1);
-  EXPECT_TRUE(vehicle->orbitalOn);
-  EXPECT_NEAR(vehicle->xOrbit[0], yawNow, 1e-3f);
+  EXPECT_TRUE(vehicle->cameras().state().orbitalOn);
+  EXPECT_NEAR(vehicle->cameras().state().xOrbit[0], yawNow, 1e-3f);
 }
 
 TEST_F(VehicleCamerasTest, FirstPersonYawIsHeldAtTheHorizontalAngle) {
@@ -320,12 +322,12 @@ TEST_F(VehicleCamerasTest, FirstPersonYawIsHeldAtTheHorizontalAngle) {
   setUp(0);
   vehicle->mouseXInput = 2;  // 20 degrees per frame
   frames(20);
-  EXPECT_FLOAT_EQ(vehicle->rotationX, 65);
+  EXPECT_FLOAT_EQ(vehicle->cameras().state().rotationX, 65);
   vehicle->mouseXInput = -2;
   vehicle->mouseYInput = 5;
   frames(40);
-  EXPECT_FLOAT_EQ(vehicle->rotationX, -65);
-  EXPECT_FLOAT_EQ(vehicle->rotationY, 20);
+  EXPECT_FLOAT_EQ(vehicle->cameras().state().rotationX, -65);
+  EXPECT_FLOAT_EQ(vehicle->cameras().state().rotationY, 20);
   vehicle->mouseXInput = vehicle->mouseYInput = 0;
   frames(60);
   // Still vehicle: no head movement, so the view is exactly the clamped head-look.
@@ -343,16 +345,16 @@ TEST_F(VehicleCamerasTest, CabCameraLeansOutAndUnmufflesWhenLookingFarLeft) {
   auto* lp = cab->getComponent<eng::AudioLowPassFilter>();
   auto* dist = cab->getComponent<eng::AudioDistortionFilter>();
   frames(5);
-  EXPECT_TRUE(vehicle->changeDistance);
+  EXPECT_TRUE(vehicle->cameras().state().changeDistance);
   EXPECT_TRUE(lp->enabled());
 
   vehicle->mouseXInput = -40.0f / 7.0f / 10.0f;  // −40 degrees over 10 frames
   frames(10);
   vehicle->mouseXInput = 0;
   frames(60);
-  EXPECT_NEAR(vehicle->rotationXETS, -40, 1e-3f);
+  EXPECT_NEAR(vehicle->cameras().state().rotationXETS, -40, 1e-3f);
   EXPECT_NEAR(camT(0).localPosition().x, seat.x - 0.55f, 0.01f);
-  EXPECT_FALSE(vehicle->changeDistance);
+  EXPECT_FALSE(vehicle->cameras().state().changeDistance);
   EXPECT_FALSE(lp->enabled());
   EXPECT_FALSE(dist->enabled());
 
@@ -360,7 +362,7 @@ TEST_F(VehicleCamerasTest, CabCameraLeansOutAndUnmufflesWhenLookingFarLeft) {
   frames(30);
   vehicle->mouseXInput = 0;
   frames(60);
-  EXPECT_FLOAT_EQ(vehicle->rotationXETS, 80) << "clamped to the right-hand limit";
+  EXPECT_FLOAT_EQ(vehicle->cameras().state().rotationXETS, 80) << "clamped to the right-hand limit";
   EXPECT_NEAR(camT(0).localPosition().x, seat.x, 0.01f);
   EXPECT_TRUE(lp->enabled());
   EXPECT_TRUE(dist->enabled());
@@ -371,7 +373,7 @@ TEST_F(VehicleCamerasTest, FixedCameraFollowsInXAndZAndKeepsHeightAndRotation) {
   setUp(0);
   frames(1);
   EXPECT_EQ(camT(0).parent(), nullptr) << "the live fixed camera stands in the world";
-  const eng::Quat startRot = vehicle->startRotationCameras[0];
+  const eng::Quat startRot = vehicle->cameras().state().startRotationCameras[0];
 
   car->transform().setPosition(Vec3(40, 10, 25));
   frames(300);
@@ -388,7 +390,7 @@ TEST_F(VehicleCamerasTest, StraightStopCameraStaysUprightWhenTheVehicleRolls) {
   car->transform().setRotation(math::fromEuler(Vec3(0, 0, 25)));  // the body rolls
   frames(120);
   EXPECT_NEAR(glm::dot(camT(0).up(), Vec3(0, 1, 0)), 1, 1e-3f);
-  const Vec3 aim = vehicle->objStraightStopCameras[0]->transform().position();
+  const Vec3 aim = vehicle->cameras().state().objStraightStopCameras[0]->transform().position();
   EXPECT_NEAR(glm::dot(camT(0).forward(), math::normalizeSafe(aim - camT(0).position())), 1, 1e-3f);
 }
 
@@ -404,9 +406,10 @@ TEST_F(VehicleCamerasTest, PausedGameFreezesTheCamerasAndResumesFromTheirState) 
   EXPECT_EQ(camT(0).position(), frozen);
   eng::Time::setTimeScale(1);
   frames(240);
-  EXPECT_LT(math::magnitude(camT(0).position() -
-                            vehicle->startPositionCameras[0]->transform().position()),
-            0.05f);
+  EXPECT_LT(
+      math::magnitude(camT(0).position() -
+                      vehicle->cameras().state().startPositionCameras[0]->transform().position()),
+      0.05f);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "engine/physics/box_collider.h"
 #include "engine/physics/collision.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/render/camera.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_filter.h"
 #include "game/vehicle/deformar.h"
@@ -213,6 +214,23 @@ TEST_F(Damage, DisablingPutsTheUndentedMeshBack) {
   EXPECT_EQ(largestMove(panelMesh(), rest), 0);
   v->gameObject()->setActive(true);
   EXPECT_EQ(v->vehicleLife, life);  // life is the business of repairs, not of disabling
+}
+
+TEST_F(Damage, AnImpactShakesTheLiveCameraByItsStyleAndPutsItBack) {
+  hit(rearPoint(0, 1), 10);  // nobody drives: no live camera, nothing moves
+  v->EnterInVehicle(true);
+  v->cameras().select(*v, 7);  // the look-at camera: half the tremor, put back afterwards
+  world.run(0.5);
+  eng::Camera* camera = v->_cameras.vehicleCameras[7]._camera.get();
+  ASSERT_NE(camera, nullptr);
+  const Vec3 before = camera->transform().position();
+  hit(rearPoint(0, 1), 10);
+  const Vec3 shaken = camera->transform().position();
+  const float limit = 0.5f * v->_cameras.cameraSettings.impactTremor;
+  EXPECT_GT(glm::length(shaken - before), 0);
+  for (int axis = 0; axis < 3; ++axis) EXPECT_LE(std::fabs(shaken[axis] - before[axis]), limit);
+  world.run(0.2);
+  EXPECT_NEAR(glm::length(camera->transform().position() - before), 0, 1e-3f);
 }
 
 TEST_F(Damage, ContactsThroughTheParentAndEmptyContactsAreIgnored) {

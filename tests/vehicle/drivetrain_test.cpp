@@ -55,15 +55,14 @@ TEST_F(Drivetrain, AutomaticGearboxChoosesByPedalSpeedAndControls) {
       {"no pedal rolling backwards selects reverse", State::isPlayer, CT::windows, 2, 3, -1, 0, -1},
   };
   for (const Case& c : cases) {
-    v->inputDevice = static_cast<game::InputDevice>(c.controls);
-    v->_vehicleState = c.driver;
-    v->currentGear = c.gear;
-    v->KMh = c.kmh;
-    v->mediumRPM = c.rpm;
-    v->setPedal(c.pedal);
-    v->changinGearsAuto = true;  // no shift sequence from the speed checks
-    v->AutomaticGears();
-    EXPECT_EQ(v->currentGear, c.expected) << c.what;
+    game::VehicleGearbox::PedalGearInputs in;
+    in.device = static_cast<game::InputDevice>(c.controls);
+    in.aiDriving = c.driver == State::isAI;
+    in.gear = c.gear;
+    in.kmh = c.kmh;
+    in.wheelRpm = c.rpm;
+    in.pedal = game::Pedal::decode(c.pedal);
+    EXPECT_EQ(game::VehicleGearbox::pedalGear(in), c.expected) << c.what;
   }
 }
 
@@ -73,7 +72,7 @@ TEST_F(Drivetrain, UpshiftUnderThrottleStartsASequenceEachFrameUntilTheGearChang
   v->ExitTheVehicle();  // the vehicle's own gearbox stays out of the way
   world.run(0.1);
   v->currentGear = 1;
-  v->changinGearsAuto = false;
+  v->gearbox().clearShiftFlags();
   const size_t before = v->runningSequenceCount();
   int frames = 0;
   double shiftedAt = -1;
@@ -81,7 +80,7 @@ TEST_F(Drivetrain, UpshiftUnderThrottleStartsASequenceEachFrameUntilTheGearChang
     v->KMh = 49;
     v->mediumRPM = 300;
     v->setPedal(0.5f);
-    v->AutomaticGears();
+    v->gearbox().automaticShift(*v);
     world.engine.frame(1.0f / 60);
     if (v->currentGear == 2) shiftedAt = frames / 60.0;
   }
@@ -94,12 +93,12 @@ TEST_F(Drivetrain, DownshiftFromThirdAt51KmhTakesHalfAShiftTime) {
   v->ExitTheVehicle();
   world.run(0.1);
   v->currentGear = 3;
-  v->changinGearsAuto = false;
+  v->gearbox().clearShiftFlags();
   v->KMh = 51;
   v->mediumRPM = 300;
   v->setPedal(0);
-  v->AutomaticGears();
-  EXPECT_TRUE(v->changinGearsAuto);
+  v->gearbox().automaticShift(*v);
+  EXPECT_TRUE(v->gearbox().changinGearsAuto());
   world.run(0.15);
   EXPECT_EQ(v->currentGear, 3);
   world.run(0.1);
@@ -110,14 +109,14 @@ TEST_F(Drivetrain, ManualShiftCutsDriveTorqueUntilItCompletes) {
   v->automaticGears = false;
   v->currentGear = 1;
   v->ChangeGears(2);
-  EXPECT_TRUE(v->changinGears);
+  EXPECT_TRUE(v->gearbox().changinGears());
   v->theEngineIsRunning = true;
   v->setPedal(1);
   v->KMh = 30;
   eng::WheelCollider* wc = v->wheelAt(0);
   EXPECT_FLOAT_EQ(v->VehicleTorque(*wc, 1), 0);
   world.run(0.45);
-  EXPECT_FALSE(v->changinGears);
+  EXPECT_FALSE(v->gearbox().changinGears());
   EXPECT_EQ(v->currentGear, 2);
 }
 
@@ -135,7 +134,7 @@ TEST_F(Drivetrain, ReverseDrivesBackwardsWithTheRightPedal) {
     v->currentGear = -1;
     v->handBrakeTrue = false;
     v->isBraking = false;
-    v->changinGears = false;
+    v->gearbox().clearShiftFlags();
     v->KMh = 3;
     v->setPedal(c.pedal);
     v->fixedDeltaTime = 0.02f;
@@ -163,7 +162,8 @@ TEST_F(Drivetrain, SmoothedTorqueAdvancesOncePerDrivenWheel) {
     v->setPedal(1);
     v->fixedDeltaTime = 0.02f;
     v->lastKnownTorque = 1;
-    v->handBrakeTrue = v->isBraking = v->changinGears = false;
+    v->handBrakeTrue = v->isBraking = false;
+    v->gearbox().clearShiftFlags();
     const float demand = 1.0f * 2000 * v->_vehicleTorque.gearsArray[0].evaluate(10 / 1.3f);
     int steps = 0;
     while (v->lastKnownTorque < 0.5f * demand && steps < 10000) {

@@ -98,7 +98,8 @@ Json exportGraph(const TownDescription& town, const RoadNetwork& net, const Town
              {"edge", net.edges()[a.edge].desc.id},
              {"group", std::string(1, a.group)},
              {"lanes", lanes},
-             {"stopLine", Json::array({point(a.stopLineInner), point(a.stopLineOuter)})}});
+             {"stopLine", Json::array({point(a.stopLineInner), point(a.stopLineOuter)})},
+             {"stopLineSetback", a.setback}});
   }
   g["signalApproaches"] = signals;
 

@@ -198,9 +198,14 @@ bool RoadNetwork::build(const TownDescription& town, std::vector<std::string>& e
     double pavements = e.desc.kerbs ? nodes_[e.from].pavementWidth + nodes_[e.to].pavementWidth : 0;
     if (e.length - e.trimFrom - e.trimTo - pavements < 1)
       errors.push_back("street edge " + e.desc.id + ": too short for the junctions at its ends");
+    // Both ends may hold a stop line set back from its junction.
+    int signalled = nodes_[e.from].signals + nodes_[e.to].signals;
+    if (signalled > 0 && e.length - e.trimFrom - e.trimTo < signalled * town.stopLineSetback + 1)
+      errors.push_back("street edge " + e.desc.id + ": too short for its stop lines' setback");
   }
   if (errors.size() != before) return false;
 
+  stopLineSetback_ = town.stopLineSetback;
   buildLanes();
   connect(errors);
   buildApproaches();
@@ -310,8 +315,9 @@ void RoadNetwork::buildApproaches() {
       const Lane& inner = lanes_[a.lanes.front()];
       const Lane& outer = lanes_[a.lanes.back()];
       double half = 0.5 * edges_[edge].desc.laneWidth;
-      a.stopLineInner = inner.end - inner.direction().rightOf() * half;
-      a.stopLineOuter = outer.end + outer.direction().rightOf() * half;
+      a.setback = stopLineSetback_;
+      a.stopLineInner = a.stopPoint(inner) - inner.direction().rightOf() * half;
+      a.stopLineOuter = a.stopPoint(outer) + outer.direction().rightOf() * half;
       approaches_.push_back(a);
     }
   }

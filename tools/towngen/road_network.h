@@ -82,6 +82,9 @@ struct Approach {
   char group = 'A';                   // arms 0 and 2 form group A, arms 1 and 3 group B
   std::vector<int> lanes;             // incoming lanes, centre line first
   Vec2 stopLineInner, stopLineOuter;  // from the centre line to the kerb
+  double setback = 0;                 // m from the lanes' ends back to the stop line
+  // Where `lane` (one of the approach's) crosses the stop line.
+  Vec2 stopPoint(const Lane& lane) const { return lane.end - lane.direction() * setback; }
 };
 
 struct Waypoint {
@@ -125,6 +128,7 @@ class RoadNetwork {
   std::vector<Connection> connections_;
   std::vector<Approach> approaches_;
   std::vector<Waypoint> waypoints_;
+  double stopLineSetback_ = 0;
 };
 
 const char* toString(NodeKind k);

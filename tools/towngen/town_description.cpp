@@ -444,9 +444,9 @@ bool parseTownDescription(const std::string& text, TownDescription& out,
   }
   Members top(j, "", errors);
   if (!j.is_object()) return false;
-  top.only({"name", "seed", "kerbHeight", "cornerRadius", "ground", "nodes", "streetDefaults",
-            "streets", "styles", "blocks", "terminal", "stops", "garage", "mainStreetStart", "pois",
-            "player"});
+  top.only({"name", "seed", "kerbHeight", "cornerRadius", "stopLineSetback", "ground", "nodes",
+            "streetDefaults", "streets", "styles", "blocks", "terminal", "stops", "garage",
+            "mainStreetStart", "pois", "player"});
   top.required("name");
   top.required("nodes");
   top.required("streets");
@@ -459,6 +459,7 @@ bool parseTownDescription(const std::string& text, TownDescription& out,
   }
   top.number("kerbHeight", out.kerbHeight, 0.05, 0.3);
   top.number("cornerRadius", out.cornerRadius, 0, 25);
+  top.number("stopLineSetback", out.stopLineSetback, 0, 30);
   if (const Json* g = top.get("ground")) {
     Members gm(*g, "ground", errors);
     gm.only({"margin"});

@@ -116,6 +116,10 @@ struct TownDescription {
   // m, kerb radius where two kerbed streets meet at a corner of a junction (0: square
   // corners). Street design gives 10–15 m on bus routes, so that a 12 m bus turns in lane.
   double cornerRadius = 0;
+  // m the stop lines of signalled approaches stand back from the junction. A long vehicle
+  // turning right swings its front over the centre line of the street it turns into; waiting
+  // traffic held this far back leaves that room free (0: at the junction's edge).
+  double stopLineSetback = 0;
   GroundDesc ground;
   std::vector<NodeDesc> nodes;
   std::vector<EdgeDesc> edges;

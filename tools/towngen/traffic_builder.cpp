@@ -70,7 +70,7 @@ std::vector<TrafficBuilder::PointSpec> TrafficBuilder::lanePoints(int laneIndex,
   }
   if (out.empty()) out.push_back({lane.start + d * s0, limit, 1, false});
   for (const PointSpec& p : zone) out.push_back(p);
-  if (last) out.push_back({lane.end + d * kCrossingPastStopLine, 0, 1, false});
+  if (last) out.push_back({lane.end + d * kCrossingPastStopLine, kRightTurnSpeed, 1, false});
   return out;
 }
 
@@ -85,24 +85,40 @@ std::vector<TrafficBuilder::PointSpec> TrafficBuilder::turnPoints(int fromLane, 
   if (turn == Turn::UTurn) return loopPoints(fromLane, toLane);
   const double denom = cross(da, db);
   if (turn == Turn::Straight || std::fabs(denom) < 1e-6) {
-    return {{(a.end + b.start) * 0.5, kTurnSpeed, 1, false},
-            {b.start + db * 1.5, exitLimit, 1, false}};
+    // Straight over the junction: a point every few metres keeps a car on its lane while it
+    // picks up speed again.
+    std::vector<PointSpec> out;
+    const double across = (b.start - a.end).length();
+    const int steps = std::max(1, static_cast<int>(std::ceil(across / kStraightSpacing)));
+    for (int i = 1; i < steps; ++i)
+      out.push_back({a.end + (b.start - a.end) * (double(i) / steps), kStraightSpeed, 1, false});
+    out.push_back({b.start + db * 1.5, exitLimit, 1, false});
+    return out;
   }
   // The arc tangent to both lane centre lines, with its tangent points r before and after the
-  // lines' intersection.
+  // lines' intersection. Right turns keep well clear of the kerb corner; a left turn runs
+  // round the same centre as the right turn of the opposite direction, so that the two keep a
+  // lane's width apart all the way round.
   const double t = cross(b.start - a.end, db) / denom;
   const Vec2 x = a.end + da * t;
-  // As wide as the junction allows: the arc starts at the stop line when the pad is big enough.
   const double room = std::min(t, (b.start - x).length());
-  const double r = turn == Turn::Right ? std::clamp(room, 4.0, 9.0) : std::clamp(room, 6.0, 14.0);
+  const double lateral = std::fabs(a.offset) + std::fabs(b.offset);
+  const double r = turn == Turn::Right ? std::clamp(room, 4.0, kRightTurnRadius)
+                                       : std::clamp(kRightTurnRadius + lateral, 6.0, room);
   const Vec2 n = (db - da * da.dot(db)).normalized();
   const Vec2 t1 = x - da * r;
   const Vec2 centre = t1 + n * r;
-  const int speed = kTurnSpeed;
+  const int speed = turn == Turn::Right ? kRightTurnSpeed : kLeftTurnSpeed;
   std::vector<PointSpec> out;
-  for (const double a : {kPi / 6, kPi / 3})
-    out.push_back({centre - n * (r * std::cos(a)) + da * (r * std::sin(a)), speed, 1, false});
-  out.push_back({x + db * (r + 1.5), speed, 1, false});
+  // Points a few degrees apart: a car steers toward its next point and would otherwise cut
+  // the corner between sparse ones (onto the opposite lane, in a left turn).
+  const int steps = std::max(2, static_cast<int>(std::ceil(r * kPi / 2 / kArcSpacing)));
+  for (int i = 1; i < steps; ++i) {
+    const double ang = kPi / 2 * i / steps;
+    out.push_back({centre - n * (r * std::cos(ang)) + da * (r * std::sin(ang)), speed, 1, false});
+  }
+  out.push_back({x + db * r, speed, 1, false});
+  out.push_back({x + db * (r + 4), speed, 1, false});
   return out;
 }
 
@@ -252,7 +268,8 @@ SceneObject TrafficBuilder::signal(int approachIndex, int laneIndex,
   const NetEdge& edge = ctx_.net.edges()[size_t(lane.edge)];
   const Vec2 d = lane.direction();
   const double laneWidth = edge.desc.laneWidth;
-  SceneObject s = makeMarker("Signal_" + objectName(lane.id), lane.end, Levels::kRoadTop, d);
+  const Vec2 stopAt = ap.stopPoint(lane);
+  SceneObject s = makeMarker("Signal_" + objectName(lane.id), stopAt, Levels::kRoadTop, d);
   s.layer = kSignalLayer;
   // The red stop box across the lane at the stop line; the rays run at about 0.75 m.
   s.components.push_back(Json{{"type", "BoxCollider"},
@@ -269,7 +286,7 @@ SceneObject TrafficBuilder::signal(int approachIndex, int laneIndex,
   // The head stands on the pavement at the kerb end of the stop line, facing the traffic.
   const Vec2 kerbward = (ap.stopLineOuter - ap.stopLineInner).normalized();
   const Vec2 poleAt = ap.stopLineOuter + kerbward * 0.6;
-  const Vec3d local = toLocal(lane.end, d, poleAt, 0);
+  const Vec3d local = toLocal(stopAt, d, poleAt, 0);
   auto& m = ctx_.materials.library();
   MaterialSpec housing{"signal_housing", "#23262b", {}, 1, 1, {}, 0.3};
   MaterialSpec off{"signal_lamp_off", "#1a1a1a", {}, 1, 1, {}, 0.5};

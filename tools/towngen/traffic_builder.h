@@ -23,7 +23,7 @@ class TrafficBuilder {
   static constexpr int kVehicleLayer = 9;
   static constexpr int kSignalLayer = 10;
   static constexpr int kTriggerLayer = 11;
-  static constexpr double kPointSpacing = 18;  // m, most between points along a lane
+  static constexpr double kPointSpacing = 12;  // m, most between points along a lane
   static constexpr double kEntryOffset = 6;    // m after the pad edge: a chain's first point
   // The points of the slow zone before a junction: metres before the stop line, limit in km/h
   // and DistanceMultiple.
@@ -34,10 +34,16 @@ class TrafficBuilder {
   };
   static constexpr SlowPoint kSlowZone[] = {
       {36, 30, 5}, {26, 20, 4}, {18, 15, 3}, {11, 15, 2}, {5, 15, 2}};
-  // Points in turns only brake a car that comes in faster than this; a lower figure would
-  // hold a car that is still a little too fast on the point it must steer round.
-  static constexpr int kTurnSpeed = 25;  // km/h
-  static constexpr int kLoopSpeed = 20;  // km/h around a dead end's turning loop
+  // Limits through a junction. A car does not speed up past the limit of the point it drives
+  // to, and brakes near a point it comes to too fast; a point it passes still too fast is
+  // taken as passed.
+  static constexpr int kRightTurnSpeed = 15;      // km/h
+  static constexpr int kLeftTurnSpeed = 20;       // km/h
+  static constexpr int kStraightSpeed = 30;       // km/h over a junction
+  static constexpr int kLoopSpeed = 15;           // km/h around a dead end's turning loop
+  static constexpr double kRightTurnRadius = 10;  // m, of the lane arc in a right turn
+  static constexpr double kArcSpacing = 3.5;      // m, most between points round a turn
+  static constexpr double kStraightSpacing = 8;   // m, most between points over a junction
   // The branch point, past the stop line: a car waiting at the red stop box is too far from
   // it to take it, so it stays on the approach while it waits.
   static constexpr double kCrossingPastStopLine = 3;  // m

@@ -218,7 +218,7 @@ void GlRenderer::renderShadowMap(const RenderCamera& cam, float aspect, const Re
     if (it.material->blendMode() != BlendMode::Opaque) continue;
     if (!it.material->shader()->desc().lit) continue;
     if (it.mesh->topology() != MeshTopology::Triangles) continue;
-    const Bounds wb = it.mesh->bounds().transformed(it.model);
+    const Bounds wb = worldBounds(it);
     if (wb.sqrDistance(cam.position) > casterDistance * casterDistance) continue;
     casters_.push_back({static_cast<int>(i), 0.0f, wb});
   }
@@ -235,38 +235,67 @@ void GlRenderer::renderShadowMap(const RenderCamera& cam, float aspect, const Re
   glDisable(GL_CULL_FACE);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 2.0f);
-  shadow_.use();
+  // Which casters each cascade draws, identical meshes of a cascade merged into one instanced
+  // draw (depth alone is written, so the order within a cascade does not matter).
+  instances_.clear();
+  shadowDraws_.clear();
   for (int c = 0; c < cascades_.count; ++c) {
     const int tx = (c % cols) * tile, ty = (c / cols) * tile;
     cascadeRects_[c] = Vec4(static_cast<float>(tx) / w, static_cast<float>(ty) / h,
                             static_cast<float>(tx + tile) / w, static_cast<float>(ty + tile) / h);
-    glViewport(tx, ty, tile, tile);
     const ShadowFit& fit = cascades_.fits[c];
     const Frustum lightFrustum = Frustum::fromViewProjection(fit.viewProjection);
     // A caster smaller than a texel of this cascade leaves no visible mark in it.
     const float minSize = fit.texelSize;
-    shadow_.set("uViewProj", fit.viewProjection);
+    keyed_.clear();
     for (const Visible& v : casters_) {
       const Bounds& wb = v.bounds;
       if (2.0f * std::max({wb.extents.x, wb.extents.y, wb.extents.z}) < minSize) continue;
       if (!lightFrustum.intersects(wb)) continue;
       const DrawItem& it = items[static_cast<size_t>(v.item)];
+      keyed_.push_back(
+          {InstanceKey{it.mesh, nullptr, it.subMesh, 0, 0, it.skinMatrices ? v.item : -1}, v.item});
+    }
+    std::sort(keyed_.begin(), keyed_.end());
+    for (size_t p = 0; p < keyed_.size();) {
+      size_t q = p + 1;
+      while (q < keyed_.size() && keyed_[q].first == keyed_[p].first) ++q;
+      const DrawItem& it = items[static_cast<size_t>(keyed_[p].second)];
       bool uploaded = false;
       const GlMesh* gm = meshes_.get(*it.mesh, uploaded);
       if (uploaded) ++stats_.meshUploads;
-      if (!gm || it.subMesh < 0 || it.subMesh >= static_cast<int>(gm->subMeshes.size())) continue;
-      const GlSubMesh& sm = gm->subMeshes[static_cast<size_t>(it.subMesh)];
-      if (sm.indexCount == 0) continue;
-      shadow_.set("uModel", it.model);
-      setBones(shadow_, it);
-      glBindVertexArray(gm->vao);
-      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(sm.indexCount), GL_UNSIGNED_INT,
-                     reinterpret_cast<void*>(static_cast<uintptr_t>(sm.firstIndex) * 4));
-      ++stats_.shadowCasters;
-      ++stats_.shadowDrawCalls;
-      ++stats_.drawCalls;
-      stats_.shadowTriangles += static_cast<int>(sm.indexCount / 3);
+      if (gm && it.subMesh >= 0 && it.subMesh < static_cast<int>(gm->subMeshes.size()) &&
+          gm->subMeshes[static_cast<size_t>(it.subMesh)].indexCount > 0) {
+        const int first = instances_.size();
+        for (size_t r = p; r < q; ++r)
+          instances_.add(items[static_cast<size_t>(keyed_[r].second)].model, false);
+        shadowDraws_.push_back({keyed_[p].second, gm, c, first, static_cast<int>(q - p)});
+      }
+      p = q;
     }
+  }
+  instances_.upload();
+  shadow_.use();
+  int cascade = -1;
+  for (const ShadowRecord& d : shadowDraws_) {
+    if (d.cascade != cascade) {
+      cascade = d.cascade;
+      glViewport((cascade % cols) * tile, (cascade / cols) * tile, tile, tile);
+      shadow_.set("uViewProj", cascades_.fits[cascade].viewProjection);
+    }
+    const DrawItem& it = items[static_cast<size_t>(d.item)];
+    const GlSubMesh& sm = d.mesh->subMeshes[static_cast<size_t>(it.subMesh)];
+    setBones(shadow_, it);
+    glBindVertexArray(d.mesh->vao);
+    instances_.bind(d.first);
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sm.indexCount), GL_UNSIGNED_INT,
+                            reinterpret_cast<void*>(static_cast<uintptr_t>(sm.firstIndex) * 4),
+                            d.count);
+    stats_.shadowCasters += d.count;
+    ++stats_.shadowDrawCalls;
+    ++stats_.drawCalls;
+    if (d.count > 1) ++stats_.instancedDrawCalls;
+    stats_.shadowTriangles += static_cast<int>(sm.indexCount / 3) * d.count;
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
 }
@@ -451,7 +480,55 @@ void GlRenderer::setViewUniforms(const RenderCamera& cam, const Mat4& viewProj,
   }
 }
 
-void GlRenderer::drawItem(const DrawItem& item, const Bounds& bounds, const ViewState& vs) {
+void GlRenderer::gatherDraws(std::span<const DrawItem> items, const std::vector<Visible>& list,
+                             bool merge, std::vector<DrawRecord>& out) {
+  out.clear();
+  keyed_.clear();
+  if (merge) {
+    for (size_t j = 0; j < list.size(); ++j) {
+      const DrawItem& it = items[static_cast<size_t>(list[j].item)];
+      // Lines, camera-facing quads and overlays draw on their own; skinned meshes carry
+      // bones of their own.
+      if (it.billboard || it.overlay || it.skinMatrices ||
+          it.mesh->topology() != MeshTopology::Triangles)
+        continue;
+      const bool mirrored = glm::determinant(glm::mat3(it.model)) < 0.0f;
+      const int flags = (it.receiveShadows ? 1 : 0) | (it.doubleSided ? 2 : 0) | (mirrored ? 4 : 0);
+      keyed_.push_back({InstanceKey{it.mesh, it.material, it.subMesh, it.layer, flags, -1},
+                        static_cast<int>(j)});
+    }
+    std::sort(keyed_.begin(), keyed_.end());
+  }
+  // Each run draws where its nearest member stands in the list; the others go with it.
+  runStart_.assign(list.size(), -1);
+  runEnd_.assign(list.size(), -1);
+  for (size_t p = 0; p < keyed_.size();) {
+    size_t q = p + 1;
+    while (q < keyed_.size() && keyed_[q].first == keyed_[p].first) ++q;
+    runStart_[static_cast<size_t>(keyed_[p].second)] = static_cast<int>(p);
+    runEnd_[static_cast<size_t>(keyed_[p].second)] = static_cast<int>(q);
+    for (size_t r = p + 1; r < q; ++r) runStart_[static_cast<size_t>(keyed_[r].second)] = -2;
+    p = q;
+  }
+  for (size_t j = 0; j < list.size(); ++j) {
+    const int start = runStart_[j];
+    if (start == -2) continue;
+    const int first = instances_.size();
+    if (start < 0) {
+      instances_.add(items[static_cast<size_t>(list[j].item)].model, true);
+      out.push_back({list[j].item, list[j].bounds, first, 1});
+      continue;
+    }
+    for (int r = start; r < runEnd_[j]; ++r) {
+      const Visible& v = list[static_cast<size_t>(keyed_[static_cast<size_t>(r)].second)];
+      instances_.add(items[static_cast<size_t>(v.item)].model, true);
+    }
+    out.push_back({list[j].item, list[j].bounds, first, runEnd_[j] - start});
+  }
+}
+
+void GlRenderer::drawItem(const DrawItem& item, const Bounds& bounds, const ViewState& vs,
+                          int first, int count) {
   bool uploaded = false;
   const GlMesh* gm = meshes_.get(*item.mesh, uploaded);
   if (uploaded) ++stats_.meshUploads;
@@ -464,10 +541,7 @@ void GlRenderer::drawItem(const DrawItem& item, const Bounds& bounds, const View
   const MaterialParams& mp = mat.params();
   GlProgram& p = surface_;
 
-  p.set("uModel", item.model);
   setBones(p, item);
-  glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
-  glUniformMatrix3fv(p.location("uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(normalMatrix));
   p.set("uMainTexST", Vec4(mp.mainTextureScale, mp.mainTextureOffset));
   p.set("uColor", rgba(sd.tintIsMain ? mp.tintColor : mp.color));
   p.set("uLit", sd.lit ? 1 : 0);
@@ -570,11 +644,13 @@ void GlRenderer::drawItem(const DrawItem& item, const Bounds& bounds, const View
   }
 
   glBindVertexArray(gm->vao);
-  glDrawElements(lines ? GL_LINES : GL_TRIANGLES, static_cast<GLsizei>(sm.indexCount),
-                 GL_UNSIGNED_INT,
-                 reinterpret_cast<void*>(static_cast<uintptr_t>(sm.firstIndex) * 4));
+  instances_.bind(first);
+  glDrawElementsInstanced(
+      lines ? GL_LINES : GL_TRIANGLES, static_cast<GLsizei>(sm.indexCount), GL_UNSIGNED_INT,
+      reinterpret_cast<void*>(static_cast<uintptr_t>(sm.firstIndex) * 4), count);
   ++stats_.drawCalls;
-  if (!lines) stats_.triangles += static_cast<int>(sm.indexCount / 3);
+  if (count > 1) ++stats_.instancedDrawCalls;
+  if (!lines) stats_.triangles += static_cast<int>(sm.indexCount / 3) * count;
 }
 
 void GlRenderer::drawSky(const RenderCamera& cam, const Mat4& viewProj,
@@ -678,7 +754,7 @@ void GlRenderer::renderView(const RenderCamera& cam, std::span<const DrawItem> i
   for (size_t i = 0; i < items.size(); ++i) {
     const DrawItem& it = items[i];
     if (!it.mesh || !it.material || it.shadowOnly) continue;
-    Bounds wb = it.mesh->bounds().transformed(it.model);
+    Bounds wb = worldBounds(it);
     if (!CameraMath::isVisible(cam, frustum, wb, it.layer)) {
       ++stats_.itemsCulled;
       continue;
@@ -751,23 +827,33 @@ void GlRenderer::renderView(const RenderCamera& cam, std::span<const DrawItem> i
   std::sort(visible_.begin(), visible_.end(), [](const Visible& a, const Visible& b) {
     return a.depth < b.depth || (a.depth == b.depth && a.item < b.item);
   });
-  for (const Visible& v : visible_) drawItem(items[static_cast<size_t>(v.item)], v.bounds, vs);
+  // Transparent back to front.
+  std::sort(transparent_.begin(), transparent_.end(), [](const Visible& a, const Visible& b) {
+    return a.depth > b.depth || (a.depth == b.depth && a.item < b.item);
+  });
+  // Every object's matrices go up at once; identical opaque objects share a draw.
+  instances_.clear();
+  gatherDraws(items, visible_, true, opaqueDraws_);
+  gatherDraws(items, transparent_, false, transparentDraws_);
+  gatherDraws(items, overlay_, false, overlayDraws_);
+  instances_.upload();
+  surface_.use();
+  for (const DrawRecord& d : opaqueDraws_)
+    drawItem(items[static_cast<size_t>(d.item)], d.bounds, vs, d.first, d.count);
 
   if (cam.clearFlags == ClearFlags::Skybox) {
     drawSky(cam, viewProj, lights, env);
     surface_.use();
   }
 
-  // Transparent back to front.
-  std::sort(transparent_.begin(), transparent_.end(), [](const Visible& a, const Visible& b) {
-    return a.depth > b.depth || (a.depth == b.depth && a.item < b.item);
-  });
-  for (const Visible& v : transparent_) drawItem(items[static_cast<size_t>(v.item)], v.bounds, vs);
+  for (const DrawRecord& d : transparentDraws_)
+    drawItem(items[static_cast<size_t>(d.item)], d.bounds, vs, d.first, d.count);
 
   // Overlays last, over everything, in submission order.
-  if (!overlay_.empty()) {
+  if (!overlayDraws_.empty()) {
     glDisable(GL_DEPTH_TEST);
-    for (const Visible& v : overlay_) drawItem(items[static_cast<size_t>(v.item)], v.bounds, vs);
+    for (const DrawRecord& d : overlayDraws_)
+      drawItem(items[static_cast<size_t>(d.item)], d.bounds, vs, d.first, d.count);
     glEnable(GL_DEPTH_TEST);
   }
 

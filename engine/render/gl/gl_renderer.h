@@ -8,6 +8,7 @@
 
 #include "engine/render/camera_math.h"
 #include "engine/render/gl/gl_bloom.h"
+#include "engine/render/gl/gl_instance_stream.h"
 #include "engine/render/gl/gl_mesh_cache.h"
 #include "engine/render/gl/gl_program.h"
 #include "engine/render/gl/gl_texture_cache.h"
@@ -46,6 +47,32 @@ class GlRenderer final : public Renderer {
     int shadowLight;      // index into lights, -1 for none
     int pixelLightCount;  // spot and point lights per object
   };
+  // One draw of a camera pass: an object, or a run of identical ones drawn instanced (the
+  // nearest first, so that the run still draws roughly front to back).
+  struct DrawRecord {
+    int item;  // the run's first object
+    Bounds bounds;
+    int first;  // its entries in the instance stream
+    int count;
+  };
+  // What makes objects draw as one: the same mesh part with the same material and the same
+  // per-draw state.
+  struct InstanceKey {
+    const Mesh* mesh;
+    const Material* material;
+    int subMesh;
+    int layer;
+    int flags;   // receive shadows, double-sided, mirrored
+    int single;  // an object that never shares its draw (skinned: bones of its own), else -1
+    auto operator<=>(const InstanceKey&) const = default;
+  };
+  struct ShadowRecord {
+    int item;
+    const GlMesh* mesh;
+    int cascade;
+    int first;
+    int count;
+  };
   static constexpr int kMaxShadowAtlas = 4096;  // texels per side (64 MiB of depth)
 
   void releaseDeadResources();
@@ -62,7 +89,13 @@ class GlRenderer final : public Renderer {
   void buildLightGrid(const RenderCamera& cam, std::span<const RenderLight> lights, int perPixel);
   void setViewUniforms(const RenderCamera& cam, const Mat4& viewProj, const RenderEnvironment& env,
                        bool shadows);
-  void drawItem(const DrawItem& item, const Bounds& bounds, const ViewState& vs);
+  // The draws of one sorted list of a camera pass, identical neighbours merged when `merge`.
+  void gatherDraws(std::span<const DrawItem> items, const std::vector<Visible>& list, bool merge,
+                   std::vector<DrawRecord>& out);
+  // Draws `count` instances from entry `first` of the instance stream with the item's mesh,
+  // material and state.
+  void drawItem(const DrawItem& item, const Bounds& bounds, const ViewState& vs, int first,
+                int count);
   void drawSky(const RenderCamera& cam, const Mat4& viewProj, std::span<const RenderLight> lights,
                const RenderEnvironment& env);
 
@@ -93,6 +126,11 @@ class GlRenderer final : public Renderer {
   std::vector<Visible> transparent_;
   std::vector<Visible> overlay_;
   std::vector<Visible> casters_;  // shadow casters of the current view
+  GlInstanceStream instances_;
+  std::vector<DrawRecord> opaqueDraws_, transparentDraws_, overlayDraws_;
+  std::vector<ShadowRecord> shadowDraws_;
+  std::vector<std::pair<InstanceKey, int>> keyed_;  // candidates for merging, sorted by key
+  std::vector<int> runStart_, runEnd_;              // per list entry: its run in keyed_
   // The local-light grid: kGridCells a side of kGridCellSize metres, centred on the camera.
   static constexpr int kGridCells = 128;
   static constexpr float kGridCellSize = 8.0f;

@@ -24,11 +24,11 @@ layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
+layout(location = 4) in mat4 aModel;         // per instance: local to world
+layout(location = 8) in mat3 aNormalMatrix;  // per instance: its inverse transpose
 layout(location = 14) in vec4 aBones;
 layout(location = 15) in vec4 aBoneWeights;
-uniform mat4 uModel;
 uniform mat4 uViewProj;
-uniform mat3 uNormalMatrix;
 uniform int uBoneCount;  // > 0: a skinned mesh, posed by uBones
 uniform mat4 uBones[64];
 uniform vec4 uMainTexST;
@@ -44,12 +44,12 @@ out vec4 vColor;
 )") + kSkinMatrix + R"(
 void main() {
   mat4 skin = skinMatrix();
-  vec4 wp = uModel * (skin * vec4(aPos, 1.0));
+  vec4 wp = aModel * (skin * vec4(aPos, 1.0));
   if (uBillboard == 1) {
     wp.xyz += uViewRight * aNormal.x + uViewUp * aNormal.y;
     vNormal = -uViewForward;
   } else {
-    vNormal = uNormalMatrix * (mat3(skin) * aNormal);
+    vNormal = aNormalMatrix * (mat3(skin) * aNormal);
   }
   vWorldPos = wp.xyz;
   vRawUv = aUv;
@@ -61,14 +61,14 @@ void main() {
 
 const std::string kShadowVertexSource = std::string(R"(#version 330 core
 layout(location = 0) in vec3 aPos;
+layout(location = 4) in mat4 aModel;  // per instance
 layout(location = 14) in vec4 aBones;
 layout(location = 15) in vec4 aBoneWeights;
-uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform int uBoneCount;
 uniform mat4 uBones[64];
 )") + kSkinMatrix + R"(
-void main() { gl_Position = uViewProj * uModel * (skinMatrix() * vec4(aPos, 1.0)); }
+void main() { gl_Position = uViewProj * aModel * (skinMatrix() * vec4(aPos, 1.0)); }
 )";
 }  // namespace
 
