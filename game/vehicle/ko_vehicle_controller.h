@@ -32,6 +32,7 @@
 #include "engine/math/types.h"
 #include "game/dashboard/dashboard_needles.h"
 #include "game/vehicle/camera_records.h"
+#include "game/vehicle/light_records.h"
 #include "game/vehicle/pedal.h"
 #include "game/vehicle/records.h"
 #include "game/vehicle/skid_marks.h"
@@ -324,6 +325,7 @@ class KoVehicleController : public eng::Component {
   const VehicleGearbox& gearbox() const { return gearbox_; }
   VehicleSounds& sounds() { return sounds_; }
   VehicleDamage& damage() { return damage_; }
+  VehicleLights& lights() { return lights_; }
   VehicleCameras& cameras() { return cameras_; }
   VehicleGearbox& gearbox() { return gearbox_; }
 

@@ -321,10 +321,6 @@ void VehicleSkidMarksClass::visit(eng::FieldVisitor& v) {
   field(v, "customMaterial", customMaterial);
 }
 
-void VehicleLightsClass::visit(eng::FieldVisitor& v) {
-  field(v, "enableLights", enableLights);
-}
-
 // ---- Camera records.
 
 void CameraTypeClass::visit(eng::FieldVisitor& v) {

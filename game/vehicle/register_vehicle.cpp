@@ -18,6 +18,7 @@ void registerVehicleTypes() {
   eng::ComponentRegistry::add<KoVSSuspensionSpringMesh>();
   eng::ComponentRegistry::add<Deformar>();
   registerDashboardTypes();
+  VehicleLights::registerReport();
 }
 
 }  // namespace game
