@@ -13,6 +13,7 @@
 #include "tools/towngen/object_factory.h"
 #include "tools/towngen/places_builder.h"
 #include "tools/towngen/road_builder.h"
+#include "tools/towngen/spawn_choice_builder.h"
 #include "tools/towngen/texture_synth.h"
 #include "tools/towngen/traffic_builder.h"
 
@@ -123,6 +124,9 @@ bool TownGenerator::generate(const std::string& descriptionText, GeneratedTown& 
   SceneObject destinations = gpsBuilder.buildDestinations();
   SceneObject playerIcon = gpsBuilder.buildPlayerIcon();
   SceneObject minimap = gpsBuilder.buildMinimapCanvas(town.player.name);
+  SpawnChoiceBuilder spawnChoiceBuilder(ctx);
+  SceneObject spawnChoice = spawnChoiceBuilder.buildSpawnChoice(town.player.name);
+  SceneObject teleporters = spawnChoiceBuilder.buildTeleporters();
   if (materials.library().conflict())
     errors.push_back("internal: one material name was given two looks");
   if (errors.size() != before) return false;
@@ -135,7 +139,8 @@ bool TownGenerator::generate(const std::string& descriptionText, GeneratedTown& 
     objects.push_back(o->toJson());
   objects.push_back(roadGraphMarkers(net).toJson());
   if (!town.player.vehicleTemplate.empty())
-    for (const SceneObject* o : {&gps, &destinations, &playerIcon, &minimap})
+    for (const SceneObject* o :
+         {&gps, &destinations, &playerIcon, &minimap, &spawnChoice, &teleporters})
       objects.push_back(o->toJson());
   if (!town.player.vehicleTemplate.empty()) {
     // The scene controller starts the player in the vehicle named here, dropped onto the spawn.
