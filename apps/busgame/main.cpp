@@ -8,6 +8,8 @@
 #include "engine/core/time.h"
 #include "game/flow/register_flow.h"
 #include "game/navigation/register_navigation.h"
+#include "game/player/player_telemetry.h"
+#include "game/player/register_player.h"
 #include "game/scene/register_scene.h"
 #include "game/traffic/register_traffic.h"
 #include "game/vehicle/register_vehicle.h"
@@ -25,17 +27,21 @@ int main(int argc, char** argv) {
   hooks.registerTypes = [] {
     game::registerVehicleTypes();
     game::registerSceneTypes();
+    game::registerPlayerTypes();
     game::registerTrafficTypes();
     game::registerNavigationTypes();
     game::registerFlowTypes();
   };
   // Every column of a row asks for the vehicle: it is found once and kept.
   game::DrivenVehicle driven;
-  hooks.telemetryColumns = [&driven](eng::TelemetryWriter& writer, eng::Scene&) {
+  game::PlayerTelemetry player;
+  hooks.telemetryColumns = [&driven, &player](eng::TelemetryWriter& writer, eng::Scene&) {
     game::addVehicleTelemetryColumns(writer, [&driven] {
       eng::Scene* scene = eng::Engine::instance().activeScene();
       return scene ? driven.get(*scene) : nullptr;
     });
+    game::addPlayerTelemetryColumns(writer, player,
+                                    [] { return eng::Engine::instance().activeScene(); });
   };
   hooks.afterFixedStep = [&report](eng::Scene& scene) {
     report.step(scene, eng::Time::fixedDeltaTime());

@@ -6,6 +6,7 @@
 
 namespace eng {
 class Camera;
+class Light;
 class MeshFilter;
 class ParticleSystem;
 class WheelCollider;
@@ -15,6 +16,7 @@ class Terrain;
 namespace game::refs {
 
 bool isCamera(const eng::Object* o);
+bool isLight(const eng::Object* o);
 bool isMeshFilter(const eng::Object* o);
 bool isParticleSystem(const eng::Object* o);
 bool isWheelCollider(const eng::Object* o);
@@ -27,6 +29,11 @@ template <>
 struct RefType<eng::Camera> {
   static constexpr auto accepts = &isCamera;
   static constexpr const char* name = "Camera";
+};
+template <>
+struct RefType<eng::Light> {
+  static constexpr auto accepts = &isLight;
+  static constexpr const char* name = "Light";
 };
 template <>
 struct RefType<eng::MeshFilter> {

@@ -365,7 +365,7 @@ void KoVehicleController::update() {
   // Sounds, lights, visible wheels and particles.
   const float dt = eng::Time::deltaTime();
   sounds_.update(*this, dt);
-  if (lights_.enabled()) lights_.update(*this, dt);
+  if (lights_.enabled()) lights_.LightsManager(*this);
   UpdateWheelMeshes();
   particles_.update(*this, dt);
   // Gearbox, engine speed, fuel and the dashboard.

@@ -32,6 +32,7 @@
 #include "engine/math/types.h"
 #include "game/dashboard/dashboard_needles.h"
 #include "game/vehicle/camera_records.h"
+#include "game/vehicle/light_records.h"
 #include "game/vehicle/pedal.h"
 #include "game/vehicle/records.h"
 #include "game/vehicle/skid_marks.h"
@@ -323,6 +324,7 @@ class KoVehicleController : public eng::Component {
   const VehicleCameras& cameras() const { return cameras_; }
   const VehicleGearbox& gearbox() const { return gearbox_; }
   VehicleSounds& sounds() { return sounds_; }
+  VehicleLights& lights() { return lights_; }
   VehicleCameras& cameras() { return cameras_; }
   VehicleGearbox& gearbox() { return gearbox_; }
 

@@ -319,10 +319,6 @@ void VehicleSkidMarksClass::visit(eng::FieldVisitor& v) {
   field(v, "metallic", metallic);
 }
 
-void VehicleLightsClass::visit(eng::FieldVisitor& v) {
-  field(v, "enableLights", enableLights);
-}
-
 // ---- Camera records.
 
 void CameraTypeClass::visit(eng::FieldVisitor& v) {

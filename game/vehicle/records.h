@@ -358,9 +358,4 @@ struct VehicleSkidMarksClass {
   void visit(eng::FieldVisitor& v);
 };
 
-struct VehicleLightsClass {
-  bool enableLights = true;  // copied to enableLightsOnStart on the first frame
-  void visit(eng::FieldVisitor& v);
-};
-
 }  // namespace game

@@ -16,6 +16,7 @@ void registerVehicleTypes() {
   eng::ComponentRegistry::add<SimpleRuteExample>();
   eng::ComponentRegistry::add<KoVSSuspensionSpringMesh>();
   registerDashboardTypes();
+  VehicleLights::registerReport();
 }
 
 }  // namespace game

@@ -1,6 +1,7 @@
 // The tests' engine (see header).
 #include "tests/support/engine_world.h"
 
+#include "engine/anim/anim_module.h"
 #include "engine/app/input_module.h"
 #include "engine/audio/audio_listener.h"
 #include "engine/audio/audio_module.h"
@@ -15,6 +16,7 @@ namespace support {
 struct EngineWorld::Modules {
   eng::InputModule input;
   eng::PhysicsModule physics;
+  eng::AnimModule anim;  // as the game runs it: animated figures (drivers, passengers) pose
   eng::AudioModule audio{std::make_unique<eng::NullAudioBackend>()};
   WorldModules wanted;
 };
@@ -30,6 +32,7 @@ EngineWorld::EngineWorld(const char* sceneName, WorldModules wanted)
   if (wanted.input) eng::Input::setBackend(&keyboard);
   if (wanted.input) engine.addModule(&modules_->input);
   engine.addModule(&modules_->physics);
+  engine.addModule(&modules_->anim);
   if (wanted.audio) engine.addModule(&modules_->audio);
   engine.newScene(sceneName);
 }
@@ -37,6 +40,7 @@ EngineWorld::EngineWorld(const char* sceneName, WorldModules wanted)
 EngineWorld::~EngineWorld() {
   engine.newScene("Empty");
   if (modules_->wanted.audio) engine.removeModule(&modules_->audio);
+  engine.removeModule(&modules_->anim);
   engine.removeModule(&modules_->physics);
   if (modules_->wanted.input) engine.removeModule(&modules_->input);
   eng::Input::reset();

@@ -8,6 +8,7 @@
 #include "engine/core/resources.h"
 #include "game/flow/register_flow.h"
 #include "game/navigation/register_navigation.h"
+#include "game/player/register_player.h"
 #include "game/scene/register_scene.h"
 #include "game/traffic/register_traffic.h"
 #include "game/vehicle/register_vehicle.h"
@@ -22,6 +23,7 @@ void registerGameTypes() {
     eng::registerEngineTypes();
     game::registerVehicleTypes();
     game::registerSceneTypes();
+    game::registerPlayerTypes();
     game::registerTrafficTypes();
     game::registerNavigationTypes();
     game::registerFlowTypes();

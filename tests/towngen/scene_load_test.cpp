@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "engine/anim/anim_module.h"
 #include "engine/core/core.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
@@ -34,8 +35,10 @@ TEST(TownScene, LoadsWithoutFaults) {
   eng::Resources::setAssetRoot(towngentest::sourcePath("assets"));
   eng::Resources::clearCache();
   eng::PhysicsModule physics;  // outlives the engine, which calls it while shutting down
+  eng::AnimModule anim;        // the bus's driver is an animated figure
   eng::Engine engine;
   engine.addModule(&physics);
+  engine.addModule(&anim);
   eng::Scene& scene = engine.newScene("CENA1");
   eng::LogCapture log;
   eng::SceneLoadResult r =

@@ -566,7 +566,7 @@ void cab(Model& m) {
   m.meshNode("Ceiling", root, Vec3(0), ceiling());
   m.meshNode("PassengerSeats", root, Vec3(0), passengerSeats());
   m.meshNode("Handrails", root, Vec3(0), handrails());
-  m.meshNode("DriverSeat", root, Vec3(-0.75, kFloorTop + 0.24, 4.6), driverSeat());
+  m.meshNode("DriverSeat", root, Vec3(-0.75, kFloorTop + 0.24, 4.72), driverSeat());
   const int dash = m.meshNode("Dashboard", root, Vec3(0), dashboardMesh());
   // The instruments face the driver's eye, tilted back 45°; needles turn about their z.
   const InstrumentLayout lay;
@@ -585,7 +585,7 @@ void cab(Model& m) {
   MeshBuilder column;
   column.material("Dashboard");
   column.cylinder({0, -0.2, 0}, {0, 1, 0}, 0.04, 0.36, 12);
-  const int col = m.meshNode("SteeringColumn", root, Vec3(-0.75, 1.65, 5.25), column.take());
+  const int col = m.meshNode("SteeringColumn", root, Vec3(-0.75, 1.65, 5.2), column.take());
   m.nodeAt(col).rotation = qx(-60);
   m.meshNode("SteeringWheel", col, Vec3(0), steeringWheel());
 }

@@ -1,8 +1,10 @@
 #include "tools/modelgen/catalogue.h"
 
 #include "tools/modelgen/bus_model.h"
+#include "tools/modelgen/car_models.h"
 #include "tools/modelgen/dial_faces.h"
 #include "tools/modelgen/glb_writer.h"
+#include "tools/modelgen/person_model.h"
 
 namespace modelgen {
 
@@ -28,6 +30,14 @@ Outputs buildAll(std::vector<std::string>& problems) {
   addModel(out, problems, "models/citybus_intercity.glb", cityBus(intercityLivery()));
   addModel(out, problems, "models/citybus_wheel_front.glb", busWheel(false));
   addModel(out, problems, "models/citybus_wheel_rear.glb", busWheel(true));
+  addModel(out, problems, "models/car_hatchback.glb", hatchback());
+  addModel(out, problems, "models/car_saloon.glb", saloon());
+  addModel(out, problems, "models/van.glb", van());
+  addModel(out, problems, "models/test_car.glb", testCar());
+  addModel(out, problems, "models/demo_car.glb", demoCar());
+  addModel(out, problems, "models/offroad_truck.glb", offroadTruck());
+  addModel(out, problems, "models/truck_trailer.glb", truckTrailer());
+  addModel(out, problems, "models/person.glb", person());
   // Destination-sign messages for the sign's texture cycle.
   const std::pair<const char*, const char*> signs[] = {
       {"101", "TERMINAL CENTRAL"}, {"101", "PRAÇA"}, {"205", "ESTAÇÃO"}, {"", "RECOLHENDO"}};

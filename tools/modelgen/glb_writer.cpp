@@ -14,7 +14,7 @@ using json = nlohmann::json;
 constexpr uint32_t kGlbMagic = 0x46546C67;  // "glTF"
 constexpr uint32_t kChunkJson = 0x4E4F534A;
 constexpr uint32_t kChunkBin = 0x004E4942;
-constexpr int kFloat = 5126, kUShort = 5123, kUInt = 5125;
+constexpr int kFloat = 5126, kUByte = 5121, kUShort = 5123, kUInt = 5125;
 constexpr int kArrayBuffer = 34962, kElementBuffer = 34963;
 
 // Factors in the JSON are rounded so that the text does not carry float noise.
@@ -146,18 +146,40 @@ std::vector<uint8_t> writeGlb(const Model& model) {
                     {"NORMAL", w.floats(nrm, 3, "VEC3", kArrayBuffer)},
                     {"TEXCOORD_0", w.floats(uv, 2, "VEC2", kArrayBuffer)}};
       if (mesh.skinned) {
+        // Joints and weights as bytes (weights normalised, summing to 255): a quarter of the
+        // size of floats, and what glTF readers take.
         const size_t n = s.vertices.size();
-        std::vector<uint16_t> joints;
-        std::vector<float> weights;
+        std::vector<uint8_t> joints, weights;
+        bool wideJoints = false;
+        for (size_t i = 0; i < n; ++i) {
+          const glm::u16vec4 j = mesh.skinWeights.joints[skinOffset + i];
+          wideJoints = wideJoints || j.x > 255 || j.y > 255 || j.z > 255 || j.w > 255;
+        }
+        std::vector<uint16_t> wide;
         for (size_t i = 0; i < n; ++i) {
           const glm::u16vec4 j = mesh.skinWeights.joints[skinOffset + i];
           const glm::vec4 wt = mesh.skinWeights.weights[skinOffset + i];
-          joints.insert(joints.end(), {j.x, j.y, j.z, j.w});
-          weights.insert(weights.end(), {wt.x, wt.y, wt.z, wt.w});
+          if (wideJoints)
+            wide.insert(wide.end(), {j.x, j.y, j.z, j.w});
+          else
+            joints.insert(joints.end(), {uint8_t(j.x), uint8_t(j.y), uint8_t(j.z), uint8_t(j.w)});
+          const float sum = wt.x + wt.y + wt.z + wt.w;
+          uint8_t q[4];
+          int total = 0;
+          for (int c = 0; c < 4; ++c) {
+            q[c] = uint8_t(std::lround(255.0f * wt[c] / (sum > 0 ? sum : 1.0f)));
+            total += q[c];
+          }
+          q[0] = uint8_t(q[0] + (255 - total));  // rounding goes to the heaviest-first weight
+          weights.insert(weights.end(), q, q + 4);
         }
         skinOffset += n;
-        attrs["JOINTS_0"] = w.accessor(joints.data(), n, kUShort, "VEC4", 2, 4, kArrayBuffer);
-        attrs["WEIGHTS_0"] = w.floats(weights, 4, "VEC4", kArrayBuffer);
+        attrs["JOINTS_0"] = wideJoints
+                                ? w.accessor(wide.data(), n, kUShort, "VEC4", 2, 4, kArrayBuffer)
+                                : w.accessor(joints.data(), n, kUByte, "VEC4", 1, 4, kArrayBuffer);
+        const int wa = w.accessor(weights.data(), n, kUByte, "VEC4", 1, 4, kArrayBuffer);
+        w.doc["accessors"][wa]["normalized"] = true;
+        attrs["WEIGHTS_0"] = wa;
       }
       // Mirroring turns the winding over; reverse it back.
       int indices;

@@ -12,6 +12,7 @@
 #include "tools/towngen/lamp_builder.h"
 #include "tools/towngen/object_factory.h"
 #include "tools/towngen/places_builder.h"
+#include "tools/towngen/player_builder.h"
 #include "tools/towngen/road_builder.h"
 #include "tools/towngen/spawn_choice_builder.h"
 #include "tools/towngen/texture_synth.h"
@@ -144,11 +145,18 @@ bool TownGenerator::generate(const std::string& descriptionText, GeneratedTown& 
       objects.push_back(o->toJson());
   if (!town.player.vehicleTemplate.empty()) {
     // The scene controller starts the player in the vehicle named here, dropped onto the spawn.
+    // The walker beside the bus takes over when the player gets out.
+    PlayerBuilder playerBuilder(ctx);
     SceneObject control("MainControl");
-    control.components.push_back({{"type", "KoSceneController"},
-                                  {"startingVehicleName", town.player.name},
-                                  {"_StartingMode", 1}});
+    control.components.push_back(
+        {{"type", "KoSceneController"},
+         {"startingVehicleName", town.player.name},
+         {"_StartingMode", 1},
+         {"player", std::string("@") + PlayerBuilder::kWalker},
+         {"enterOrExitVehicleText", std::string("@") + PlayerBuilder::kPromptPath}});
+    control.add(playerBuilder.buildControlCanvas());
     objects.push_back(control.toJson());
+    objects.push_back(playerBuilder.buildWalker().toJson());
     Json vehicle = Json::object();
     vehicle["template"] = town.player.vehicleTemplate;
     vehicle["name"] = town.player.name;
