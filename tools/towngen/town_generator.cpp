@@ -6,6 +6,7 @@
 
 #include "tools/towngen/block_builder.h"
 #include "tools/towngen/build_context.h"
+#include "tools/towngen/economy_builder.h"
 #include "tools/towngen/gps_builder.h"
 #include "tools/towngen/graph_export.h"
 #include "tools/towngen/json_format.h"
@@ -128,6 +129,9 @@ bool TownGenerator::generate(const std::string& descriptionText, GeneratedTown& 
   SpawnChoiceBuilder spawnChoiceBuilder(ctx);
   SceneObject spawnChoice = spawnChoiceBuilder.buildSpawnChoice(town.player.name);
   SceneObject teleporters = spawnChoiceBuilder.buildTeleporters();
+  EconomyBuilder economyBuilder(ctx);
+  SceneObject economy = economyBuilder.buildHolderAndDisplay();
+  SceneObject economyPlaces = economyBuilder.buildPlaces();
   if (materials.library().conflict())
     errors.push_back("internal: one material name was given two looks");
   if (errors.size() != before) return false;
@@ -140,8 +144,8 @@ bool TownGenerator::generate(const std::string& descriptionText, GeneratedTown& 
     objects.push_back(o->toJson());
   objects.push_back(roadGraphMarkers(net).toJson());
   if (!town.player.vehicleTemplate.empty())
-    for (const SceneObject* o :
-         {&gps, &destinations, &playerIcon, &minimap, &spawnChoice, &teleporters})
+    for (const SceneObject* o : {&gps, &destinations, &playerIcon, &minimap, &spawnChoice,
+                                 &teleporters, &economy, &economyPlaces})
       objects.push_back(o->toJson());
   if (!town.player.vehicleTemplate.empty()) {
     // The scene controller starts the player in the vehicle named here, dropped onto the spawn.
