@@ -7,6 +7,7 @@
 #include "game/vehicle/examples/simple_rute_example.h"
 #include "game/vehicle/ko_vehicle_controller.h"
 #include "game/vehicle/ko_vs_suspension_spring_mesh.h"
+#include "game/vehicle/system_mao.h"
 
 namespace game {
 
@@ -15,6 +16,7 @@ void registerVehicleTypes() {
   eng::ComponentRegistry::add<KoAIFollowTargetExample>();
   eng::ComponentRegistry::add<SimpleRuteExample>();
   eng::ComponentRegistry::add<KoVSSuspensionSpringMesh>();
+  eng::ComponentRegistry::add<System_Mao>();
   registerDashboardTypes();
   VehicleLights::registerReport();
 }
