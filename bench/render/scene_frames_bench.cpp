@@ -4,8 +4,15 @@
 // the camera and interface passes, shadow-map draws, triangles.
 //
 //   bench_render_scene [--scene NAME] [--assets DIR] [--frames N] [--warmup N] [--width W]
-//   [--height H]
-//                      [--quality LEVEL] [--aa SAMPLES]
+//                      [--height H] [--quality LEVEL] [--aa SAMPLES] [--census]
+//                      [--shadows 0|1|2] [--cascades N] [--shadow-resolution TEXELS]
+//                      [--lights N] [--no-texture-cameras]
+//
+// --census also lists the meshes drawn on their own (not merged into a static batch) that
+// most objects share: where instancing and batching matter. The other options change one
+// setting of the quality level (shadows off / hard / all, cascade count, atlas size, pixel
+// lights) or turn off the cameras that draw into textures (the minimap), to find where a
+// frame's time goes.
 //
 // It draws with SDL's offscreen video driver unless SDL_VIDEODRIVER names another one. The
 // frame time is the wall time of one whole engine frame (physics, scripts, UI, drawing) with
@@ -17,6 +24,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -26,6 +35,9 @@
 #include "engine/audio/audio_module.h"
 #include "engine/core/core.h"
 #include "engine/physics/physics_module.h"
+#include "engine/render/camera.h"
+#include "engine/render/mesh_filter.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/quality_settings.h"
 #include "engine/render/render_module.h"
 #include "engine/render/renderer.h"
@@ -52,6 +64,9 @@ struct Options {
   int height = 720;
   int quality = -1;  // -1: the default level
   int aa = -1;       // -1: the level's anti-aliasing
+  bool census = false;
+  int shadows = -1, cascades = -1, shadowResolution = -1, lights = -1;  // -1: the level's
+  bool textureCameras = true;
 };
 
 bool parse(int argc, char** argv, Options& o) {
@@ -79,6 +94,18 @@ bool parse(int argc, char** argv, Options& o) {
       ok = next(o.quality);
     } else if (a == "--aa") {
       ok = next(o.aa);
+    } else if (a == "--census") {
+      o.census = true;
+    } else if (a == "--shadows") {
+      ok = next(o.shadows);
+    } else if (a == "--cascades") {
+      ok = next(o.cascades);
+    } else if (a == "--shadow-resolution") {
+      ok = next(o.shadowResolution);
+    } else if (a == "--lights") {
+      ok = next(o.lights);
+    } else if (a == "--no-texture-cameras") {
+      o.textureCameras = false;
     } else {
       ok = false;
     }
@@ -86,7 +113,8 @@ bool parse(int argc, char** argv, Options& o) {
       std::fprintf(
           stderr,
           "usage: bench_render_scene [--scene NAME] [--assets DIR] [--frames N] [--warmup N] "
-          "[--width W] [--height H] [--quality LEVEL] [--aa SAMPLES]\n");
+          "[--width W] [--height H] [--quality LEVEL] [--aa SAMPLES] [--census] [--shadows 0|1|2] "
+          "[--cascades N] [--shadow-resolution TEXELS] [--lights N] [--no-texture-cameras]\n");
       return false;
     }
   }
@@ -106,6 +134,14 @@ int shadowDraws(const Stats& s) {
     return s.shadowCasters;
   }
 }
+template <class Stats>
+int instancedDraws(const Stats& s) {
+  if constexpr (requires { s.instancedDrawCalls; }) {
+    return s.instancedDrawCalls;
+  } else {
+    return 0;
+  }
+}
 template <class Module>
 int staticBatches(const Module& m) {
   if constexpr (requires { m.staticBatcher(); }) {
@@ -121,6 +157,41 @@ int allDraws(const Stats& s) {
   } else {
     return s.drawCalls + s.shadowCasters;
   }
+}
+
+// How many active renderers that draw on their own share each mesh, most shared first.
+template <class Renderer>
+void printCensus() {
+  std::map<std::string, int> byMesh;
+  int alone = 0, merged = 0;
+  for (const Renderer* r : Renderer::allRenderers()) {
+    if (!r->isActiveAndEnabled()) continue;
+    if constexpr (requires { r->isBatched(); }) {
+      if (r->isBatched()) {
+        ++merged;
+        continue;
+      }
+    }
+    const auto* f = r->gameObject()->template getComponent<eng::MeshFilter>();
+    const eng::Mesh* m = f ? f->sharedMesh() : nullptr;
+    if (!m) continue;
+    ++alone;
+    ++byMesh[m->name() + " (" + std::to_string(m->vertexCount()) + " vertices)"];
+  }
+  std::vector<std::pair<int, std::string>> top;
+  for (const auto& [name, n] : byMesh) top.push_back({n, name});
+  std::sort(top.rbegin(), top.rend());
+  std::printf("renderers drawn on their own %d, merged %d; meshes shared most:\n", alone, merged);
+  for (size_t i = 0; i < top.size() && i < 20; ++i)
+    std::printf("  %5d  %s\n", top[i].first, top[i].second.c_str());
+}
+
+// CPU time of the whole process (every thread: a software rasteriser's workers too), ms. On a
+// shared machine this moves far less with the load than the wall time does.
+double processCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
 
 double percentile(std::vector<double> v, double p) {
@@ -147,6 +218,11 @@ int main(int argc, char** argv) {
 #endif
   if (opt.quality >= 0) eng::QualitySettings::setQualityLevel(opt.quality);
   if (opt.aa >= 0) eng::QualitySettings::current().antiAliasing = opt.aa;
+  eng::QualityLevel& q = eng::QualitySettings::current();
+  if (opt.shadows >= 0) q.shadows = static_cast<eng::ShadowQuality>(std::min(opt.shadows, 2));
+  if (opt.cascades >= 0) q.shadowCascades = opt.cascades;
+  if (opt.shadowResolution > 0) q.shadowResolution = opt.shadowResolution;
+  if (opt.lights >= 0) q.pixelLightCount = opt.lights;
 
   eng::WindowSettings ws;
   ws.title = "bench";
@@ -169,25 +245,33 @@ int main(int argc, char** argv) {
          std::initializer_list<eng::EngineModule*>{&physics, &ui, &anim, &audio, &render})
       engine.addModule(m);
     if (!engine.loadSceneNow(opt.scene)) return 1;
+    if (!opt.textureCameras) {
+      const std::vector<eng::Camera*> cameras = eng::Camera::allCameras();  // shrinks below
+      for (eng::Camera* c : cameras)
+        if (c->target()) c->setEnabled(false);
+    }
 
     constexpr float kFrameTime = 1.0f / 60.0f;
     for (int i = 0; i < opt.warmup; ++i) {
       engine.frame(kFrameTime);
       glFinish();
     }
-    std::vector<double> ms;
-    long long draws = 0, shadow = 0, triangles = 0;
+    std::vector<double> ms, cpuMs;
+    long long draws = 0, shadow = 0, instanced = 0, triangles = 0;
     int maxDraws = 0;
     for (int i = 0; i < opt.frames; ++i) {
       auto t0 = std::chrono::steady_clock::now();
+      const double c0 = processCpuMs();
       engine.frame(kFrameTime);
       glFinish();
       auto t1 = std::chrono::steady_clock::now();
+      cpuMs.push_back(processCpuMs() - c0);
       ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
       const eng::FrameStats& s = renderer->stats();
       const int all = allDraws(s);
       draws += all;
       shadow += shadowDraws(s);
+      instanced += instancedDraws(s);
       triangles += s.triangles;
       maxDraws = std::max(maxDraws, all);
     }
@@ -197,10 +281,15 @@ int main(int argc, char** argv) {
     const double n = static_cast<double>(opt.frames);
     std::printf(
         "scene %s, %dx%d, quality %d, %d frames: frame ms mean %.1f median %.1f p90 %.1f; "
-        "draw calls mean %.0f max %d (shadow %.0f); triangles mean %.0f; static batches %d\n",
+        "CPU ms per frame median %.1f; "
+        "draw calls mean %.0f max %d (shadow %.0f, instanced %.0f); triangles mean %.0f; static "
+        "batches %d\n",
         opt.scene.c_str(), opt.width, opt.height, eng::QualitySettings::qualityLevel(), opt.frames,
-        mean, percentile(ms, 0.5), percentile(ms, 0.9), static_cast<double>(draws) / n, maxDraws,
-        static_cast<double>(shadow) / n, static_cast<double>(triangles) / n, staticBatches(render));
+        mean, percentile(ms, 0.5), percentile(ms, 0.9), percentile(cpuMs, 0.5),
+        static_cast<double>(draws) / n, maxDraws, static_cast<double>(shadow) / n,
+        static_cast<double>(instanced) / n, static_cast<double>(triangles) / n,
+        staticBatches(render));
+    if (opt.census) printCensus<eng::MeshRenderer>();
     engine.shutdown();
   }
   return 0;

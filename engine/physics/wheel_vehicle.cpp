@@ -264,6 +264,10 @@ void WheelVehicle::step(float dt) {
     axis(k.forward, k.armF, k.rotF, k.invF);
     axis(k.sideways, k.armS, k.rotS, k.invS);
     if (k.groundBody) k.groundVelocity = k.groundBody->pointVelocity(k.point);
+    // Fixed for the step: the sub-steps subtract them from the body's own point velocity.
+    k.groundN = glm::dot(k.normal, k.groundVelocity);
+    k.groundF = glm::dot(k.forward, k.groundVelocity);
+    k.groundS = glm::dot(k.sideways, k.groundVelocity);
     float inertia = wh.inertia();
     float r = wh.radius_;
     k.spinPerForce = h * r / inertia;
@@ -354,10 +358,11 @@ void WheelVehicle::step(float dt) {
     // Suspension.
     for (size_t r = 0; r < m; ++r) {
       Work& k = work_[size_t(grounded_[r])];
-      float vn = glm::dot(k.normal, v) + glm::dot(k.armN, w) - glm::dot(k.normal, k.groundVelocity);
-      bool touching = k.extension <= k.travel + 1e-4f;
-      rhs_[r] = touching ? k.preload + k.spring * (k.rest - k.extension) - k.gain * vn * k.invUpDotN
-                         : 0.0f;
+      float vn = glm::dot(k.normal, v) + glm::dot(k.armN, w) - k.groundN;
+      k.touching = k.extension <= k.travel + 1e-4f;
+      rhs_[r] = k.touching
+                    ? k.preload + k.spring * (k.rest - k.extension) - k.gain * vn * k.invUpDotN
+                    : 0.0f;
     }
     for (size_t r = 0; r < m; ++r) {
       const float* row = &inverse_[r * m];
@@ -367,8 +372,7 @@ void WheelVehicle::step(float dt) {
     }
     for (size_t r = 0; r < m; ++r) {
       Work& k = work_[size_t(grounded_[r])];
-      bool touching = k.extension <= k.travel + 1e-4f;
-      float jn = touching ? std::max(force[r], 0.0f) * h : 0.0f;
+      float jn = k.touching ? std::max(force[r], 0.0f) * h : 0.0f;
       k.loadStep = jn;
       k.sumN += jn;
       v += k.linN * jn;
@@ -376,7 +380,7 @@ void WheelVehicle::step(float dt) {
     }
     for (size_t r = 0; r < m; ++r) {
       Work& k = work_[size_t(grounded_[r])];
-      float vn = glm::dot(k.normal, v) + glm::dot(k.armN, w) - glm::dot(k.normal, k.groundVelocity);
+      float vn = glm::dot(k.normal, v) + glm::dot(k.armN, w) - k.groundN;
       if (k.extension <= 0.0f && k.invN > 0.0f) {
         // Full compression: a hard stop, pushing back out of any overshoot.
         float bias = std::min(-k.extension * kBumpStopBias / dt, kMaxBumpStopSpeed);
@@ -400,10 +404,8 @@ void WheelVehicle::step(float dt) {
       float r = k.radius;
       float load = k.loadStep * invH;
       float omega = k.omega;
-      float vf =
-          glm::dot(k.forward, v) + glm::dot(k.armF, w) - glm::dot(k.forward, k.groundVelocity);
-      float vs =
-          glm::dot(k.sideways, v) + glm::dot(k.armS, w) - glm::dot(k.sideways, k.groundVelocity);
+      float vf = glm::dot(k.forward, v) + glm::dot(k.armF, w) - k.groundF;
+      float vs = glm::dot(k.sideways, v) + glm::dot(k.armS, w) - k.groundS;
       float slipF = omega * r - vf;
       float slipS = vs;
       float patch2 = vf * vf + vs * vs;

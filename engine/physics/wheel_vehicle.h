@@ -72,6 +72,8 @@ class WheelVehicle {
     float upDotN = 1;
     float radiusAlongUp = 0;  // distance from wheel centre to the ground along the strut
     Vec3 groundVelocity{0};
+    float groundN = 0, groundF = 0, groundS = 0;  // the ground's velocity along n, f, s
+    bool touching = false;                        // within its travel in the current sub-step
     PhysicsCollider* ground = nullptr;
     PhysicsBody* groundBody = nullptr;
     float extension = 0;

@@ -13,7 +13,9 @@
 #include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/math/mathf.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
+#include "engine/ui/text.h"
 #include "game/vehicle/ko_vehicle_controller.h"
 
 namespace game {
@@ -291,7 +293,7 @@ void KoSceneController::exitVehicle() {
   const Vec3 raise(0, kBlockedExitRaise, 0);
   Vec3 exitPoint;
   if (freeDoor)
-    exitPoint = freeDoor->transform().position();
+    exitPoint = groundBelow(v, freeDoor->transform().position());
   else if (firstDoor)
     exitPoint = firstDoor->transform().position() + raise;
   else
@@ -364,6 +366,21 @@ eng::Sequence KoSceneController::WaitToCheckDistance(bool isInsideTheCar) {
   enterAndExitTextBool = false;
 }
 
+Vec3 KoSceneController::groundBelow(const KoVehicleController& vehicle, Vec3 point) const {
+  std::vector<eng::RaycastHit> hits;
+  eng::Physics::raycastAll(point, Vec3(0, -1, 0), hits, kExitGroundSearch,
+                           eng::Physics::kDefaultRaycastLayers,
+                           eng::QueryTriggerInteraction::Ignore);
+  const eng::Transform& body = vehicle.transform();
+  for (const eng::RaycastHit& hit : hits) {
+    if (!hit.collider || hit.collider->isTrigger()) continue;
+    const eng::GameObject* obj = hit.collider->gameObject();
+    if (obj && obj->transform().isChildOf(&body)) continue;
+    return hit.point;
+  }
+  return point;
+}
+
 void KoSceneController::setPrompt(bool shown) {
   promptShown_ = shown;
   if (eng::GameObject* text = enterOrExitVehicleText.get()) text->setActive(shown);
@@ -401,6 +418,11 @@ void KoSceneController::InitializeUI() {
     canvas->setActive(true);
     myCanvas = canvas;
   }
+  // The prompt names the key the player presses.
+  if (eng::GameObject* prompt = enterOrExitVehicleText.get())
+    if (auto* text = prompt->getComponent<eng::Text>())
+      text->setText("Press '" + std::string(eng::keyCodeName(controls.enterEndExit)) +
+                    "' to enter the vehicle.");
   setPrompt(false);
   enterAndExitBoolMobile = false;
   sceneName = eng::Engine::hasInstance() ? eng::Engine::instance().activeSceneName()

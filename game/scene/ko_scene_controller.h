@@ -49,6 +49,7 @@ class KoSceneController : public VehicleRegistry {
   static constexpr float kCheckInterval = 0.2f;          // s between prompt and distance checks
   static constexpr float kDoorObstacleRadius = 0.4f;     // m, free space needed at an exit door
   static constexpr float kBlockedExitRaise = 3.0f;       // m above the first door when all blocked
+  static constexpr float kExitGroundSearch = 3.0f;       // m below a free door searched for ground
 
   // ---- Fields in declared order (scene-designer values first). ----
   std::string _verticalInput = "Vertical";                   // axis: throttle and brake
@@ -143,6 +144,9 @@ class KoSceneController : public VehicleRegistry {
   void enterVehicle(KoVehicleController& vehicle);
   void disableFarVehicles(bool insideInCar);
   void setPrompt(bool shown);
+  // The first ground below a free exit door (not the vehicle itself), so that the player is set
+  // down on it rather than left at the door point's height; the point itself without ground.
+  eng::Vec3 groundBelow(const KoVehicleController& vehicle, eng::Vec3 point) const;
   // True for a registry entry that may be driven: present, active, and without `_error`.
   bool usable(int index) const;
 

@@ -251,10 +251,11 @@ TEST_F(DoorTest, EnterAndExitAreBlockedForSevenTenthsOfASecond) {
   tap(KeyCode::T);
   EXPECT_FALSE(inside());
   ASSERT_TRUE(player()->activeSelf());
-  // Out at the free door, the player's rotation untouched.
-  EXPECT_NEAR(math::magnitude(player()->transform().position() -
-                              object("Car/Door0")->transform().position()),
-              0, 1e-4f);
+  // Out at the free door, set down on the ground below it (the ground's top is y 0); the
+  // player's rotation untouched.
+  const Vec3 door = object("Car/Door0")->transform().position();
+  EXPECT_NEAR(math::magnitude(player()->transform().position() - Vec3(door.x, 0, door.z)), 0,
+              1e-3f);
   EXPECT_EQ(vehicle("Car")->handBrakeTrue, true) << "automatic gears: the hand brake goes on";
 
   // An on-screen press during the block waits and acts when the block ends.
@@ -269,6 +270,8 @@ TEST_F(DoorTest, EnterAndExitAreBlockedForSevenTenthsOfASecond) {
   EXPECT_FALSE(controller()->enterAndExitBoolMobile);
 }
 
+// A free door sets the player down on the ground below it (the door point is 0.6 m up); with
+// every door blocked the player is left 3 m above the first door to fall.
 TEST_F(DoorTest, ExitDoorIsTheFirstFreeOneOrThreeMetresAboveTheFirst) {
   struct Case {
     const char* label;
@@ -282,9 +285,9 @@ TEST_F(DoorTest, ExitDoorIsTheFirstFreeOneOrThreeMetresAboveTheFirst) {
       "{\"name\":\"Stop\",\"position\":[-2,0.6,0],\"components\":[{\"type\":\"BoxCollider\","
       "\"isTrigger\":true,\"size\":[3,3,3]}]}";
   const Case cases[] = {
-      {"free", "", Vec3(0)},
+      {"free", "", Vec3(0, -0.6f, 0)},
       {"wall at the door", wall, Vec3(0, 3, 0)},
-      {"trigger volume at the door", triggerVolume, Vec3(0)},
+      {"trigger volume at the door", triggerVolume, Vec3(0, -0.6f, 0)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -300,7 +303,7 @@ TEST_F(DoorTest, ExitDoorIsTheFirstFreeOneOrThreeMetresAboveTheFirst) {
     ASSERT_FALSE(inside());
     const Vec3 door = object("Car/Door0")->transform().position();
     EXPECT_NEAR(math::magnitude(player()->transform().position() - (door + c.expectedOffset)), 0,
-                1e-4f);
+                1e-3f);
   }
 }
 

@@ -136,6 +136,16 @@ Json pointEdit(int index, Vec3d position, const std::vector<std::string>& links)
       {"index", index}};
 }
 
+std::vector<Json> walker() {
+  return {Json{{"type", "Rigidbody"}}, Json{{"type", "CapsuleCollider"}},
+          Json{{"type", "KoRigidbodyController"}}};
+}
+
+std::vector<Json> walkerCamera() {
+  return {Json{{"type", "Camera"}, {"fieldOfView", 65}, {"nearClipPlane", 0.05}},
+          Json{{"type", "AudioListener"}}};
+}
+
 Json minimapCamera(const std::string& texture, double size, double farClip) {
   return Json{{"type", "Camera"},
               {"orthographic", true},

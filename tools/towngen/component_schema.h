@@ -62,6 +62,10 @@ nlohmann::ordered_json minimapCamera(const std::string& texture, double size, do
 // an image (a colour, or a texture at `sprite`), a text, and a button whose click calls
 // `operation` of `component` on `target` with the object `argument`.
 nlohmann::ordered_json screenCanvas(int sortingOrder);
+// The first-person walker's components (body, capsule, controller; the controller sizes the
+// first two) and its eye camera with a listener.
+std::vector<nlohmann::ordered_json> walker();
+std::vector<nlohmann::ordered_json> walkerCamera();
 nlohmann::ordered_json uiRect(double anchorX, double anchorY, double x, double y, double width,
                               double height);
 nlohmann::ordered_json uiImage(const std::string& colour, const std::string& sprite = {});

@@ -6,12 +6,14 @@
 
 #include "tools/towngen/block_builder.h"
 #include "tools/towngen/build_context.h"
+#include "tools/towngen/economy_builder.h"
 #include "tools/towngen/gps_builder.h"
 #include "tools/towngen/graph_export.h"
 #include "tools/towngen/json_format.h"
 #include "tools/towngen/lamp_builder.h"
 #include "tools/towngen/object_factory.h"
 #include "tools/towngen/places_builder.h"
+#include "tools/towngen/player_builder.h"
 #include "tools/towngen/road_builder.h"
 #include "tools/towngen/texture_synth.h"
 #include "tools/towngen/traffic_builder.h"
@@ -123,6 +125,9 @@ bool TownGenerator::generate(const std::string& descriptionText, GeneratedTown& 
   SceneObject destinations = gpsBuilder.buildDestinations();
   SceneObject playerIcon = gpsBuilder.buildPlayerIcon();
   SceneObject minimap = gpsBuilder.buildMinimapCanvas(town.player.name);
+  EconomyBuilder economyBuilder(ctx);
+  SceneObject economy = economyBuilder.buildHolderAndDisplay();
+  SceneObject economyPlaces = economyBuilder.buildPlaces();
   if (materials.library().conflict())
     errors.push_back("internal: one material name was given two looks");
   if (errors.size() != before) return false;
@@ -135,15 +140,23 @@ bool TownGenerator::generate(const std::string& descriptionText, GeneratedTown& 
     objects.push_back(o->toJson());
   objects.push_back(roadGraphMarkers(net).toJson());
   if (!town.player.vehicleTemplate.empty())
-    for (const SceneObject* o : {&gps, &destinations, &playerIcon, &minimap})
+    for (const SceneObject* o :
+         {&gps, &destinations, &playerIcon, &minimap, &economy, &economyPlaces})
       objects.push_back(o->toJson());
   if (!town.player.vehicleTemplate.empty()) {
     // The scene controller starts the player in the vehicle named here, dropped onto the spawn.
+    // The walker beside the bus takes over when the player gets out.
+    PlayerBuilder playerBuilder(ctx);
     SceneObject control("MainControl");
-    control.components.push_back({{"type", "KoSceneController"},
-                                  {"startingVehicleName", town.player.name},
-                                  {"_StartingMode", 1}});
+    control.components.push_back(
+        {{"type", "KoSceneController"},
+         {"startingVehicleName", town.player.name},
+         {"_StartingMode", 1},
+         {"player", std::string("@") + PlayerBuilder::kWalker},
+         {"enterOrExitVehicleText", std::string("@") + PlayerBuilder::kPromptPath}});
+    control.add(playerBuilder.buildControlCanvas());
     objects.push_back(control.toJson());
+    objects.push_back(playerBuilder.buildWalker().toJson());
     Json vehicle = Json::object();
     vehicle["template"] = town.player.vehicleTemplate;
     vehicle["name"] = town.player.name;

@@ -703,8 +703,14 @@ bool GlRenderer::ensureMultisample(int width, int height, const RenderQuality& q
   }
   const int samples = std::min(q.antiAliasing, maxSamples_);
   if (samples < 2) return false;
-  if (msaaFbo_ && msaaWidth_ == width && msaaHeight_ == height && msaaSamples_ == samples)
+  // The buffer only grows: views of other sizes in one frame (the minimap and the screen)
+  // draw into its lower-left corner instead of re-making it for each view, every frame.
+  if (msaaFbo_ && msaaWidth_ >= width && msaaHeight_ >= height && msaaSamples_ == samples)
     return true;
+  if (msaaSamples_ == samples) {
+    width = std::max(width, msaaWidth_);
+    height = std::max(height, msaaHeight_);
+  }
   if (!msaaFbo_) {
     glGenFramebuffers(1, &msaaFbo_);
     glGenRenderbuffers(2, msaaBuffers_);
