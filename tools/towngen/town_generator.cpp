@@ -15,7 +15,9 @@
 #include "tools/towngen/places_builder.h"
 #include "tools/towngen/player_builder.h"
 #include "tools/towngen/road_builder.h"
+#include "tools/towngen/skyline_builder.h"
 #include "tools/towngen/texture_synth.h"
+#include "tools/towngen/town_model.h"
 #include "tools/towngen/traffic_builder.h"
 
 namespace towngen {
@@ -116,10 +118,16 @@ bool TownGenerator::generate(const std::string& descriptionText, GeneratedTown& 
   SceneObject terminal = placesBuilder.buildTerminal();
   SceneObject garage = placesBuilder.buildGarage();
   SceneObject lamps = LampBuilder(ctx).build();
-  SceneObject blocks = BlockBuilder(ctx).build();
+  TownModel townModel;
+  SceneObject blocks = BlockBuilder(ctx, townModel).build();
   SceneObject marks = placesBuilder.buildPlaces();
   SceneObject spawn = placesBuilder.buildBusSpawn();
   SceneObject traffic = TrafficBuilder(ctx).build();
+  // Last: the skyline keeps clear of everything the town has placed.
+  SceneObject skyline = SkylineBuilder(ctx, townModel).build();
+  SceneObject shells("Buildings");
+  shells.isStatic = true;
+  shells.model = TownModel::pathFor(town.name);
   GpsBuilder gpsBuilder(ctx);
   SceneObject gps = gpsBuilder.buildGps(town.player.name);
   SceneObject destinations = gpsBuilder.buildDestinations();
@@ -136,7 +144,7 @@ bool TownGenerator::generate(const std::string& descriptionText, GeneratedTown& 
   for (const SceneObject& o : {environment(), sun()}) objects.push_back(o.toJson());
   objects.push_back(ground(ctx).toJson());
   for (const SceneObject* o :
-       {&roads, &terminal, &garage, &blocks, &lamps, &marks, &spawn, &traffic})
+       {&roads, &terminal, &garage, &blocks, &shells, &skyline, &lamps, &marks, &spawn, &traffic})
     objects.push_back(o->toJson());
   objects.push_back(roadGraphMarkers(net).toJson());
   if (!town.player.vehicleTemplate.empty())
@@ -182,6 +190,8 @@ bool TownGenerator::generate(const std::string& descriptionText, GeneratedTown& 
   out.surfaces = materials.surfaceFiles();
   out.textures.clear();
   drawTextures(town, materials, out);
+  out.models.clear();
+  out.models[TownModel::pathFor(town.name)] = townModel.write();
   return true;
 }
 
