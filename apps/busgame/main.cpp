@@ -1,11 +1,16 @@
 // The bus game: the engine's main loop with the game's component types, the driven vehicle's
 // telemetry columns and the demo drive's report.
+#include <cstring>
+#include <vector>
+
 #include "apps/busgame/drive_report.h"
 #include "apps/busgame/driven_vehicle.h"
 #include "engine/app/app.h"
 #include "engine/app/telemetry.h"
 #include "engine/core/engine.h"
 #include "engine/core/time.h"
+#include "game/economy/economy_options.h"
+#include "game/economy/register_economy.h"
 #include "game/flow/register_flow.h"
 #include "game/navigation/register_navigation.h"
 #include "game/player/player_telemetry.h"
@@ -15,7 +20,22 @@
 #include "game/vehicle/register_vehicle.h"
 #include "game/vehicle/vehicle_telemetry.h"
 
+// Takes the game's own launcher flags out of the arguments before the engine reads them.
+// --money-keys: the development money keys of the money display (on anyway in debug builds).
+static std::vector<char*> gameArguments(int argc, char** argv) {
+  std::vector<char*> rest;
+  for (int i = 0; i < argc; ++i) {
+    if (i > 0 && std::strcmp(argv[i], "--money-keys") == 0)
+      game::EconomyOptions::moneyKeys = true;
+    else
+      rest.push_back(argv[i]);
+  }
+  rest.push_back(nullptr);
+  return rest;
+}
+
 int main(int argc, char** argv) {
+  std::vector<char*> args = gameArguments(argc, argv);
   game::DriveReport report;
   eng::AppHooks hooks;
   // A player starts at the title menu; headless runs (tests, benchmarks) go straight to the town.
@@ -31,6 +51,7 @@ int main(int argc, char** argv) {
     game::registerTrafficTypes();
     game::registerNavigationTypes();
     game::registerFlowTypes();
+    game::registerEconomyTypes();
   };
   // Every column of a row asks for the vehicle: it is found once and kept.
   game::DrivenVehicle driven;
@@ -47,5 +68,5 @@ int main(int argc, char** argv) {
     report.step(scene, eng::Time::fixedDeltaTime());
   };
   hooks.report = [&report](eng::Scene&) { return report.text(); };
-  return eng::runApplication(argc, argv, hooks);
+  return eng::runApplication(static_cast<int>(args.size()) - 1, args.data(), hooks);
 }

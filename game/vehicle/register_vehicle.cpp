@@ -3,6 +3,7 @@
 
 #include "engine/core/type_info.h"
 #include "game/dashboard/register_dashboard.h"
+#include "game/vehicle/body_contact_report.h"
 #include "game/vehicle/examples/ko_ai_follow_target_example.h"
 #include "game/vehicle/examples/simple_rute_example.h"
 #include "game/vehicle/ko_vehicle_controller.h"
@@ -15,6 +16,7 @@ void registerVehicleTypes() {
   eng::ComponentRegistry::add<KoAIFollowTargetExample>();
   eng::ComponentRegistry::add<SimpleRuteExample>();
   eng::ComponentRegistry::add<KoVSSuspensionSpringMesh>();
+  eng::ComponentRegistry::add<BodyContactReport>();
   registerDashboardTypes();
   VehicleLights::registerReport();
 }

@@ -6,6 +6,7 @@
 #include "engine/app/register_app.h"
 #include "engine/core/core.h"
 #include "engine/core/resources.h"
+#include "game/economy/register_economy.h"
 #include "game/flow/register_flow.h"
 #include "game/navigation/register_navigation.h"
 #include "game/player/register_player.h"
@@ -27,6 +28,7 @@ void registerGameTypes() {
     game::registerTrafficTypes();
     game::registerNavigationTypes();
     game::registerFlowTypes();
+    game::registerEconomyTypes();
   }
   eng::Resources::setAssetRoot(std::string(BUS_SOURCE_DIR) + "/assets");
 }

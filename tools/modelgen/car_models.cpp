@@ -242,16 +242,21 @@ void interior(MeshBuilder& b, const Body& body) {
   b.material("Seat");
   const double seatZ = s.bPillar - 0.15;
   for (double sx : {-1.0, 1.0}) {
-    b.box({sx * 0.38, s.belt + 0.05, seatZ}, {0.48, 0.56, 0.1});
-    b.box({sx * 0.38, s.belt + 0.42, seatZ + 0.02}, {0.26, 0.16, 0.09});
+    // Seat backs and head rests keep clear of a low roof.
+    const double backTop = std::min(s.belt + 0.33, s.roof - 0.26);
+    b.box({sx * 0.38, (s.belt - 0.23 + backTop) / 2, seatZ}, {0.48, backTop - s.belt + 0.23, 0.1});
+    b.box({sx * 0.38, std::min(s.belt + 0.42, s.roof - 0.15), seatZ + 0.02}, {0.26, 0.16, 0.09});
   }
   if (s.rearSeats) {
     const double z = std::max(s.sideGlassRear + 0.12, s.bPillar - 0.95);
     b.box({0, s.belt + 0.02, z}, {2 * hw - 0.1, 0.5, 0.1});
   } else {
-    // A bulkhead behind the front seats closes the load space.
+    // A bulkhead behind the front seats closes the load space,
     b.material("Lining");
-    b.box({0, (s.belt + s.roof) / 2, s.bPillar - 0.32}, {2 * hw, s.roof - s.belt, 0.03});
+    // inside the glasshouse's leaning sides and under its crowned roof.
+    const double top = s.roof - 0.06;
+    b.box({0, (s.belt + top) / 2, s.bPillar - 0.32},
+          {2 * (hw - s.tumblehome - 0.03), top - s.belt, 0.03});
   }
 }
 
@@ -727,7 +732,8 @@ Model truckTrailer() {
   // Mudguards over the wheels.
   b.material("Trim");
   for (double sx : {-1.0, 1.0}) {
-    b.roundedBox({sx * track / 2, floorY + 0.04, 0}, {0.34, 0.04, 2 * radius + 0.2}, 0.02, 1);
+    b.roundedBox({sx * (track / 2 + 0.02), floorY + 0.04, 0}, {0.28, 0.04, 2 * radius + 0.2}, 0.02,
+                 1);
   }
   // Drawbar: an A-frame to the eye.
   b.material("Underbody");

@@ -193,6 +193,10 @@ Json gpsButtons(const std::string& player, const std::string& gps) {
   return Json{{"type", "AtivarGPS"}, {"player", player}, {"gps", gps}};
 }
 
+Json duskSwitch(const std::vector<std::string>& lit, double switchOnAt) {
+  return Json{{"type", "DuskSwitch"}, {"lit", lit}, {"switchOnAt", round3(switchOnAt)}};
+}
+
 Json pointLight(const std::string& c, double intensity, double range) {
   // Point is the light's default kind, so the kind is not written.
   return Json{{"type", "Light"},
@@ -220,7 +224,9 @@ Json renderSettings(const std::string& fogColour, double fogStart, double fogEnd
               {"ambientMode", 1},  // gradient: sky above, ground below
               {"ambientSkyColor", colour("#8aa4c8")},
               {"ambientEquatorColor", colour("#6f7a80")},
-              {"ambientGroundColor", colour("#4a4638")}};
+              {"ambientGroundColor", colour("#4a4638")},
+              // Daylight: lights that belong to the dark (street lamps) stay off.
+              {"darkness", 0}};
 }
 
 Json materialFile(const MaterialSpec& look) {

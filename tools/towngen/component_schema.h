@@ -44,6 +44,8 @@ void addTerrainPhysics(SceneObject& o, Vec3d size, const std::string& heightmap,
                        const std::vector<std::string>& controlMaps, const std::string& surface);
 
 nlohmann::ordered_json pointLight(const std::string& colour, double intensity, double range);
+// Shows the objects `lit` (references) only while the scene's darkness is at least `switchOnAt`.
+nlohmann::ordered_json duskSwitch(const std::vector<std::string>& lit, double switchOnAt);
 nlohmann::ordered_json directionalLight(const std::string& colour, double intensity, bool shadows);
 // Scene-wide render settings: sky-coloured ambient light and distance fog.
 nlohmann::ordered_json renderSettings(const std::string& fogColour, double fogStart, double fogEnd);
