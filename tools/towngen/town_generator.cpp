@@ -16,6 +16,7 @@
 #include "tools/towngen/player_builder.h"
 #include "tools/towngen/road_builder.h"
 #include "tools/towngen/skyline_builder.h"
+#include "tools/towngen/spawn_choice_builder.h"
 #include "tools/towngen/texture_synth.h"
 #include "tools/towngen/town_model.h"
 #include "tools/towngen/traffic_builder.h"
@@ -133,6 +134,9 @@ bool TownGenerator::generate(const std::string& descriptionText, GeneratedTown& 
   SceneObject destinations = gpsBuilder.buildDestinations();
   SceneObject playerIcon = gpsBuilder.buildPlayerIcon();
   SceneObject minimap = gpsBuilder.buildMinimapCanvas(town.player.name);
+  SpawnChoiceBuilder spawnChoiceBuilder(ctx);
+  SceneObject spawnChoice = spawnChoiceBuilder.buildSpawnChoice(town.player.name);
+  SceneObject teleporters = spawnChoiceBuilder.buildTeleporters();
   EconomyBuilder economyBuilder(ctx);
   SceneObject economy = economyBuilder.buildHolderAndDisplay();
   SceneObject economyPlaces = economyBuilder.buildPlaces();
@@ -148,8 +152,8 @@ bool TownGenerator::generate(const std::string& descriptionText, GeneratedTown& 
     objects.push_back(o->toJson());
   objects.push_back(roadGraphMarkers(net).toJson());
   if (!town.player.vehicleTemplate.empty())
-    for (const SceneObject* o :
-         {&gps, &destinations, &playerIcon, &minimap, &economy, &economyPlaces})
+    for (const SceneObject* o : {&gps, &destinations, &playerIcon, &minimap, &spawnChoice,
+                                 &teleporters, &economy, &economyPlaces})
       objects.push_back(o->toJson());
   if (!town.player.vehicleTemplate.empty()) {
     // The scene controller starts the player in the vehicle named here, dropped onto the spawn.
