@@ -6,6 +6,7 @@
 
 #include "tools/towngen/block_builder.h"
 #include "tools/towngen/build_context.h"
+#include "tools/towngen/control_canvas.h"
 #include "tools/towngen/economy_builder.h"
 #include "tools/towngen/gps_builder.h"
 #include "tools/towngen/graph_export.h"
@@ -165,8 +166,9 @@ bool TownGenerator::generate(const std::string& descriptionText, GeneratedTown& 
          {"startingVehicleName", town.player.name},
          {"_StartingMode", 1},
          {"player", std::string("@") + PlayerBuilder::kWalker},
-         {"enterOrExitVehicleText", std::string("@") + PlayerBuilder::kPromptPath}});
-    control.add(playerBuilder.buildControlCanvas());
+         {"enterOrExitVehicleText", std::string("@") + ControlCanvas::kPromptPath},
+         {"controls", ControlCanvas::controlsRecord()}});
+    control.add(ControlCanvas::build());
     objects.push_back(control.toJson());
     objects.push_back(playerBuilder.buildWalker().toJson());
     Json vehicle = Json::object();
