@@ -11,6 +11,7 @@
 #include "engine/core/time.h"
 #include "game/economy/economy_options.h"
 #include "game/economy/register_economy.h"
+#include "game/enginesound/register_enginesound.h"
 #include "game/flow/register_flow.h"
 #include "game/navigation/register_navigation.h"
 #include "game/player/player_telemetry.h"
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
   hooks.demoSeconds = 19;  // the timeline ends with the hand brake at 17 s
   hooks.registerTypes = [] {
     game::registerVehicleTypes();
+    game::registerEngineSoundTypes();
     game::registerSceneTypes();
     game::registerPlayerTypes();
     game::registerTrafficTypes();

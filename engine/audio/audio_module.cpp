@@ -26,6 +26,13 @@ void removeFrom(std::vector<T*>& v, T* item) {
 AudioModule::AudioModule(std::unique_ptr<AudioBackend> backend)
     : system_(std::move(backend)), serial_(gNextSerial++) {
   gCurrent = this;
+  report_ = RunReport::addSection("sound", [this](ReportSection& s) { fillReport(s); });
+}
+
+void AudioModule::fillReport(ReportSection& s) const {
+  s.set("backend", system_.backend().name());
+  s.set("sourcesMax", sourcesMax_);
+  s.set("voicesMax", voicesMax_);
 }
 
 AudioModule::~AudioModule() {
@@ -111,6 +118,8 @@ void AudioModule::step(float dt) {
   for (AudioSource* s : sources_) s->syncToSystem(system_, dt);
   for (AudioReverbZone* z : zones_) z->syncToSystem(system_);
   system_.update(dt);
+  sourcesMax_ = std::max(sourcesMax_, system_.sourceCount());
+  voicesMax_ = std::max(voicesMax_, system_.backend().voiceCount());
 }
 
 }  // namespace eng

@@ -10,6 +10,7 @@
 
 #include "engine/audio/audio_system.h"
 #include "engine/core/engine_module.h"
+#include "engine/core/run_report.h"
 
 namespace eng {
 
@@ -55,6 +56,7 @@ class AudioModule : public EngineModule {
 
  private:
   void syncListener(float dt);
+  void fillReport(ReportSection& s) const;
 
   AudioSystem system_;
   uint64_t serial_;
@@ -64,6 +66,10 @@ class AudioModule : public EngineModule {
   bool applicationPaused_ = false;
   const AudioListener* lastListener_ = nullptr;
   Vec3 lastListenerPosition_{0};
+  size_t sourcesMax_ = 0;  // the most sources alive at one time
+  size_t voicesMax_ = 0;   // the most voices the backend played at one time
+  // Last: its final fill reads the counters above.
+  ReportRegistration report_;
 };
 
 }  // namespace eng

@@ -2,6 +2,7 @@
 
 #include "engine/core/type_info.h"
 #include "engine/render/camera.h"
+#include "engine/render/dusk_switch.h"
 #include "engine/render/light.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/mesh_filter.h"
@@ -24,6 +25,7 @@ void registerRenderTypes() {
   ComponentRegistry::add<TerrainRenderer>();
   ComponentRegistry::add<SpriteRenderer>();
   ComponentRegistry::add<SceneRenderSettings>();
+  ComponentRegistry::add<DuskSwitch>();
   RenderAssets::registerLoaders();
 }
 

@@ -1,5 +1,7 @@
 #include "engine/render/render_settings.h"
 
+#include <algorithm>
+
 namespace eng {
 
 namespace {
@@ -8,6 +10,8 @@ struct State {
   AmbientSettings ambient;
   std::shared_ptr<Material> sky;
   BloomSettings bloom;
+  float darkness = 0;
+  uint64_t darknessRevision = 0;
 };
 State& state() {
   static State s;
@@ -30,8 +34,23 @@ void RenderSettings::setSkybox(std::shared_ptr<Material> sky) {
 BloomSettings& RenderSettings::bloom() {
   return state().bloom;
 }
+float RenderSettings::darkness() {
+  return state().darkness;
+}
+void RenderSettings::setDarkness(float value) {
+  value = std::clamp(value, 0.0f, 1.0f);
+  if (value == state().darkness) return;
+  state().darkness = value;
+  ++state().darknessRevision;
+}
+uint64_t RenderSettings::darknessRevision() {
+  return state().darknessRevision;
+}
 void RenderSettings::reset() {
+  // The revision keeps counting, so that a switch never mistakes a reset for no change.
+  const uint64_t revision = state().darknessRevision + 1;
   state() = State{};
+  state().darknessRevision = revision;
 }
 
 void SceneRenderSettings::visit(FieldVisitor& v) {
@@ -47,6 +66,7 @@ void SceneRenderSettings::visit(FieldVisitor& v) {
   field(v, "ambientGroundColor", ambientGroundColor);
   field(v, "ambientIntensity", ambientIntensity);
   field(v, "reflectionIntensity", reflectionIntensity);
+  field(v, "darkness", darkness);
   field(v, "skybox", skybox);
 }
 
@@ -67,6 +87,7 @@ void SceneRenderSettings::awake() {
   a.intensity = ambientIntensity;
   a.reflectionIntensity = reflectionIntensity;
   if (skybox) RenderSettings::setSkybox(skybox.shared());
+  RenderSettings::setDarkness(darkness);
 }
 
 }  // namespace eng

@@ -3,6 +3,7 @@
 // material. Scenes author them with a SceneRenderSettings component; game code changes them
 // at run time (fog on/off, a new sky, day and night ambient). They return to the defaults
 // when a scene unloads.
+#include <cstdint>
 #include <memory>
 
 #include "engine/core/component.h"
@@ -18,7 +19,14 @@ class RenderSettings {
   static const std::shared_ptr<Material>& skybox();
   static void setSkybox(std::shared_ptr<Material> sky);
   static BloomSettings& bloom();
-  // Back to the defaults (no fog, flat grey ambient, the gradient sky).
+  // How dark the scene is: 0 full daylight … 1 night. Lights that belong to the dark (street
+  // lamps, see DuskSwitch) come on above their threshold. A scene sets it with its
+  // SceneRenderSettings; a day/night cycle changes it as time passes.
+  static float darkness();
+  static void setDarkness(float value);  // clamped to 0 … 1
+  // Counts the changes of darkness, so that a switch looks again only after one.
+  static uint64_t darknessRevision();
+  // Back to the defaults (no fog, flat grey ambient, the gradient sky, daylight).
   static void reset();
 };
 
@@ -39,6 +47,7 @@ class SceneRenderSettings : public Component {
   Color ambientGroundColor{0.05f, 0.04f, 0.04f, 1};
   float ambientIntensity = 1.0f;
   float reflectionIntensity = 1.0f;
+  float darkness = 0.0f;  // 0 daylight … 1 night (RenderSettings::darkness)
   AssetRef<Material> skybox;
 
   void visit(FieldVisitor& v) override;

@@ -16,6 +16,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/terrain.h"
 #include "engine/physics/wheel_collider.h"
+#include "game/vehicle/body_contact_report.h"
 #include "game/vehicle/component_refs.h"
 #include "game/vehicle/drivetrain_math.h"
 
@@ -217,6 +218,8 @@ void KoVehicleController::firstFrameSetUp() {
   }
   damage_.start(*this);
   skidMarks_.start(*this);
+  // The run report counts the body's contacts while the player drives it.
+  if (!getComponent<BodyContactReport>()) gameObject()->addComponent<BodyContactReport>();
 
   const CameraSettingsClass& cs = _cameras.cameraSettings;
   if (cs.collilsionDetection == CameraSettingsClass::Linecast && cs.setLayersAutomatically)
@@ -227,6 +230,7 @@ void KoVehicleController::firstFrameSetUp() {
   SetWheelCollidersOnStart();
   particles_.setUp(*this);
   lights_.setUp(*this);
+  skidMarks_.setUp(*this);
   setUpDone_ = true;
 }
 

@@ -94,9 +94,36 @@ eng::Sequence hornTimer(KoVehicleController* vehicle, float seconds) {
   vehicle->hornIsOn = false;
 }
 
+// What the vehicles' sounds did in this run, for the run report's "sound" section.
+struct VehicleSoundStats {
+  int vehicles = 0;           // vehicles whose sounds were set up
+  int64_t wheelKnocks = 0;    // knock clips played
+  int64_t crashSounds = 0;    // crash clips played
+  double rollingSeconds = 0;  // vehicle-seconds with a rolling loop sounding
+  double skidSeconds = 0;     // vehicle-seconds with a skid sounding
+};
+
+VehicleSoundStats& stats() {
+  static VehicleSoundStats s;
+  return s;
+}
+
+void fillReport(eng::ReportSection& section) {
+  const VehicleSoundStats& s = stats();
+  section.set("vehicles", s.vehicles);
+  section.set("wheelKnocks", s.wheelKnocks);
+  section.set("crashSounds", s.crashSounds);
+  section.set("rollingSeconds", s.rollingSeconds);
+  section.set("skidSeconds", s.skidSeconds);
+}
+
 }  // namespace
 
 void VehicleSounds::setUp(KoVehicleController& v) {
+  if (!report_.isRegistered()) {
+    ++stats().vehicles;
+    report_ = eng::RunReport::addSection("sound", fillReport);
+  }
   const VehicleSoundsClass& s = v._sounds;
   blinkerPlaying_ = false;
   windPlaying_ = false;
@@ -177,6 +204,7 @@ void VehicleSounds::wheelKnocks(KoVehicleController& v) {
     if (std::fabs(lastHeight_[slot] - y) > knockThreshold_[slot]) {
       knock->playOneShot();
       ++knocks_;
+      ++stats().wheelKnocks;
     }
     lastHeight_[slot] = y;
   }
@@ -191,6 +219,7 @@ void VehicleSounds::playCollisionSound(const KoVehicleController& v) {
   if (!clip) return;
   crash->clip = clip;
   crash->playOneShot();
+  ++stats().crashSounds;
 }
 
 void VehicleSounds::setEnginePitch(const KoVehicleController& v, float pitch) {
@@ -239,6 +268,19 @@ void VehicleSounds::update(KoVehicleController& v, float dt) {
       skidding(v, dt);
     else
       fadeSkids(dt);
+  }
+  if (moving) {
+    // Counted for the run report: only sources that are heard.
+    auto sounding = [](const std::vector<int>& counts,
+                       const std::vector<eng::Handle<eng::AudioSource>>& sources) {
+      for (size_t i = 0; i < counts.size() && i < sources.size(); ++i)
+        if (counts[i] > 0 && sources[i] && sources[i].get()->isPlaying()) return true;
+      return false;
+    };
+    const eng::AudioSource* squeal = skid_.get();
+    if (sounding(groundEmitting_, ground_)) stats().rollingSeconds += dt;
+    if (sounding(groundSkidEmitting_, groundSkid_) || (squeal && squeal->isPlaying()))
+      stats().skidSeconds += dt;
   }
 
   // The engine's target pitch from the speed within the gear's band.

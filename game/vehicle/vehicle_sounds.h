@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/object.h"
+#include "engine/core/run_report.h"
 
 namespace eng {
 class AudioSource;
@@ -91,6 +92,7 @@ class VehicleSounds {
   // Wheel-knock bookkeeping per wheel slot (main wheels, then extras): the vehicle-local
   // height at the previous frame and the height change that knocks.
   std::vector<float> lastHeight_, knockThreshold_;
+  eng::ReportRegistration report_;  // last
 };
 
 }  // namespace game

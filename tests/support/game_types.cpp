@@ -7,6 +7,7 @@
 #include "engine/core/core.h"
 #include "engine/core/resources.h"
 #include "game/economy/register_economy.h"
+#include "game/enginesound/register_enginesound.h"
 #include "game/flow/register_flow.h"
 #include "game/navigation/register_navigation.h"
 #include "game/player/register_player.h"
@@ -23,6 +24,7 @@ void registerGameTypes() {
     eng::registerCoreTypes();
     eng::registerEngineTypes();
     game::registerVehicleTypes();
+    game::registerEngineSoundTypes();
     game::registerSceneTypes();
     game::registerPlayerTypes();
     game::registerTrafficTypes();

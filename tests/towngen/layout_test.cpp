@@ -36,7 +36,8 @@ class Layout : public ::testing::Test {
       if (startsWith(o.path, "Garage/") && name != "Floor" && name != "Roof")
         buildings.push_back(&o);
       if (startsWith(o.path, "Blocks/") && name == "Trunk") obstacles.push_back(&o);
-      if (startsWith(o.path, "Lamps/") && name == "Pole") obstacles.push_back(&o);
+      if (startsWith(o.path, "Lamps/") && name == "PoleSolid") obstacles.push_back(&o);
+      if (startsWith(o.path, "Places/Stops/") && o.solid) obstacles.push_back(&o);
       if (startsWith(o.path, "Terminal/Shelter/")) obstacles.push_back(&o);
     }
   }

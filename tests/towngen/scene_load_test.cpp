@@ -10,6 +10,10 @@
 #include "engine/physics/physics.h"
 #include "engine/physics/physics_module.h"
 #include "engine/physics/terrain.h"
+#include "engine/render/dusk_switch.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/render_settings.h"
 #include "tests/support/game_types.h"
 #include "tests/towngen/towngen_fixture.h"
 
@@ -110,6 +114,108 @@ TEST(TownScene, LoadsWithoutFaults) {
     ASSERT_TRUE(hit.collider->sharedMaterial) << p.object;
     EXPECT_EQ(hit.collider->sharedMaterial.path, p.surface) << p.object;
   }
+}
+
+// The town model draws what the scene's boxes collide with: each block's shell covers every
+// building collider of that block (a shell turned or mirrored the wrong way would not), and
+// reaches past them only by its eaves, cornices and awnings; the skyline likewise. Facades
+// carry their window texture.
+TEST(TownScene, BuildingShellsStandWhereTheirCollidersAre) {
+  support::registerGameTypes();
+  eng::Resources::setAssetRoot(towngentest::sourcePath("assets"));
+  eng::Resources::clearCache();
+  eng::PhysicsModule physics;
+  eng::Engine engine;
+  engine.addModule(&physics);
+  eng::Scene& scene = engine.newScene("CENA1");
+  ASSERT_EQ(eng::SceneLoader::loadFile(scene, towngentest::sourcePath("assets/scenes/CENA1.json"))
+                .errorCount,
+            0);
+  const float kOverhang = 1.9f;  // m: awnings reach 1.3 m, eaves 0.4 m, cornices 0.3 m
+  auto check = [&](eng::GameObject* colliders, eng::GameObject* shell, const std::string& what) {
+    ASSERT_NE(shell, nullptr) << what << ": no shell";
+    auto* r = shell->getComponent<eng::MeshRenderer>();
+    ASSERT_NE(r, nullptr) << what;
+    const eng::Bounds drawn = r->bounds();
+    eng::Vec3 lo(1e9f), hi(-1e9f);
+    int count = 0;
+    for (size_t i = 0; i < colliders->childCount(); ++i) {
+      eng::GameObject* c = colliders->child(i);
+      auto* box = c->getComponent<eng::Collider>();
+      if (!box) continue;
+      const eng::Bounds b = box->bounds();
+      ++count;
+      lo = glm::min(lo, b.min());
+      hi = glm::max(hi, b.max());
+      for (int k = 0; k < 3; ++k) {
+        EXPECT_LE(drawn.min()[k], b.min()[k] + 0.05f) << c->name() << " sticks out of " << what;
+        EXPECT_GE(drawn.max()[k], b.max()[k] - 0.05f) << c->name() << " sticks out of " << what;
+      }
+    }
+    ASSERT_GT(count, 0) << what;
+    for (int k : {0, 2}) {
+      EXPECT_GE(drawn.min()[k], lo[k] - kOverhang) << what << " reaches far past its colliders";
+      EXPECT_LE(drawn.max()[k], hi[k] + kOverhang) << what << " reaches far past its colliders";
+    }
+    bool textured = false;
+    for (int i = 0; i < r->materialCount(); ++i)
+      textured = textured || r->drawnMaterial(i)->getTexture("_MainTex");
+    EXPECT_TRUE(textured) << what << " has no facade texture";
+  };
+  eng::GameObject* blocks = scene.findByPath("Blocks");
+  ASSERT_NE(blocks, nullptr);
+  int shells = 0;
+  for (size_t i = 0; i < blocks->childCount(); ++i) {
+    eng::GameObject* block = blocks->child(i);
+    if (!block->find("Building_0")) continue;
+    check(block, scene.findByPath("Buildings/Buildings/" + block->name()), block->name());
+    ++shells;
+  }
+  EXPECT_GE(shells, 6);
+  check(scene.findByPath("Skyline"), scene.findByPath("Buildings/Skyline"), "Skyline");
+}
+
+// Street lamps are lit only in the dark: the scene starts in daylight with every lamp's light
+// and glowing lens hidden; when the scene's darkness passes the lamps' threshold they all come
+// on, and go off again at dawn.
+TEST(TownScene, StreetLampsAreLitOnlyInTheDark) {
+  support::registerGameTypes();
+  eng::Resources::setAssetRoot(towngentest::sourcePath("assets"));
+  eng::Resources::clearCache();
+  eng::PhysicsModule physics;
+  eng::Engine engine;
+  engine.addModule(&physics);
+  ASSERT_TRUE(engine.loadSceneNow(towngentest::sourcePath("assets/scenes/CENA1.json")));
+  eng::GameObject* lamps = engine.activeScene()->findByPath("Lamps");
+  ASSERT_NE(lamps, nullptr);
+  ASSERT_GT(lamps->childCount(), 20u);
+  auto litCount = [&] {
+    int lit = 0;
+    for (size_t i = 0; i < lamps->childCount(); ++i) {
+      eng::GameObject* lamp = lamps->child(i);
+      eng::GameObject* light = lamp->find("Light");
+      eng::GameObject* lens = lamp->find("Head/LensLit");
+      EXPECT_TRUE(light && lens) << lamp->name();
+      if (!light || !lens) continue;
+      EXPECT_EQ(light->activeSelf(), lens->activeSelf()) << lamp->name();
+      lit += light->activeSelf();
+    }
+    return lit;
+  };
+  const int all = static_cast<int>(lamps->childCount());
+  engine.frame(1 / 60.0f);
+  EXPECT_EQ(eng::RenderSettings::darkness(), 0.0f);
+  EXPECT_EQ(litCount(), 0) << "lamps lit in daylight";
+  eng::RenderSettings::setDarkness(0.4f);  // dusk, not yet dark enough
+  engine.frame(1 / 60.0f);
+  EXPECT_EQ(litCount(), 0);
+  eng::RenderSettings::setDarkness(0.9f);
+  engine.frame(1 / 60.0f);
+  EXPECT_EQ(litCount(), all) << "lamps dark at night";
+  eng::RenderSettings::setDarkness(0.1f);
+  engine.frame(1 / 60.0f);
+  EXPECT_EQ(litCount(), 0) << "lamps still lit after dawn";
+  engine.shutdown();
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include "tools/modelgen/dial_faces.h"
 #include "tools/modelgen/glb_writer.h"
 #include "tools/modelgen/person_model.h"
+#include "tools/modelgen/town_models.h"
+#include "tools/modelgen/track_textures.h"
 
 namespace modelgen {
 
@@ -19,8 +21,8 @@ void addModel(Outputs& out, std::vector<std::string>& problems, const std::strin
 }  // namespace
 
 const std::vector<std::string>& ownedFolders() {
-  static const std::vector<std::string> folders = {"models", "textures/signs",
-                                                   "textures/dashboard"};
+  static const std::vector<std::string> folders = {"models", "textures/signs", "textures/dashboard",
+                                                   "textures/track"};
   return folders;
 }
 
@@ -38,6 +40,16 @@ Outputs buildAll(std::vector<std::string>& problems) {
   addModel(out, problems, "models/offroad_truck.glb", offroadTruck());
   addModel(out, problems, "models/truck_trailer.glb", truckTrailer());
   addModel(out, problems, "models/person.glb", person());
+  // Street furniture placed by the town generator.
+  addModel(out, problems, "models/town_bus_shelter.glb", busShelter());
+  addModel(out, problems, "models/town_stop_sign.glb", busStopSign());
+  addModel(out, problems, "models/town_signal_head.glb", signalHead());
+  addModel(out, problems, "models/town_street_lamp.glb", streetLamp(7.0, 1.6));
+  addModel(out, problems, "models/town_traffic_cone.glb", trafficCone());
+  // The test track's kerbs, walls and centre line.
+  out["textures/track/kerb.png"] = trackKerb().png();
+  out["textures/track/wall.png"] = trackWall().png();
+  out["textures/track/centre_dash.png"] = trackCentreDash().png();
   // Destination-sign messages for the sign's texture cycle.
   const std::pair<const char*, const char*> signs[] = {
       {"101", "TERMINAL CENTRAL"}, {"101", "PRAÇA"}, {"205", "ESTAÇÃO"}, {"", "RECOLHENDO"}};

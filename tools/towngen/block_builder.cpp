@@ -130,15 +130,25 @@ SceneObject BlockBuilder::buildings(const BlockDesc& block, const BlockLot& lot,
       if (!ctx_.clear(f, true, true, true)) continue;
       ctx_.solids.push_back(f);
       static const double kTones[3] = {0.9, 1.0, 1.08};
-      std::string colour = shade(base, kTones[tone]);
-      std::string family = st.name + "_" + colour.substr(1);
-      group.add(makeBox("Building_" + std::to_string(n++), centre,
-                        0.5 * (height + Levels::kSlabBottom), facing,
-                        {along1 - along0, height - Levels::kSlabBottom, depth},
-                        ctx_.materials.facade(family, colour), true));
-      // A flat roof slab, slightly overhanging, as a sibling so that it is not stretched.
-      group.add(makeBox("Roof_" + std::to_string(n - 1), centre, height + 0.15, facing,
-                        {along1 - along0 + 0.3, 0.3, depth + 0.3}, ctx_.materials.roof(), false));
+      const std::string name = "Building_" + std::to_string(n++);
+      TownModel::Building shell;
+      shell.group = block.id;
+      shell.centre = centre;
+      shell.facing = facing;
+      shell.frontage = along1 - along0;
+      shell.depth = depth;
+      shell.height = height;
+      shell.facade = st.facade;
+      shell.colour = shade(base, kTones[tone]);
+      shell.awning = (3 * n + tone) % TownModel::kAwnings;
+      model_.addBuilding(shell);
+      // The scene keeps the building's solid box; the town model draws it.
+      SceneObject solid(name);
+      solid.position = {centre.x, 0.5 * (height + Levels::kSlabBottom), centre.z};
+      solid.rotation = {0, facing.yawDegrees(), 0};
+      solid.scale = {along1 - along0, height - Levels::kSlabBottom, depth};
+      schema::addSolid(solid, Primitive::Box);
+      group.add(std::move(solid));
     }
   }
   return group;

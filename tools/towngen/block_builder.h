@@ -8,6 +8,7 @@
 #include "tools/towngen/build_context.h"
 #include "tools/towngen/rng.h"
 #include "tools/towngen/scene_object.h"
+#include "tools/towngen/town_model.h"
 
 namespace towngen {
 
@@ -23,7 +24,8 @@ struct BlockLot {
 
 class BlockBuilder {
  public:
-  explicit BlockBuilder(BuildContext& ctx) : ctx_(ctx) {}
+  // The buildings' drawn shells go into `model`; the scene gets their colliders.
+  BlockBuilder(BuildContext& ctx, TownModel& model) : ctx_(ctx), model_(model) {}
   SceneObject build();  // "Blocks", one child per block
 
   // The lot of a block, or false (with a message) when its sides are not streets.
@@ -38,6 +40,7 @@ class BlockBuilder {
   SceneObject tree(std::string name, Vec2 at, double base, Rng& rng);
 
   BuildContext& ctx_;
+  TownModel& model_;
 };
 
 }  // namespace towngen

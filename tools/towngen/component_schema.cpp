@@ -180,6 +180,19 @@ Json uiText(const std::string& text, int size, const std::string& c) {
               {"alignment", 4}, {"color", colour(c)}, {"wrap", false}};
 }
 
+Json uiStretch() {
+  return Json{{"type", "RectTransform"},
+              {"anchorMin", Json::array({0.0, 0.0})},
+              {"anchorMax", Json::array({1.0, 1.0})},
+              {"anchoredPosition", Json::array({0.0, 0.0})},
+              {"sizeDelta", Json::array({0.0, 0.0})},
+              {"pivot", Json::array({0.5, 0.5})}};
+}
+
+Json plainButton() {
+  return Json{{"type", "Button"}};
+}
+
 Json uiButton(const std::string& target, const std::string& component, const std::string& operation,
               const std::string& argument) {
   return Json{{"type", "Button"},
@@ -191,6 +204,10 @@ Json uiButton(const std::string& target, const std::string& component, const std
 
 Json gpsButtons(const std::string& player, const std::string& gps) {
   return Json{{"type", "AtivarGPS"}, {"player", player}, {"gps", gps}};
+}
+
+Json duskSwitch(const std::vector<std::string>& lit, double switchOnAt) {
+  return Json{{"type", "DuskSwitch"}, {"lit", lit}, {"switchOnAt", round3(switchOnAt)}};
 }
 
 Json pointLight(const std::string& c, double intensity, double range) {
@@ -220,7 +237,9 @@ Json renderSettings(const std::string& fogColour, double fogStart, double fogEnd
               {"ambientMode", 1},  // gradient: sky above, ground below
               {"ambientSkyColor", colour("#8aa4c8")},
               {"ambientEquatorColor", colour("#6f7a80")},
-              {"ambientGroundColor", colour("#4a4638")}};
+              {"ambientGroundColor", colour("#4a4638")},
+              // Daylight: lights that belong to the dark (street lamps) stay off.
+              {"darkness", 0}};
 }
 
 Json materialFile(const MaterialSpec& look) {

@@ -44,6 +44,8 @@ void addTerrainPhysics(SceneObject& o, Vec3d size, const std::string& heightmap,
                        const std::vector<std::string>& controlMaps, const std::string& surface);
 
 nlohmann::ordered_json pointLight(const std::string& colour, double intensity, double range);
+// Shows the objects `lit` (references) only while the scene's darkness is at least `switchOnAt`.
+nlohmann::ordered_json duskSwitch(const std::vector<std::string>& lit, double switchOnAt);
 nlohmann::ordered_json directionalLight(const std::string& colour, double intensity, bool shadows);
 // Scene-wide render settings: sky-coloured ambient light and distance fog.
 nlohmann::ordered_json renderSettings(const std::string& fogColour, double fogStart, double fogEnd);
@@ -70,6 +72,10 @@ nlohmann::ordered_json uiRect(double anchorX, double anchorY, double x, double y
                               double height);
 nlohmann::ordered_json uiImage(const std::string& colour, const std::string& sprite = {});
 nlohmann::ordered_json uiText(const std::string& text, int size, const std::string& colour);
+// A rectangle filling its parent (a group of widgets laid out against the screen's corners).
+nlohmann::ordered_json uiStretch();
+// A button whose click the scene controller wires at start.
+nlohmann::ordered_json plainButton();
 nlohmann::ordered_json uiButton(const std::string& target, const std::string& component,
                                 const std::string& operation, const std::string& argument);
 // Binds its buttons' destination clicks to guidance from `player` with the GPS at `gps`.

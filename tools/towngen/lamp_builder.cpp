@@ -10,22 +10,29 @@ using schema::Primitive;
 
 SceneObject LampBuilder::lamp(std::string name, Vec2 at, Vec2 towardsRoad) {
   SceneObject o = makeMarker(std::move(name), at, ctx_.town.kerbHeight, towardsRoad);
-  const double h = kPoleHeight, reach = 1.6;
-  o.add(makePart("Pole", Primitive::Cylinder, {0, 0.5 * h, 0}, {0.18, h, 0.18},
-                 ctx_.materials.metal(), true));
-  o.add(makePart("Arm", Primitive::Box, {0, h - 0.05, 0.5 * reach}, {0.1, 0.1, reach},
-                 ctx_.materials.metal(), false));
-  o.add(makePart("Head", Primitive::Box, {0, h - 0.15, reach}, {0.35, 0.12, 0.7},
-                 ctx_.materials.lampGlow(), false));
-  SceneObject& light = o.add(SceneObject("Light"));
-  light.position = {0, h - 0.3, reach};
+  // The model's arm reaches along its +z, over the road. Its glowing lens and the light are
+  // shown only in the dark: both start hidden and the dusk switch shows them.
+  o.model = "models/town_street_lamp.glb";
+  o.nodes["Head/LensLit"] = nlohmann::ordered_json{{"active", false}};
+  SceneObject pole("PoleSolid");
+  pole.position = {0, 0.5 * kPoleHeight, 0};
+  pole.scale = {0.2, kPoleHeight, 0.2};
+  schema::addSolid(pole, Primitive::Box);
+  o.add(std::move(pole));
+  SceneObject light("Light");
+  light.active = false;
+  light.position = {0, kPoleHeight - 0.3, kReach};
   light.components.push_back(schema::pointLight("#ffd9a0", kLightIntensity, kLightRange));
+  o.add(std::move(light));
+  const std::string path = std::string("@") + kRoot + "/" + o.name;
+  o.components.push_back(
+      schema::duskSwitch({path + "/Light", path + "/Head/LensLit"}, kSwitchOnAt));
   ctx_.solids.push_back(footprintOf(at, towardsRoad, 0.18, 0.18));
   return o;
 }
 
 SceneObject LampBuilder::build() {
-  SceneObject lamps("Lamps");
+  SceneObject lamps(kRoot);
   lamps.isStatic = true;
   for (size_t ei = 0; ei < ctx_.net.edges().size(); ++ei) {
     const NetEdge& e = ctx_.net.edges()[ei];
@@ -43,7 +50,8 @@ SceneObject LampBuilder::build() {
             s < c.s1 + kClearance)
           blocked = true;
       for (const StopPlace& st : ctx_.places.stops())
-        if (st.edge == static_cast<int>(ei) && st.side == side && std::fabs(st.at - s) < kClearance)
+        if (st.edge == static_cast<int>(ei) && st.side == side && s > st.at - kStopReach &&
+            s < st.at + kClearance)
           blocked = true;
       double sg = sideSign(side);
       Vec2 at = e.pointAt(s, sg * (e.halfWidth + kSetBack));

@@ -121,6 +121,8 @@ int main(int argc, char** argv) {
     ok = ok && update(root / towngen::TownMaterials::kSurfaceFolder / file, json, check, stale);
   for (const auto& [file, png] : town.textures)
     ok = ok && update(root / "textures" / file, std::string(png.begin(), png.end()), check, stale);
+  for (const auto& [path, bytes] : town.models)
+    ok = ok && update(root / path, std::string(bytes.begin(), bytes.end()), check, stale);
   if (!ok) return 1;
   if (check && stale) return 1;
   if (!check && !stale) std::printf("bus_towngen: %s is up to date\n", town.name.c_str());

@@ -75,6 +75,37 @@ SceneObject PlacesBuilder::buildGarage() {
   return root;
 }
 
+SceneObject PlacesBuilder::shelter(const StopPlace& s) {
+  // At the back of the pavement, upstream of the sign: the kerb in front of it stays clear for
+  // the bus's doors and the passengers boarding, and the shelter's open front and the floor
+  // in front of its bench leave room for those who wait.
+  const NetEdge& e = ctx_.net.edges()[s.edge];
+  const double sg = sideSign(s.side), kh = ctx_.town.kerbHeight;
+  const double fromKerb = e.desc.pavementWidth - 0.1 - 0.5 * kShelterDepth;
+  const Vec2 along = s.heading;
+  const Vec2 at = s.kerbPoint - along * kShelterBehindSign + e.right * (sg * fromKerb);
+  SceneObject o("Shelter");
+  o.position = toLocal(s.stopPoint, s.heading, at, kh);
+  // The model's front (+z) faces the road.
+  o.rotation = {0, s.side == Side::Right ? -90.0 : 90.0, 0};
+  o.model = "models/town_bus_shelter.glb";
+  // Solid where it is closed: the back wall with its posts, the map panel's end.
+  SceneObject back("BackWall");
+  back.position = {0, 1.3, -0.5 * kShelterDepth + 0.04};
+  schema::addSolidBox(back, {kShelterLength + 0.08, 2.6, 0.1});
+  o.add(std::move(back));
+  SceneObject end("MapEnd");
+  end.position = {-0.5 * kShelterLength, 1.3, -0.3};
+  schema::addSolidBox(end, {0.1, 2.6, 0.9});
+  o.add(std::move(end));
+  SceneObject roof("Roof");
+  roof.position = {0, 2.6, 0.1};
+  schema::addSolidBox(roof, {kShelterLength + 0.3, 0.1, kShelterDepth + 0.5});
+  o.add(std::move(roof));
+  ctx_.solids.push_back(footprintOf(at, along, kShelterDepth, kShelterLength));
+  return o;
+}
+
 SceneObject PlacesBuilder::buildPlaces() {
   SceneObject places("Places");
   places.isStatic = true;
@@ -93,12 +124,15 @@ SceneObject PlacesBuilder::buildPlaces() {
   for (const StopPlace& s : ctx_.places.stops()) {
     SceneObject& stop = stops.add(makeMarker(s.id, s.stopPoint, Levels::kRoadTop, s.heading));
     stop.add(SceneObject("Kerb")).position = toLocal(s.stopPoint, s.heading, s.kerbPoint, kh);
+    // The stop sign on the pavement, its board across the pavement so that it reads along the
+    // street; its pole collides.
     SceneObject& sign = stop.add(SceneObject("Sign"));
     sign.position = toLocal(s.stopPoint, s.heading, s.signPoint, kh);
-    sign.add(makePart("Post", Primitive::Cylinder, {0, 1.3, 0}, {0.08, 2.6, 0.08},
-                      ctx_.materials.metal(), true));
-    sign.add(makePart("Board", Primitive::Box, {0, 2.4, 0}, {0.05, 0.5, 0.6},
-                      ctx_.materials.signBlue(), false));
+    sign.rotation = {0, s.side == Side::Right ? 0.0 : 180.0, 0};  // the board away from the road
+    sign.model = "models/town_stop_sign.glb";
+    schema::addSolidBox(sign, {0.08, 2.9, 0.08});
+    sign.components.back()["center"] = nlohmann::ordered_json::array({0, 1.45, 0});
+    stop.add(shelter(s));
   }
   const GaragePlace& g = ctx_.places.garage();
   if (g.present) {

@@ -18,8 +18,13 @@ class PlacesBuilder {
 
   static constexpr double kGateHeight = 4.5;  // m, clear height of the garage gate
   static constexpr double kWall = 0.4;        // m, garage wall thickness
+  // The bus shelter model's size (models/town_bus_shelter.glb) and how far upstream of the
+  // stop sign its centre stands.
+  static constexpr double kShelterLength = 4.2, kShelterDepth = 1.5;
+  static constexpr double kShelterBehindSign = 3.4;
 
  private:
+  SceneObject shelter(const StopPlace& stop);
   BuildContext& ctx_;
 };
 

@@ -15,6 +15,8 @@ nlohmann::ordered_json vec(const Vec3d& v) {
 nlohmann::ordered_json SceneObject::toJson() const {
   nlohmann::ordered_json j;
   j["name"] = name;
+  if (!model.empty()) j["model"] = model;
+  if (!nodes.empty()) j["nodes"] = nodes;
   if (!tag.empty()) j["tag"] = tag;
   if (layer != 0) j["layer"] = layer;
   if (!active) j["active"] = false;

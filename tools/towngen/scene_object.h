@@ -23,6 +23,9 @@ struct SceneObject {
   Vec3d position;  // m, local to the parent
   Vec3d rotation;  // Euler degrees (pitch, yaw, roll), local
   Vec3d scale{1, 1, 1};
+  std::string model;  // resource path of a model file whose nodes become children, or empty
+  // Fields set on the model's nodes, by node path ("Red/Lit": {"active": false}).
+  nlohmann::ordered_json nodes = nlohmann::ordered_json::object();
   std::vector<nlohmann::ordered_json> components;
   std::vector<SceneObject> children;
 

@@ -208,7 +208,7 @@ void readStyles(const Json& j, TownDescription& out, std::vector<std::string>& e
     BuildingStyle s;
     s.name = it.key();
     Members m(*it, "styles." + s.name, errors);
-    m.only({"frontage", "depth", "height", "setback", "gap", "colours"});
+    m.only({"frontage", "depth", "height", "setback", "gap", "colours", "facade"});
     auto range = [&](const char* key, double& lo, double& hi, double min, double max) {
       const Json* r = m.get(key);
       if (!r) return;
@@ -234,6 +234,12 @@ void readStyles(const Json& j, TownDescription& out, std::vector<std::string>& e
       if (!ok) m.fail("colours", "expected a non-empty array of \"#rrggbb\" colours");
     }
     if (s.colours.empty()) s.colours.push_back("#c8c0b0");
+    std::string facade = "houses";
+    m.text("facade", facade);
+    if (facade == "shops")
+      s.facade = BuildingStyle::Facade::Shops;
+    else if (facade != "houses")
+      m.fail("facade", "expected \"shops\" or \"houses\"");
     out.styles.push_back(s);
   }
 }

@@ -43,6 +43,9 @@ struct BuildingStyle {
   double setback = 1.0;                       // m from the back of the pavement
   double gap = 1.5;                           // m between neighbouring buildings (at most)
   std::vector<std::string> colours;           // facade colours "#rrggbb"
+  // The look of the facades: "shops" (stone, tall windows, shop fronts with awnings at street
+  // level) or "houses" (plaster, shuttered windows, a front door, eaves).
+  enum class Facade { Houses, Shops } facade = Facade::Houses;
 };
 
 enum class BlockKind { Buildings, Park, Empty };

@@ -6,6 +6,7 @@
 
 #include "tools/towngen/block_builder.h"
 #include "tools/towngen/build_context.h"
+#include "tools/towngen/control_canvas.h"
 #include "tools/towngen/economy_builder.h"
 #include "tools/towngen/gps_builder.h"
 #include "tools/towngen/graph_export.h"
@@ -15,7 +16,10 @@
 #include "tools/towngen/places_builder.h"
 #include "tools/towngen/player_builder.h"
 #include "tools/towngen/road_builder.h"
+#include "tools/towngen/skyline_builder.h"
+#include "tools/towngen/spawn_choice_builder.h"
 #include "tools/towngen/texture_synth.h"
+#include "tools/towngen/town_model.h"
 #include "tools/towngen/traffic_builder.h"
 
 namespace towngen {
@@ -116,15 +120,24 @@ bool TownGenerator::generate(const std::string& descriptionText, GeneratedTown& 
   SceneObject terminal = placesBuilder.buildTerminal();
   SceneObject garage = placesBuilder.buildGarage();
   SceneObject lamps = LampBuilder(ctx).build();
-  SceneObject blocks = BlockBuilder(ctx).build();
+  TownModel townModel;
+  SceneObject blocks = BlockBuilder(ctx, townModel).build();
   SceneObject marks = placesBuilder.buildPlaces();
   SceneObject spawn = placesBuilder.buildBusSpawn();
   SceneObject traffic = TrafficBuilder(ctx).build();
+  // Last: the skyline keeps clear of everything the town has placed.
+  SceneObject skyline = SkylineBuilder(ctx, townModel).build();
+  SceneObject shells("Buildings");
+  shells.isStatic = true;
+  shells.model = TownModel::pathFor(town.name);
   GpsBuilder gpsBuilder(ctx);
   SceneObject gps = gpsBuilder.buildGps(town.player.name);
   SceneObject destinations = gpsBuilder.buildDestinations();
   SceneObject playerIcon = gpsBuilder.buildPlayerIcon();
   SceneObject minimap = gpsBuilder.buildMinimapCanvas(town.player.name);
+  SpawnChoiceBuilder spawnChoiceBuilder(ctx);
+  SceneObject spawnChoice = spawnChoiceBuilder.buildSpawnChoice(town.player.name);
+  SceneObject teleporters = spawnChoiceBuilder.buildTeleporters();
   EconomyBuilder economyBuilder(ctx);
   SceneObject economy = economyBuilder.buildHolderAndDisplay();
   SceneObject economyPlaces = economyBuilder.buildPlaces();
@@ -136,12 +149,12 @@ bool TownGenerator::generate(const std::string& descriptionText, GeneratedTown& 
   for (const SceneObject& o : {environment(), sun()}) objects.push_back(o.toJson());
   objects.push_back(ground(ctx).toJson());
   for (const SceneObject* o :
-       {&roads, &terminal, &garage, &blocks, &lamps, &marks, &spawn, &traffic})
+       {&roads, &terminal, &garage, &blocks, &shells, &skyline, &lamps, &marks, &spawn, &traffic})
     objects.push_back(o->toJson());
   objects.push_back(roadGraphMarkers(net).toJson());
   if (!town.player.vehicleTemplate.empty())
-    for (const SceneObject* o :
-         {&gps, &destinations, &playerIcon, &minimap, &economy, &economyPlaces})
+    for (const SceneObject* o : {&gps, &destinations, &playerIcon, &minimap, &spawnChoice,
+                                 &teleporters, &economy, &economyPlaces})
       objects.push_back(o->toJson());
   if (!town.player.vehicleTemplate.empty()) {
     // The scene controller starts the player in the vehicle named here, dropped onto the spawn.
@@ -153,8 +166,9 @@ bool TownGenerator::generate(const std::string& descriptionText, GeneratedTown& 
          {"startingVehicleName", town.player.name},
          {"_StartingMode", 1},
          {"player", std::string("@") + PlayerBuilder::kWalker},
-         {"enterOrExitVehicleText", std::string("@") + PlayerBuilder::kPromptPath}});
-    control.add(playerBuilder.buildControlCanvas());
+         {"enterOrExitVehicleText", std::string("@") + ControlCanvas::kPromptPath},
+         {"controls", ControlCanvas::controlsRecord()}});
+    control.add(ControlCanvas::build());
     objects.push_back(control.toJson());
     objects.push_back(playerBuilder.buildWalker().toJson());
     Json vehicle = Json::object();
@@ -182,6 +196,8 @@ bool TownGenerator::generate(const std::string& descriptionText, GeneratedTown& 
   out.surfaces = materials.surfaceFiles();
   out.textures.clear();
   drawTextures(town, materials, out);
+  out.models.clear();
+  out.models[TownModel::pathFor(town.name)] = townModel.write();
   return true;
 }
 

@@ -82,6 +82,13 @@ bool TownPlaces::build(const TownDescription& town, const RoadNetwork& net,
     double a = std::min(d.at, d.at + reach), b = std::max(d.at, d.at + reach);
     if (!withinKerbStretch(e, nodeOf(e.from), nodeOf(e.to), a, b))
       errors.push_back("stop " + d.id + ": too close to a junction of " + e.desc.id);
+    // The bus waits at the stop short of the stop line of the signals it drives towards.
+    const int ahead = d.side == Side::Right ? e.to : e.from;
+    const double toJunction =
+        d.side == Side::Right ? e.carriagewayEnd() - d.at : d.at - e.carriagewayStart();
+    if (net.nodes()[ahead].signals && toJunction < town.stopLineSetback)
+      errors.push_back("stop " + d.id + ": past the stop line of the signals at " +
+                       net.nodes()[ahead].id);
     double sg = sideSign(d.side);
     const Lane& lane = net.lanes()[s.lane];
     s.stopPoint = e.pointAt(d.at, lane.offset);

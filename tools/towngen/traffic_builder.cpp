@@ -276,9 +276,10 @@ SceneObject TrafficBuilder::signal(int approachIndex, int laneIndex,
                               {"isTrigger", true},
                               {"center", Json::array({0, 1.0, 0})},
                               {"size", Json::array({laneWidth - 0.3, 2.0, 0.5})}});
+  // The lit lenses of the signal-head model, switched by the lights.
   Json tl{{"type", "TRX_TrafficLights"},
-          {"Light_Green", "@" + objectPath + "/GreenLit"},
-          {"Light_Red", "@" + objectPath + "/RedLit"}};
+          {"Light_Green", "@" + objectPath + "/Head/Green/Lit"},
+          {"Light_Red", "@" + objectPath + "/Head/Red/Lit"}};
   // Every car stops for it: a car waiting at the line may already have chosen its turn, and
   // its turn's path is not the approach's (a signal restricted to one path would let it go).
   s.components.push_back(tl);
@@ -287,28 +288,16 @@ SceneObject TrafficBuilder::signal(int approachIndex, int laneIndex,
   const Vec2 kerbward = (ap.stopLineOuter - ap.stopLineInner).normalized();
   const Vec2 poleAt = ap.stopLineOuter + kerbward * 0.6;
   const Vec3d local = toLocal(stopAt, d, poleAt, 0);
-  auto& m = ctx_.materials.library();
-  MaterialSpec housing{"signal_housing", "#23262b", {}, 1, 1, {}, 0.3};
-  MaterialSpec off{"signal_lamp_off", "#1a1a1a", {}, 1, 1, {}, 0.5};
-  MaterialSpec redLit{"signal_red_lit", "#ff3b2f", {}, 1, 1, "#ff2a1a", 0.5};
-  MaterialSpec greenLit{"signal_green_lit", "#3dff7a", {}, 1, 1, "#22ff66", 0.5};
   const double h = 3.0;
   s.add(makePart("Pole", Primitive::Cylinder, {local.x, 0.5 * h, local.z}, {0.14, h, 0.14},
                  ctx_.materials.metal(), true));
-  s.add(makePart("Head", Primitive::Box, {local.x, h + 0.35, local.z}, {0.36, 0.8, 0.26},
-                 m.use(housing), false));
-  const double face = local.z - 0.14;
-  s.add(makePart("RedOff", Primitive::Sphere, {local.x, h + 0.55, face}, {0.2, 0.2, 0.06},
-                 m.use(off), false));
-  s.add(makePart("GreenOff", Primitive::Sphere, {local.x, h + 0.15, face}, {0.2, 0.2, 0.06},
-                 m.use(off), false));
-  SceneObject& red = s.add(makePart("RedLit", Primitive::Sphere, {local.x, h + 0.55, face - 0.01},
-                                    {0.21, 0.21, 0.07}, m.use(redLit), false));
-  red.active = false;
-  SceneObject& green =
-      s.add(makePart("GreenLit", Primitive::Sphere, {local.x, h + 0.15, face - 0.01},
-                     {0.21, 0.21, 0.07}, m.use(greenLit), false));
-  green.active = false;
+  SceneObject head("Head");
+  head.model = "models/town_signal_head.glb";
+  head.position = {local.x, h + 0.4, local.z + 0.12};
+  head.rotation = {0, 180, 0};  // the model's lamps face its +z, the oncoming traffic here
+  for (const char* lamp : {"Red/Lit", "Amber/Lit", "Green/Lit"})
+    head.nodes[lamp] = Json{{"active", false}};
+  s.add(std::move(head));
   return s;
 }
 
