@@ -166,6 +166,22 @@ void ParticleSystem::emit(int count) {
 void ParticleSystem::simulate(float dt) {
   if (!(dt > 0.0f)) return;
   dt *= std::max(simulationSpeed, 0.0f);
+  // Nothing alive and nothing to emit (a wheel's dust on the wrong ground, the exhaust at
+  // speed): only the cycle clock runs. The next emission starts where the emitter is then.
+  if (particles_.empty() && (!playing_ || !emissionEnabled_ || !(emissionRate > 0.0f))) {
+    if (playing_) {
+      cycleTime_ += dt;
+      if (cycleTime_ >= duration) {
+        if (looping && duration > 0.0f)
+          cycleTime_ = std::fmod(cycleTime_, duration);
+        else
+          playing_ = false;
+      }
+    }
+    emitAccumulator_ = 0.0f;
+    hasLastOrigin_ = false;
+    return;
+  }
   const bool world = simulationSpace == static_cast<int>(ParticleSimulationSpace::World);
   Vec3 g = gameObject()->scene() ? gameObject()->scene()->gravity : Vec3(0, -9.81f, 0);
   g *= gravityModifier;

@@ -230,6 +230,7 @@ void KoVehicleController::firstFrameSetUp() {
   SetWheelCollidersOnStart();
   particles_.setUp(*this);
   lights_.setUp(*this);
+  skidMarks_.setUp(*this);
   setUpDone_ = true;
 }
 

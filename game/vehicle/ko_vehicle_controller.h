@@ -324,6 +324,7 @@ class KoVehicleController : public eng::Component {
   const VehicleCameras& cameras() const { return cameras_; }
   const VehicleGearbox& gearbox() const { return gearbox_; }
   VehicleSounds& sounds() { return sounds_; }
+  VehicleDamage& damage() { return damage_; }
   VehicleLights& lights() { return lights_; }
   VehicleCameras& cameras() { return cameras_; }
   VehicleGearbox& gearbox() { return gearbox_; }

@@ -4,6 +4,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/core/game_object.h"
 #include "engine/physics/physic_material.h"
+#include "engine/render/material.h"
 #include "game/vehicle/camera_records.h"
 #include "game/vehicle/component_refs.h"
 
@@ -317,6 +318,7 @@ void VehicleSkidMarksClass::visit(eng::FieldVisitor& v) {
   field(v, "normalMapIntensity", normalMapIntensity);
   field(v, "smoothness", smoothness);
   field(v, "metallic", metallic);
+  field(v, "customMaterial", customMaterial);
 }
 
 // ---- Camera records.

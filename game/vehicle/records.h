@@ -24,6 +24,7 @@ class MeshFilter;
 class ParticleSystem;
 class Mesh;
 class AudioClip;
+class Material;
 }  // namespace eng
 
 namespace game {
@@ -355,6 +356,7 @@ struct VehicleSkidMarksClass {
   float normalMapIntensity = 0.7f;
   float smoothness = 0;
   float metallic = 0;
+  eng::AssetRef<eng::Material> customMaterial;  // used instead of the generated material
   void visit(eng::FieldVisitor& v);
 };
 

@@ -4,6 +4,7 @@
 #include "engine/core/type_info.h"
 #include "game/dashboard/register_dashboard.h"
 #include "game/vehicle/body_contact_report.h"
+#include "game/vehicle/deformar.h"
 #include "game/vehicle/examples/ko_ai_follow_target_example.h"
 #include "game/vehicle/examples/simple_rute_example.h"
 #include "game/vehicle/ko_vehicle_controller.h"
@@ -17,6 +18,7 @@ void registerVehicleTypes() {
   eng::ComponentRegistry::add<SimpleRuteExample>();
   eng::ComponentRegistry::add<KoVSSuspensionSpringMesh>();
   eng::ComponentRegistry::add<BodyContactReport>();
+  eng::ComponentRegistry::add<Deformar>();
   registerDashboardTypes();
   VehicleLights::registerReport();
 }

@@ -1,7 +1,11 @@
 #pragma once
-// Skid marks: one ring-buffer mesh per wheel, laid where a wheel slips. The buffers are sized
-// at set-up from `_skidMarks.maxTrailLength` and reused for every wheel; without a skid-mark
-// shader there are none. The meshes are built by the skid-mark model.
+// Skid marks: one ring-buffer mesh per wheel (skid_ring.h), laid on the road under a wheel that
+// slides, spins or locks, and extended by one quad each time the wheel has moved about 0.3 m
+// while marking. The meshes belong to the scene controller's object, so the marks stay where
+// they were laid. The working buffers are sized at set-up and shared by every wheel; marking
+// allocates nothing. Without a skid-mark shader there are no marks.
+#include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -9,22 +13,31 @@
 
 namespace eng {
 class FieldVisitor;
+class Material;
 class Mesh;
+class Texture;
+class WheelCollider;
 }  // namespace eng
 
 namespace game {
 
 class KoVehicleController;
+class VehicleReport;
+struct WheelClass;
 
 class SkidMarks {
  public:
   // Vertices per wheel mesh for each `maxTrailLength` choice.
   static constexpr int kTrailVertices[] = {600, 1200, 2400, 4800, 7200, 9600};
+  // Side of the generated mark texture and normal map, pixels.
+  static constexpr int kTextureSize = 32;
 
   // First frame: whether marks are laid at all (enabled and a shader named).
   void start(KoVehicleController& vehicle);
   // Set-up: the shared buffers for `wheelCount` wheels.
   void allocate(const KoVehicleController& vehicle, size_t wheelCount);
+  // Set-up after the wheels: the material and one mesh per wheel with a collider.
+  void setUp(KoVehicleController& vehicle);
   // After each frame's work: lay marks while moving, end every mark when (almost) stopped.
   void update(KoVehicleController& vehicle);
 
@@ -32,19 +45,36 @@ class SkidMarks {
   int cacheSize() const { return cacheSize_; }
   // Next vertex of each wheel's mesh.
   const std::unordered_map<const eng::Mesh*, int>& meshIndexes() const { return meshIndexes_; }
+  // The material of the marks (null before set-up or without marks).
+  const eng::Material* material() const { return material_.get(); }
+  // Quads laid by this vehicle.
+  int quadsLaid() const { return quadsLaid_; }
   // "CacheSize", the vertices per mesh, for dumps.
   void visit(eng::FieldVisitor& v);
 
+  // The generated 32 x 32 mark texture (translucent edges, three tread grooves across the
+  // mark) or its normal map.
+  static std::shared_ptr<eng::Texture> GenerateTextureAndNormalMap(bool isTexture);
+  // Advances a mesh's ring position; see advanceSkidRing.
+  int GetCurrentVerticeIndexForMesh(const eng::Mesh& mesh);
+
  private:
+  // Marks one wheel (slot 0..3 main, 4.. extra); the result is its generateSkidBool.
+  bool GenerateSkidMarks(KoVehicleController& vehicle, eng::WheelCollider& wheel,
+                         WheelClass& record, size_t slot);
+
   bool enabled_ = false;
   int cacheSize_ = 2400;
+  int quadsLaid_ = 0;
   std::unordered_map<const eng::Mesh*, int> meshIndexes_;
   std::vector<eng::Vec3> lastPoint_;  // last mark point of each wheel
   std::vector<eng::Vec3> vertices_;
   std::vector<eng::Vec3> normals_;
   std::vector<eng::Color> colors_;
   std::vector<eng::Vec2> uv_;
-  std::vector<int> tris_;
+  std::vector<uint32_t> tris_;
+  std::shared_ptr<eng::Material> material_;
+  VehicleReport* report_ = nullptr;
 };
 
 }  // namespace game

@@ -228,7 +228,8 @@ TEST(VehicleTemplates, TheIntercityBusIsTheCityBusInItsOtherLivery) {
     t->erase("model");
     t->erase("name");
   }
-  EXPECT_EQ(city, intercity) << "Templates/CityBusIntercity.json drifted from CityBus.json";
+  EXPECT_EQ(city, intercity) << "Templates/CityBusIntercity.json drifted from CityBus.json: copy "
+                                "CityBus.json over it and set its name and model again";
 }
 
 TEST(PersonModel, HasANamedSkeletonAndClipsThatKeyEveryJoint) {

@@ -153,6 +153,37 @@ TEST(ParticleSystemTest, WorldParticlesStayBehindAMovingEmitterAndLocalOnesTrave
   EXPECT_NEAR(jet->particlePosition(0).y, -0.5f * 9.81f * 0.25f, 0.1f);
 }
 
+TEST(ParticleSystemTest, AnIdleEmitterKeepsItsClockAndResumesWhereItIsNow) {
+  registerRenderTypes();
+  Engine engine;
+  Scene& s = engine.newScene("T");
+  GameObject* wheel = s.createObject("Wheel");
+  ParticleSystem* dust = addEmitter(s, "Dust", wheel);
+  dust->simulationSpace = static_cast<int>(ParticleSimulationSpace::World);
+  dust->shapeRadius = 0.0f;
+  dust->setEmissionEnabled(false);
+  // Idle (nothing alive, emission off) while the wheel drives 100 m on.
+  for (int i = 0; i < 50; ++i) {
+    wheel->transform().setPosition({i * 2.0f, 0, 0});
+    engine.frame(0.02f);
+  }
+  EXPECT_EQ(dust->particleCount(), 0);
+  // Emission on again: the new dust starts at the wheel, not strung back along the road.
+  dust->emissionRate = 200.0f;
+  dust->setEmissionEnabled(true);
+  engine.frame(0.02f);
+  ASSERT_GT(dust->particleCount(), 1);
+  for (int i = 0; i < dust->particleCount(); ++i)
+    EXPECT_NEAR(dust->particlePosition(i).x, 98.0f, 1e-3f);
+  // A one-shot cycle still ends while idle.
+  ParticleSystem* puff = addEmitter(s, "Puff");
+  puff->looping = false;
+  puff->duration = 0.5f;
+  puff->setEmissionEnabled(false);
+  engine.runFor(0.6f, 0.02f);
+  EXPECT_FALSE(puff->isPlaying());
+}
+
 TEST(LineRendererTest, RibbonFollowsThePointsWithTheWidthCurveAndRoundedEnds) {
   registerRenderTypes();
   Engine engine;

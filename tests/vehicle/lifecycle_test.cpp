@@ -7,6 +7,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/core.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/render/mesh_filter.h"
 #include "game/scene/ko_scene_controller.h"
 #include "game/vehicle/ko_vehicle_controller.h"
 #include "tests/vehicle/vehicle_fixture.h"
@@ -93,6 +94,8 @@ TEST_F(Lifecycle, VehicleWithoutControllerCreatesMainControlFromItsTemplate) {
 
 TEST_F(Lifecycle, SetUpPreparesBodyWheelsDoorsAndState) {
   KoVehicleController* v = vehicle();
+  KoVehicleController* plain = vehicle({10, 0.3f, 0}, "Plain");
+  plain->skidMarksShader.clear();
   world.run(0.1);
   const eng::Rigidbody* rb = v->ko_Rigidbody.get();
   ASSERT_NE(rb, nullptr);
@@ -105,7 +108,9 @@ TEST_F(Lifecycle, SetUpPreparesBodyWheelsDoorsAndState) {
   EXPECT_FLOAT_EQ(v->currentFuelLiters, 50);
   EXPECT_TRUE(v->youCanCall);
   EXPECT_FALSE(v->theEngineIsRunning);
-  EXPECT_FALSE(v->skidMarks().enabled());  // no skid-mark shader
+  EXPECT_TRUE(v->skidMarks().enabled());  // the test vehicle names a skid-mark shader
+  EXPECT_FALSE(plain->skidMarks().enabled());
+  EXPECT_FALSE(plain->wheelRecord(0)->rendSKDmarks);
   ASSERT_EQ(v->doorPosition.size(), 1u);
   EXPECT_EQ(v->doorPosition[0]->transform().parent(), &v->gameObject()->transform());
   // Wheels aligned about the centre of mass: no warning, assistant kept.

@@ -174,7 +174,7 @@ TEST_F(VehicleSoundsTest, AnImpactPlaysOneOfTheCrashClips) {
 
 TEST_F(VehicleSoundsTest, WithoutCrashClipsAnImpactIsSilent) {
   world().addGround("Ground", {0, -0.5f, 0}, {60, 1, 60});
-  KoVehicleController* v = spawn("{}");
+  KoVehicleController* v = spawn(R"({"collisionSounds": []})");  // the template has clips
   ASSERT_NE(v, nullptr);
   EXPECT_EQ(v->sounds().collision(), nullptr);
   v->sounds().playCollisionSound(*v);  // nothing to play, nothing breaks

@@ -134,7 +134,7 @@ void lowerBody(MeshBuilder& b, const Body& body) {
   const int topEdge = 2 * (kCorner + 1) - 1, bottomEdge = 4 * (kCorner + 1) - 1;
   auto material = [&](int e, int i) -> std::string {
     const double z = (st[i].z + st[i + 1].z) / 2;
-    if (e == bottomEdge) return "Underbody";
+    if (e == bottomEdge) return "Trim";
     if (e == topEdge && z < s.screenBase && z > s.rearBase) return "Interior";
     return "Paint";
   };
@@ -188,7 +188,7 @@ void glasshouse(MeshBuilder& shell, MeshBuilder& glass, MeshBuilder& inside, con
        {false, "", "", 1.0});
   LoftOptions in{false, "", "", 1.0, true};
   loft(
-      inside, lining, [&](int e, int i) { return isGlass(e, i) ? "" : "Lining"; }, in);
+      inside, lining, [&](int e, int i) { return isGlass(e, i) ? "" : "Interior"; }, in);
   if (!s.rearWindow) {
     // Dark windows in the rear doors, just proud of the back.
     shell.material("GlassDark");
@@ -211,7 +211,7 @@ void details(MeshBuilder& b, const Body& body) {
   b.roundedBox({0, by, zf - 0.02}, {2 * hwf + 0.06, 0.16, 0.14}, 0.05, 1);
   b.roundedBox({0, body.bottom(zr) + 0.08, zr + 0.02}, {2 * hwr + 0.06, 0.16, 0.14}, 0.05, 1);
   // Grille between the headlamps.
-  b.material("Grille");
+  b.material("Trim");
   const double gy = (body.bottom(zf) + body.top(zf)) / 2 + 0.02;
   b.quad({-0.32, gy - 0.05, zf + 0.004}, {0.32, gy - 0.05, zf + 0.004},
          {0.32, gy + 0.05, zf + 0.004}, {-0.32, gy + 0.05, zf + 0.004}, {0, 0, 1}, {0, 1}, {1, 1},
@@ -252,7 +252,7 @@ void interior(MeshBuilder& b, const Body& body) {
     b.box({0, s.belt + 0.02, z}, {2 * hw - 0.1, 0.5, 0.1});
   } else {
     // A bulkhead behind the front seats closes the load space,
-    b.material("Lining");
+    b.material("Interior");
     // inside the glasshouse's leaning sides and under its crowned roof.
     const double top = s.roof - 0.06;
     b.box({0, (s.belt + top) / 2, s.bPillar - 0.32},
@@ -302,7 +302,7 @@ MeshData wheelMesh(double r, double width, double rimR, bool offroad) {
     }
   }
   const double face = hw - 0.03;
-  b.material("RimDark");
+  b.material("Tyre");
   b.lathe(Vec3(0), Vec3(1, 0, 0), {{rimR, face - 0.06}, {rimR, face - 0.02}, {0.0, face - 0.05}},
           16, false);
   b.material("Rim");
@@ -314,7 +314,7 @@ MeshData wheelMesh(double r, double width, double rimR, bool offroad) {
     spoke.box({face - 0.025, rimR * 0.5, 0}, {0.03, rimR * 0.9, rimR * 0.28});
     b.append(spoke.take(), glm::rotate(glm::dmat4(1), a, Vec3(1, 0, 0)));
   }
-  b.material("Hub");
+  b.material("Rim");
   b.cylinder({face - 0.02, 0, 0}, Vec3(1, 0, 0), rimR * 0.28, 0.05, 12);
   return b.take();
 }
@@ -392,21 +392,18 @@ void lamps(Model& m, const LampLayout& l) {
   add(reverse, "On", reversing("LampReverse", lit));
 }
 
+// Few materials, so that a car is few draws: dark trim serves bumpers, grille, mirrors and the
+// underside; the wheel is tyre and rim.
 void vehicleMaterials(Model& m, const char* paintColour) {
   m.setMaterial("Paint", paint(rgba(paintColour)));
   m.setMaterial("Trim", plastic(rgba("#222427"), 0.6));
-  m.setMaterial("Underbody", plastic(rgba("#141516"), 0.95));
-  m.setMaterial("Grille", plastic(rgba("#17181a"), 0.7));
   m.setMaterial("Plate", plastic(rgba("#e8e8e2"), 0.5));
   m.setMaterial("Glass", glass(rgba("#22303a", 0.45)));
   m.setMaterial("GlassDark", plastic(rgba("#1a2228"), 0.1));
   m.setMaterial("Interior", plastic(rgba("#2a2b2e"), 0.9));
-  m.setMaterial("Lining", plastic(rgba("#56575a"), 0.95));
   m.setMaterial("Seat", plastic(rgba("#3a3c42"), 0.95));
   m.setMaterial("Tyre", plastic(rgba("#1c1c1e"), 0.92));
   m.setMaterial("Rim", metal(rgba("#c4c8cc"), 0.35));
-  m.setMaterial("RimDark", metal(rgba("#4a4d52"), 0.5));
-  m.setMaterial("Hub", metal(rgba("#7a7e83"), 0.45));
   m.setMaterial("Chrome", metal(rgba("#c0c4c8"), 0.2));
   m.setMaterial("LensClear", lens(rgba("#d8dde0")));
   m.setMaterial("LensRed", lens(rgba("#6a1210")));
@@ -721,7 +718,7 @@ Model truckTrailer() {
   const double eyeY = 0.74, eyeZ = z1 + 1.25;
   const int body = m.node("Body");
   MeshBuilder b;
-  b.material("Underbody");
+  b.material("Trim");
   b.box({0, floorY - 0.08, (z0 + z1) / 2}, {width - 0.2, 0.12, length - 0.1});  // chassis
   b.material("Paint");
   b.box({0, floorY, (z0 + z1) / 2}, {width, 0.06, length});  // floor
@@ -736,12 +733,12 @@ Model truckTrailer() {
                  1);
   }
   // Drawbar: an A-frame to the eye.
-  b.material("Underbody");
+  b.material("Trim");
   for (double sx : {-1.0, 1.0}) {
     const Vec3 from(sx * 0.6, floorY - 0.1, z1 - 0.1), to(0, eyeY, eyeZ - 0.08);
     const Vec3 d = to - from;
     MeshBuilder tube;
-    tube.material("Underbody");
+    tube.material("Trim");
     tube.box(Vec3(0), {0.07, glm::length(d), 0.07});
     b.append(tube.take(),
              glm::translate(glm::dmat4(1), (from + to) * 0.5) *
