@@ -1,6 +1,7 @@
-// Draws the dashboard artwork: a dial face with a 270-degree scale (ticks every tenth), a fuel
-// gauge face with a 135-degree scale, a needle, and the hand-brake and engine lamps. Output is
-// deterministic RGBA PNGs, anti-aliased by 4x4 supersampling.
+// Draws the UI artwork as deterministic RGBA PNGs, anti-aliased by 4x4 supersampling: the
+// dashboard (a dial face with a 270-degree scale, ticks every tenth; a fuel gauge face with a
+// 135-degree scale; a needle; the hand-brake and engine lamps) and the on-screen touch
+// controls (touch_art.cpp).
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -8,58 +9,15 @@
 #include <string>
 #include <vector>
 
-#ifndef BUS_STB_LINKED
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#endif
-#include <stb_image_write.h>
+#include "tools/uiart/art_image.h"
+#include "tools/uiart/touch_art.h"
 
 namespace {
 
-struct Rgba {
-  float r, g, b, a;
-};
-
-constexpr float kPi = 3.14159265358979f;
-
-// Coverage shader: returns the colour at a point in [-1, 1]^2 (y up), or alpha 0.
-using Shader = std::function<Rgba(float x, float y)>;
-
-bool writeImage(const std::string& path, int size, const Shader& shade) {
-  std::vector<unsigned char> px(static_cast<size_t>(size) * size * 4);
-  const int ss = 4;
-  for (int j = 0; j < size; ++j) {
-    for (int i = 0; i < size; ++i) {
-      float r = 0, g = 0, b = 0, a = 0;
-      for (int sj = 0; sj < ss; ++sj) {
-        for (int si = 0; si < ss; ++si) {
-          float x = ((i + (si + 0.5f) / ss) / size) * 2 - 1;
-          float y = 1 - ((j + (sj + 0.5f) / ss) / size) * 2;
-          Rgba c = shade(x, y);
-          r += c.r * c.a;
-          g += c.g * c.a;
-          b += c.b * c.a;
-          a += c.a;
-        }
-      }
-      float n = static_cast<float>(ss * ss);
-      size_t o = (static_cast<size_t>(j) * size + i) * 4;
-      float alpha = a / n;
-      auto ch = [&](float v) {
-        return static_cast<unsigned char>(std::clamp(alpha > 0 ? v / a : 0.0f, 0.0f, 1.0f) * 255 +
-                                          0.5f);
-      };
-      px[o] = ch(r);
-      px[o + 1] = ch(g);
-      px[o + 2] = ch(b);
-      px[o + 3] = static_cast<unsigned char>(std::clamp(alpha, 0.0f, 1.0f) * 255 + 0.5f);
-    }
-  }
-  if (!stbi_write_png(path.c_str(), size, size, 4, px.data(), size * 4)) {
-    std::fprintf(stderr, "bus_uiart: cannot write %s\n", path.c_str());
-    return false;
-  }
-  return true;
-}
+using uiart::kPi;
+using uiart::Rgba;
+using uiart::Shader;
+using uiart::writeImage;
 
 // Angle in degrees measured counter-clockwise from straight up.
 float angleFromUp(float x, float y) {
@@ -137,5 +95,6 @@ int main(int argc, char** argv) {
   ok &= writeImage(out + "/needle.png", 64, needle());
   ok &= writeImage(out + "/lamp_handbrake.png", 64, lamp(red, true));
   ok &= writeImage(out + "/lamp_engine.png", 64, lamp(amber, false));
+  ok &= uiart::drawTouchArt(out);
   return ok ? 0 : 1;
 }
