@@ -13,6 +13,7 @@
 #include "game/player/register_player.h"
 #include "game/scene/register_scene.h"
 #include "game/traffic/register_traffic.h"
+#include "game/traffic/traffic_engine_sound.h"
 #include "game/vehicle/register_vehicle.h"
 
 namespace support {
@@ -28,6 +29,7 @@ void registerGameTypes() {
     game::registerSceneTypes();
     game::registerPlayerTypes();
     game::registerTrafficTypes();
+    game::registerTrafficSoundTypes();
     game::registerNavigationTypes();
     game::registerFlowTypes();
     game::registerEconomyTypes();
