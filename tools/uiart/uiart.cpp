@@ -1,7 +1,7 @@
 // Draws the UI artwork as deterministic RGBA PNGs, anti-aliased by 4x4 supersampling: the
 // dashboard (a dial face with a 270-degree scale, ticks every tenth; a fuel gauge face with a
-// 135-degree scale; a needle; the hand-brake and engine lamps) and the on-screen touch
-// controls (touch_art.cpp).
+// 135-degree scale; a needle; the hand-brake and engine lamps), the prize wheel of eight
+// sectors with its pointer, and the on-screen touch controls (touch_art.cpp).
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -77,6 +77,38 @@ Shader lamp(Rgba colour, bool ring) {
   };
 }
 
+// The prize wheel: `sectors` equal sectors in alternating colours, sector k centred k × width
+// clockwise from straight up (where the pointer stands), so a counter-clockwise turn by θ brings
+// sector round(θ / width) under the pointer. A rim and a hub.
+Shader prizeWheel(int sectors) {
+  const Rgba colours[] = {{0.93f, 0.67f, 0.11f, 1},
+                          {0.15f, 0.45f, 0.75f, 1},
+                          {0.85f, 0.25f, 0.2f, 1},
+                          {0.2f, 0.6f, 0.3f, 1}};
+  return [=](float x, float y) -> Rgba {
+    float r = std::sqrt(x * x + y * y);
+    if (r > 0.98f) return {0, 0, 0, 0};
+    if (r > 0.92f) return {0.95f, 0.95f, 0.95f, 1};  // rim
+    if (r < 0.12f) return {0.95f, 0.95f, 0.95f, 1};  // hub
+    const float width = 360.0f / static_cast<float>(sectors);
+    float clockwise = -angleFromUp(x, y);
+    while (clockwise < 0) clockwise += 360;
+    const int k = static_cast<int>(std::floor((clockwise + width / 2) / width)) % sectors;
+    float edge = std::fmod(clockwise + width / 2, width);
+    if (edge < 0.6f || edge > width - 0.6f) return {0.98f, 0.98f, 0.98f, 1};  // divider
+    return colours[k % 4];
+  };
+}
+
+// The pointer above the wheel: a triangle pointing down.
+Shader pointer() {
+  return [](float x, float y) -> Rgba {
+    const float t = (1 - y) / 2;  // 0 at the top, 1 at the tip
+    if (t < 0.9f && std::abs(x) < 0.8f * (1 - t / 0.9f)) return {0.95f, 0.1f, 0.1f, 1};
+    return {0, 0, 0, 0};
+  };
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -95,6 +127,8 @@ int main(int argc, char** argv) {
   ok &= writeImage(out + "/needle.png", 64, needle());
   ok &= writeImage(out + "/lamp_handbrake.png", 64, lamp(red, true));
   ok &= writeImage(out + "/lamp_engine.png", 64, lamp(amber, false));
+  ok &= writeImage(out + "/prize_wheel.png", 512, prizeWheel(8));
+  ok &= writeImage(out + "/prize_pointer.png", 64, pointer());
   ok &= uiart::drawTouchArt(out);
   return ok ? 0 : 1;
 }
