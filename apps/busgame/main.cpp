@@ -18,6 +18,7 @@
 #include "game/player/player_telemetry.h"
 #include "game/player/register_player.h"
 #include "game/scene/register_scene.h"
+#include "game/settings/register_settings.h"
 #include "game/traffic/register_traffic.h"
 #include "game/traffic/traffic_engine_sound.h"
 #include "game/vehicle/register_vehicle.h"
@@ -58,6 +59,7 @@ int main(int argc, char** argv) {
     game::registerNavigationTypes();
     game::registerFlowTypes();
     game::registerEconomyTypes();
+    game::registerSettingsTypes();
   };
   // Every column of a row asks for the vehicle: it is found once and kept.
   game::DrivenVehicle driven;

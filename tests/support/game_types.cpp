@@ -13,6 +13,7 @@
 #include "game/navigation/register_navigation.h"
 #include "game/player/register_player.h"
 #include "game/scene/register_scene.h"
+#include "game/settings/register_settings.h"
 #include "game/traffic/register_traffic.h"
 #include "game/traffic/traffic_engine_sound.h"
 #include "game/vehicle/register_vehicle.h"
@@ -35,6 +36,7 @@ void registerGameTypes() {
     game::registerNavigationTypes();
     game::registerFlowTypes();
     game::registerEconomyTypes();
+    game::registerSettingsTypes();
   }
   eng::Resources::setAssetRoot(std::string(BUS_SOURCE_DIR) + "/assets");
 }
