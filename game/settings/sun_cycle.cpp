@@ -29,6 +29,13 @@ eng::Color mix(const eng::Color& a, const eng::Color& b, float t) {
   return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
           a.a + (b.a - a.a) * t};
 }
+eng::Color scaled(const eng::Color& c, float k) {
+  return {c.r * k, c.g * k, c.b * k, c.a};
+}
+
+bool sameColour(const eng::Color& a, const eng::Color& b) {
+  return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
 }  // namespace
 
 void DiaNoite::visit(eng::FieldVisitor& v) {
@@ -46,7 +53,12 @@ void DiaNoite::captureStart() {
   startAngle_ = wrapDegrees(eng::math::toEuler(startRotation_).x);
   angle_ = startAngle_;
   if (auto* light = getComponent<eng::Light>()) sunIntensity_ = light->intensity;
-  dayAmbient_ = eng::RenderSettings::ambient().skyColor;
+  const eng::AmbientSettings& ambient = eng::RenderSettings::ambient();
+  daySky_ = ambient.skyColor;
+  dayEquator_ = ambient.equatorColor;
+  dayGround_ = ambient.groundColor;
+  dayFog_ = eng::RenderSettings::fog().color;
+  writtenFog_ = dayFog_;
 }
 
 void DiaNoite::start() {
@@ -103,7 +115,17 @@ void DiaNoite::applyEnvironment() {
   darkness_ = dark;
   eng::RenderSettings::setDarkness(dark);
   if (auto* light = getComponent<eng::Light>()) light->intensity = sunIntensity_ * (1.0f - dark);
-  eng::RenderSettings::ambient().skyColor = mix(dayAmbient_, nightAmbient, dark);
+  eng::AmbientSettings& ambient = eng::RenderSettings::ambient();
+  ambient.skyColor = mix(daySky_, nightAmbient, dark);
+  ambient.equatorColor = mix(dayEquator_, scaled(nightAmbient, kNightGroundShare), dark);
+  ambient.groundColor = mix(dayGround_, scaled(nightAmbient, kNightGroundShare), dark);
+  // The fog darkens with the sky. A colour set by someone else since the last frame (a fog
+  // preset) becomes the new daylight colour.
+  eng::Color& fog = eng::RenderSettings::fog().color;
+  if (!sameColour(fog, writtenFog_)) dayFog_ = fog;
+  fog = mix(dayFog_, scaled(dayFog_, kNightFogShare), dark);
+  fog.a = dayFog_.a;
+  writtenFog_ = fog;
 }
 
 void DiaNoite::followWithVehicleLights() {

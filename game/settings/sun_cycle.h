@@ -25,6 +25,10 @@ class DiaNoite : public eng::Component {
   static constexpr float kNightElevation = -10.0f;
   // Darkness from which vehicles switch their headlights on (the street lamps' own threshold).
   static constexpr float kHeadlightsAt = 0.5f;
+  // At full night the horizon and ground ambient are this share of `nightAmbient`, and the
+  // fog this share of its daylight colour.
+  static constexpr float kNightGroundShare = 0.6f;
+  static constexpr float kNightFogShare = 0.12f;
 
   float horaDoDia = 9;             // hour as configured; the start is the authored rotation
   float tempoDeVelocidade = 0.6f;  // degrees per second at normal game speed
@@ -57,7 +61,8 @@ class DiaNoite : public eng::Component {
   float startAngle_ = 0;  // the authored x angle the turning counts from
   float angle_ = 0;
   float sunIntensity_ = 1;  // the sun light's authored intensity
-  eng::Color dayAmbient_{};
+  eng::Color daySky_{}, dayEquator_{}, dayGround_{};
+  eng::Color dayFog_{}, writtenFog_{};
   float darkness_ = 0;
   int vehicleLightsDark_ = -1;  // -1 not yet decided, 0 day, 1 night
 };
