@@ -9,9 +9,12 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "bench/traffic/traffic_town.h"
+#include "engine/core/game_object.h"
 #include "engine/core/scene.h"
+#include "game/traffic/ai_car_controller.h"
 #include "game/traffic/traffic_stats.h"
 
 int main(int argc, char** argv) {
@@ -45,8 +48,15 @@ int main(int argc, char** argv) {
   const double wall =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const game::TrafficStats& stats = game::TrafficStats::of(town.scene());
-  char tail[160];
-  std::snprintf(tail, sizeof tail, ", \"simSeconds\": %.1f, \"wallSeconds\": %.2f}\n", seconds,
+  // How many of the vehicles are buses: the second bus is spawned on the terminal's street.
+  std::vector<game::AICarController*> cars;
+  town.scene().findObjectsOfType(cars);
+  int buses = 0;
+  for (const game::AICarController* c : cars)
+    if (c->gameObject()->name().rfind("TrafficBus", 0) == 0) ++buses;
+  char tail[200];
+  std::snprintf(tail, sizeof tail,
+                ", \"buses\": %d, \"simSeconds\": %.1f, \"wallSeconds\": %.2f}\n", buses, seconds,
                 wall);
   const std::string text = "{\"traffic\": " + stats.json() + tail;
   std::fputs(text.c_str(), stdout);

@@ -164,8 +164,12 @@ void DataGame::awake() {
   }
   liveDataGame() = eng::Handle<DataGame>(this);
   gameObject()->root()->setKeepAlive(true);
-  report_ =
-      eng::RunReport::addSection("money", [](eng::ReportSection& s) { ledger().fill(s, money()); });
+  report_ = eng::RunReport::addSection("money", [](eng::ReportSection& s) {
+    ledger().fill(s, money());
+    int owned = 0;
+    for (int n = 1; n <= GameProgress::kVehicleCount; ++n) owned += owns(n) ? 1 : 0;
+    s.set("owned", owned);
+  });
 }
 
 void DataGame::start() {

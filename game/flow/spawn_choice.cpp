@@ -9,6 +9,7 @@
 #include "engine/core/sequence.h"
 #include "engine/input/onscreen_controls.h"
 #include "engine/physics/box_collider.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/button.h"
 
@@ -30,6 +31,12 @@ void EscolhaDeSpawn::visit(eng::FieldVisitor& v) {
   field(v, "ParadaGuaiuba", ParadaGuaiuba);
   field(v, "CoraisDePrata", CoraisDePrata);
   field(v, "Ourinhos", Ourinhos);
+  field(v, "headings", headings);
+}
+
+float EscolhaDeSpawn::heading(size_t index) const {
+  if (index < headings.size()) return headings[index];
+  return index < kHeadings.size() ? kHeadings[index] : 0.0f;
 }
 
 void EscolhaDeSpawn::operations(eng::OperationList& ops) {
@@ -86,14 +93,19 @@ void Teleporte::onTriggerEnter(eng::Collider* other) {
   if (destinos.empty() || rotinaIniciada_ || !other) return;
   const int index = eng::Random::range(0, static_cast<int>(destinos.size()));
   if (eng::GameObject* destination = destinos[static_cast<size_t>(index)].get()) {
-    other->gameObject()->transform().setPositionAndRotation(destination->transform().position(),
-                                                            destination->transform().rotation());
+    movedBy(*other)->transform().setPositionAndRotation(destination->transform().position(),
+                                                        destination->transform().rotation());
     if (destruirAoColidir) beginRemoval();
   }
   if (audioTeleporte && emissorDeSom_) {
     emissorDeSom_->clip = audioTeleporte;
     emissorDeSom_->playOneShot();
   }
+}
+
+eng::GameObject* Teleporte::movedBy(eng::Collider& entering) {
+  if (eng::Rigidbody* body = entering.attachedRigidbody()) return body->gameObject();
+  return entering.gameObject();
 }
 
 void Teleporte::beginRemoval() {

@@ -15,6 +15,7 @@
 
 namespace eng {
 class AudioSource;
+class Collider;
 class Button;
 }  // namespace eng
 
@@ -24,24 +25,29 @@ class EscolhaDeSpawn : public eng::Component {
   ENG_COMPONENT(EscolhaDeSpawn, eng::Component)
 
  public:
-  // Headings (world Y angle, degrees) of the six starting places, in button order.
+  // Headings (world Y angle, degrees) of the six starting places, in button order, unless the
+  // scene gives its own (a town whose places face other ways than these).
   static constexpr std::array<float, 6> kHeadings{180.0f, 335.0f, -90.0f, 180.0f, -90.0f, 99.5f};
 
   eng::Handle<eng::GameObject> Caminhao;  // the vehicle to place
   eng::Vec3 SpawnGaragem{0, 0, 0}, SpawnPassosRazoss{0, 0, 0}, SpawnSaoMartinss{0, 0, 0},
       SpawnParadaGuaiubaa{0, 0, 0}, SpawnCoraisdePrataa{0, 0, 0}, SpawnOurinhoss{0, 0, 0};
   eng::Handle<eng::Button> Garagem, PassosRazos, SaoMartins, ParadaGuaiuba, CoraisDePrata, Ourinhos;
+  std::vector<float> headings;  // the scene's headings in button order; empty: kHeadings
+
+  // The heading of starting place `index` (0 … 5).
+  float heading(size_t index) const;
 
   void visit(eng::FieldVisitor& v) override;
   void operations(eng::OperationList& ops) override;
   void start() override;
 
-  void SpawnGarageem() { place(SpawnGaragem, kHeadings[0]); }
-  void SpawnPassosRazos() { place(SpawnPassosRazoss, kHeadings[1]); }
-  void SpawnSaoMartins() { place(SpawnSaoMartinss, kHeadings[2]); }
-  void SpawnGuaiuba() { place(SpawnParadaGuaiubaa, kHeadings[3]); }
-  void SpawnCoraisdePrata() { place(SpawnCoraisdePrataa, kHeadings[4]); }
-  void SpawnOurinhos() { place(SpawnOurinhoss, kHeadings[5]); }
+  void SpawnGarageem() { place(SpawnGaragem, heading(0)); }
+  void SpawnPassosRazos() { place(SpawnPassosRazoss, heading(1)); }
+  void SpawnSaoMartins() { place(SpawnSaoMartinss, heading(2)); }
+  void SpawnGuaiuba() { place(SpawnParadaGuaiubaa, heading(3)); }
+  void SpawnCoraisdePrata() { place(SpawnCoraisdePrataa, heading(4)); }
+  void SpawnOurinhos() { place(SpawnOurinhoss, heading(5)); }
 
  private:
   void place(eng::Vec3 position, float heading);
@@ -62,6 +68,9 @@ class Teleporte : public eng::Component {
   void onTriggerEnter(eng::Collider* other) override;
 
   bool used() const { return rotinaIniciada_; }
+  // What an entering collider stands for: its body's object when it belongs to one (a
+  // vehicle's wheel or body part moves the whole vehicle), else its own object.
+  static eng::GameObject* movedBy(eng::Collider& entering);
 
  private:
   void beginRemoval();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "engine/core/engine.h"
@@ -15,7 +16,7 @@
 #include "engine/math/mathf.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
-#include "engine/ui/text.h"
+#include "engine/prefs/preference_store.h"
 #include "game/vehicle/ko_vehicle_controller.h"
 
 namespace game {
@@ -121,6 +122,18 @@ void KoSceneController::awake() {
   }
 }
 
+void KoSceneController::applyStoredControlType() {
+  const eng::PreferenceStore& store = eng::PreferenceStore::instance();
+  if (!store.hasKey(kControlTypeKey)) return;
+  const int stored = store.getInt(kControlTypeKey, selectControls);
+  if (stored < windows || stored > mobileAcelerometer) {
+    eng::Log::warning("The stored control type " + std::to_string(stored) +
+                      " is not one of 0 ... 4; the scene's own is kept.");
+    return;
+  }
+  selectControls = static_cast<ControlType>(stored);
+}
+
 void KoSceneController::start() {
   if (error) {
     std::vector<KoVehicleController*> all;
@@ -128,6 +141,7 @@ void KoSceneController::start() {
     for (KoVehicleController* v : all) v->gameObject()->setActive(false);
     return;
   }
+  applyStoredControlType();
   InitializeUI();
 
   if (vehicles.empty()) {
@@ -408,30 +422,5 @@ void KoSceneController::disableFarVehicles(bool insideInCar) {
     obj->setActive(nearEnough && !(v && v->_error));
   }
 }
-
-// ---------------------------------------------------------------------------------------
-// On-screen controls. The widgets come with the touch-control layer; until then the canvas is
-// found and the enter prompt and scene name are prepared, and there is nothing to show or read.
-
-void KoSceneController::InitializeUI() {
-  if (eng::GameObject* canvas = gameObject()->find("Canvas")) {
-    canvas->setActive(true);
-    myCanvas = canvas;
-  }
-  // The prompt names the key the player presses.
-  if (eng::GameObject* prompt = enterOrExitVehicleText.get())
-    if (auto* text = prompt->getComponent<eng::Text>())
-      text->setText("Press '" + std::string(eng::keyCodeName(controls.enterEndExit)) +
-                    "' to enter the vehicle.");
-  setPrompt(false);
-  enterAndExitBoolMobile = false;
-  sceneName = eng::Engine::hasInstance() ? eng::Engine::instance().activeSceneName()
-                                         : gameObject()->scene()->name();
-  timerOptimizationLoop = 0;
-}
-
-void KoSceneController::EnableOrDisableButtons(bool /*insideInCar*/) {}
-
-void KoSceneController::readMobileInputs() {}
 
 }  // namespace game

@@ -20,11 +20,15 @@
 
 namespace eng {
 class GameObject;
-}
+class RectTransform;
+struct PointerEventData;
+}  // namespace eng
 
 namespace game {
 
 class KoVehicleController;
+class Joystick;
+class KoButton;
 
 class KoSceneController : public VehicleRegistry {
   ENG_COMPONENT(KoSceneController, VehicleRegistry)
@@ -49,7 +53,10 @@ class KoSceneController : public VehicleRegistry {
   static constexpr float kCheckInterval = 0.2f;          // s between prompt and distance checks
   static constexpr float kDoorObstacleRadius = 0.4f;     // m, free space needed at an exit door
   static constexpr float kBlockedExitRaise = 3.0f;       // m above the first door when all blocked
-  static constexpr float kExitGroundSearch = 3.0f;       // m below a free door searched for ground
+  // Preference key of the player's control type (0 … 4, ControlType), written by the options;
+  // when present it replaces the scene's `selectControls` at start.
+  static constexpr const char* kControlTypeKey = "selectControls";
+  static constexpr float kExitGroundSearch = 3.0f;  // m below a free door searched for ground
 
   // ---- Fields in declared order (scene-designer values first). ----
   std::string _verticalInput = "Vertical";                   // axis: throttle and brake
@@ -66,9 +73,13 @@ class KoSceneController : public VehicleRegistry {
   float minDistance = 3;   // m: largest door distance at which the player can enter
   bool pressKeyUI = true;  // show the enter prompt (keyboard only)
   bool disableVehicleByDistance = true;
-  float distanceDisable = 500;                          // m beyond which vehicles are switched off
-  float timerOptimizationLoop = 0;                      // s since the last distance check
-  eng::Handle<eng::GameObject> myCanvas;                // the "Canvas" child
+  float distanceDisable = 500;            // m beyond which vehicles are switched off
+  float timerOptimizationLoop = 0;        // s since the last distance check
+  eng::Handle<eng::GameObject> myCanvas;  // the "Canvas" child
+  // The on-screen widgets under "Canvas/Default", found at start (each optional).
+  eng::Handle<Joystick> joystickMove, joystickRotate, joystickCamera;
+  eng::Handle<KoButton> buttonLeft, buttonRight, buttonUp, buttonDown, buttonScrollUp,
+      buttonScrollDown;
   eng::Handle<eng::GameObject> enterOrExitVehicleText;  // the enter prompt, optional
   // The player's current inputs, written by the input step each frame.
   float verticalInput = 0;
@@ -88,9 +99,11 @@ class KoSceneController : public VehicleRegistry {
   bool error = false;         // configuration error: the controller stands still
   bool interactBool = false;  // the player stands within minDistance of a door
   eng::Vec2 vectorDirJoystick{0, 0};
-  eng::Vec2 centerPoint{0, 0};  // on-screen wheel centre, pixels
-  float maxAngle = 200;         // on-screen wheel turn limit, degrees
-  float rotateSpeed = 200;      // on-screen wheel return speed, degrees/s
+  eng::Handle<eng::GameObject> androidInputVolant;  // the on-screen steering wheel graphic
+  eng::Handle<eng::RectTransform> rectT;            // its rectangle
+  eng::Vec2 centerPoint{0, 0};                      // on-screen wheel centre, pixels
+  float maxAngle = 200;                             // on-screen wheel turn limit, degrees
+  float rotateSpeed = 200;                          // on-screen wheel return speed, degrees/s
   float wheelAngle = 0;
   float wheelPrevAngle = 0;
   bool wheelBeingHeld = false;
@@ -125,10 +138,45 @@ class KoSceneController : public VehicleRegistry {
   void SetCurrentVehicleInputs();
   // The keyboard-and-mouse reading of the five inputs.
   void readWindowsInputs();
-  // On-screen controls (set up, shown or hidden, read).
+  // On-screen controls (touch_controls.cpp): set up, shown or hidden, read.
   void InitializeUI();
+  void SetVoidsOnMobileButtons();
+  void InitEventsSystem();
+  void UpdateRect();
   void EnableOrDisableButtons(bool insideInCar);
   void readMobileInputs();
+  // The steering wheel's drag model (pointer events of the wheel graphic).
+  void PressEvent(eng::PointerEventData& e);
+  void DragEvent(eng::PointerEventData& e);
+  void ReleaseEvent(eng::PointerEventData& e);
+  float GetClampedValue() const { return maxAngle != 0 ? wheelAngle / maxAngle : 0.0f; }
+  float GetAngle() const { return wheelAngle; }
+  // Unsigned angle (degrees, 0..180) between screen up and `point` − centerPoint; 0 at the
+  // centre.
+  float wheelPointerAngle(eng::Vec2 point) const;
+  // The wheel turning back to the centre while nobody holds it, then its value and picture.
+  void updateSteeringWheel(float dt);
+
+  // The on-screen command buttons' handlers (mobile_handlers.cpp). Each does nothing while the
+  // controller is in error or the command's button flag is off; the vehicle ones act only on a
+  // vehicle the player drives.
+  void Mobile_ManualOrAutoGearsButton();
+  void Mobile_IncreasedGearButton();
+  void Mobile_DecreasedGearButton();
+  void Mobile_FlashesRightAlertButton();
+  void Mobile_FlashesLeftAlertButton();
+  void Mobile_MainLightsButton();
+  void Mobile_ExtraLightsButton();
+  void Mobile_HeadLightsButton();
+  void Mobile_WarningLightsButton();
+  void Mobile_ReloadSceneButton();
+  void Mobile_PauseButton();
+  void Mobile_StartTheVehicleButton();
+  void Mobile_EnterAndExitButton();
+  void Mobile_HornButton();
+  void Mobile_HandBrakeButton();
+  void Mobile_SwitchingCamerasInputButton();
+  void Mobile_ChangeSuspensionHeightInputButton();
   // The enter/exit request of the on-screen button (acts on the next frame).
   void requestEnterOrExitFromButton() { enterAndExitBoolMobile = true; }
 
@@ -149,6 +197,11 @@ class KoSceneController : public VehicleRegistry {
   eng::Vec3 groundBelow(const KoVehicleController& vehicle, eng::Vec3 point) const;
   // True for a registry entry that may be driven: present, active, and without `_error`.
   bool usable(int index) const;
+
+  void applyStoredControlType();
+  // The driven vehicle when the player drives it and the command's button flag is on.
+  KoVehicleController* mobileVehicle(bool buttonFlag) const;
+  bool isTouchType() const { return selectControls != windows; }
 
   bool promptShown_ = false;
 };

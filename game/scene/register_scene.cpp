@@ -1,12 +1,20 @@
 #include "game/scene/register_scene.h"
 
 #include "engine/core/type_info.h"
+#include "game/scene/joystick.h"
+#include "game/scene/ko_button.h"
 #include "game/scene/ko_scene_controller.h"
+#include "game/scene/touch_companions.h"
 
 namespace game {
 
 void registerSceneTypes() {
   eng::ComponentRegistry::add<KoSceneController>();
+  eng::ComponentRegistry::add<KoButton>();
+  eng::ComponentRegistry::add<Joystick>();
+  eng::ComponentRegistry::add<TipoInput>();
+  eng::ComponentRegistry::add<SensibilidadeC>();
+  eng::ComponentRegistry::add<Acelerometro>();
 }
 
 }  // namespace game

@@ -9,6 +9,7 @@
 #include "game/vehicle/examples/simple_rute_example.h"
 #include "game/vehicle/ko_vehicle_controller.h"
 #include "game/vehicle/ko_vs_suspension_spring_mesh.h"
+#include "game/vehicle/system_mao.h"
 
 namespace game {
 
@@ -17,6 +18,7 @@ void registerVehicleTypes() {
   eng::ComponentRegistry::add<KoAIFollowTargetExample>();
   eng::ComponentRegistry::add<SimpleRuteExample>();
   eng::ComponentRegistry::add<KoVSSuspensionSpringMesh>();
+  eng::ComponentRegistry::add<System_Mao>();
   eng::ComponentRegistry::add<BodyContactReport>();
   eng::ComponentRegistry::add<Deformar>();
   registerDashboardTypes();

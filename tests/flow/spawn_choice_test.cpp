@@ -76,6 +76,22 @@ TEST_F(FlowScene, OneShotTeleporterMovesTheFirstEntryOnlyAndGoesAway) {
   EXPECT_EQ(object("Gate"), nullptr);
 }
 
+TEST_F(FlowScene, ABodyTouchingWithOneOfItsPartsIsMovedWhole) {
+  // A vehicle-like body: the rigid body on the root, its only collider on a child part.
+  load(R"({"name":"Gate","components":[{"type":"BoxCollider","size":[4,4,4]},
+            {"type":"Teleporte","destinos":["@Away"]}]},
+          {"name":"Away","position":[0,0,200],"rotation":[0,45,0]},
+          {"name":"Truck","position":[0,0,-3],"components":[{"type":"Rigidbody","useGravity":false}],
+           "children":[{"name":"Front","position":[0,0,2],
+                        "components":[{"type":"BoxCollider","size":[1,1,1]}]}]})");
+  world.frames(3);
+  eng::GameObject* truck = object("Truck");
+  EXPECT_GT(truck->transform().position().z, 190.0f) << "the whole body moved";
+  EXPECT_NEAR(truck->transform().eulerAngles().y, 45.0f, 0.01f);
+  EXPECT_EQ(object("Truck/Front")->transform().localPosition(), eng::Vec3(0, 0, 2))
+      << "the part kept its place on the body";
+}
+
 TEST_F(FlowScene, ResetsAndSpawnPlaces) {
   load(R"({"name":"End","tag":"End","position":[0,0,30],
            "components":[{"type":"BoxCollider","size":[6,6,2],"isTrigger":true}]},
@@ -108,6 +124,12 @@ TEST_F(FlowScene, ResetsAndSpawnPlaces) {
   spawn->SpawnSaoMartins();
   EXPECT_EQ(prop->transform().position(), eng::Vec3(-5, 1, 7));
   EXPECT_NEAR(prop->transform().eulerAngles().y, 270.0f, 0.01f);
+  // A scene's own headings replace the fixed ones; places it gives none for keep theirs.
+  spawn->headings = {10, 20, 30};
+  spawn->SpawnSaoMartins();
+  EXPECT_NEAR(prop->transform().eulerAngles().y, 30.0f, 0.01f);
+  spawn->SpawnOurinhos();
+  EXPECT_NEAR(prop->transform().eulerAngles().y, 99.5f, 0.01f);
 }
 
 }  // namespace

@@ -77,9 +77,10 @@ TEST_F(CommittedModels, ThePersonWalksOnTheGroundAndSitsDown) {
   engine.addModule(&anim);
   Scene& s = engine.newScene("S");
   LogCapture log;
-  auto r = SceneLoader::loadString(s, R"({"objects": [{"name": "P", "model": "models/person.glb",
-      "components": [{"type": "Animator", "controller": "animations/person"}]}]})",
-                                   "t.json");
+  // As passengers and walkers place it: the person's template, whose controller walks at a
+  // "Speed" and sits while "Seated".
+  auto r = SceneLoader::loadString(
+      s, R"({"objects": [{"template": "Templates/Person", "name": "P"}]})", "t.json");
   ASSERT_EQ(r.errorCount, 0) << (log.entries().empty() ? "" : log.entries()[0].message);
   Animator* animator = s.findByPath("P")->getComponent<Animator>();
   ASSERT_TRUE(animator);

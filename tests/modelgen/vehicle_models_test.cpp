@@ -92,6 +92,17 @@ TEST(VehicleModels, HaveBodyGlassLampAndWheelNodes) {
     EXPECT_EQ(wheelMeshes.size(), 1u) << file;
     EXPECT_GE(*wheelMeshes.begin(), 0) << file;
 
+    // The shell's surfaces, in the order a material list names them, so that a template can
+    // swap the paint for one of the variants the file carries.
+    std::vector<std::string> shell;
+    for (const auto& m : car.materials(car.node("Body/Shell"))) shell.push_back(m["name"]);
+    std::vector<std::string> expected = {"Paint", "Plate", "Trim"};
+    if (std::string(file) == "models/van.glb") expected.insert(expected.begin(), "GlassDark");
+    EXPECT_EQ(shell, expected) << file;
+    std::set<std::string> all;
+    for (const json& m : car.doc["materials"]) all.insert(m["name"]);
+    for (const char* paint : {"PaintSilver", "PaintBlack", "PaintWhite", "PaintRed"})
+      EXPECT_TRUE(all.count(paint)) << file << " " << paint;
     for (const auto& m : car.materials(car.node("Body/Glass"))) {
       EXPECT_EQ(m.value("alphaMode", "OPAQUE"), "BLEND") << file;
       EXPECT_LT(m["pbrMetallicRoughness"]["baseColorFactor"][3].get<float>(), 0.7f) << file;
@@ -228,7 +239,8 @@ TEST(VehicleTemplates, TheIntercityBusIsTheCityBusInItsOtherLivery) {
     t->erase("model");
     t->erase("name");
   }
-  EXPECT_EQ(city, intercity) << "Templates/CityBusIntercity.json drifted from CityBus.json";
+  EXPECT_EQ(city, intercity) << "Templates/CityBusIntercity.json drifted from CityBus.json: copy "
+                                "CityBus.json over it and set its name and model again";
 }
 
 TEST(PersonModel, HasANamedSkeletonAndClipsThatKeyEveryJoint) {

@@ -1,6 +1,7 @@
 // Sun shadow cascades: the slices cover the shadow distance in order, each map holds its
 // slice, and with GL four cascades give a near shadow edge sharper than one map does while a
-// far caster still throws its shadow.
+// far caster still throws its shadow; a cascade that no visible receiver reads draws no
+// casters.
 #include <gtest/gtest.h>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -124,6 +125,61 @@ TEST_F(GlShadowCascadeTest, FourCascadesSharpenTheNearShadowAndKeepTheFarOne) {
     EXPECT_LT(at(*img, {4, 0, 100}) + 60, at(*img, {4, 0, 65}));
   }
   EXPECT_LT(blurredPixels(four) * 2, blurredPixels(one)) << "soft edge across the near shadow";
+}
+
+TEST_F(GlShadowCascadeTest, CascadesThatNoReceiverReadsDrawNoCasters) {
+  auto target = Texture::createRenderTarget(480, 270);
+  auto ground = PrimitiveMesh::plane(100, 100, 4);
+  auto box = PrimitiveMesh::box();
+  Material grey(Shader::find("Standard"), "Ground");
+  grey.setColor({0.8f, 0.8f, 0.8f, 1});
+  grey.setFloat("_Glossiness", 0.0f);
+  // Ground near the camera and ground 50 … 150 m out; a post near the camera, a tall wall far.
+  std::vector<DrawItem> items;
+  items.push_back({ground.get(), &grey, glm::translate(Mat4(1.0f), Vec3(0, 0, 0))});
+  items.push_back({ground.get(), &grey, glm::translate(Mat4(1.0f), Vec3(0, 0, 100))});
+  items.push_back({box.get(), &grey,
+                   glm::scale(glm::translate(Mat4(1.0f), Vec3(0, 1, 0)), Vec3(0.4f, 2, 0.4f))});
+  items.push_back({box.get(), &grey,
+                   glm::scale(glm::translate(Mat4(1.0f), Vec3(-6, 10, 100)), Vec3(4, 20, 40))});
+  RenderLight sun;
+  sun.type = LightType::Directional;
+  sun.direction = glm::normalize(Vec3(1, -1.2f, 0));
+  sun.castsShadows = true;
+  std::vector<RenderLight> lights{sun};
+  RenderEnvironment env;
+  env.ambient.skyColor = {0.15f, 0.15f, 0.15f, 1};
+  env.shadows.distance = 150;
+  env.shadows.resolution = 1024;
+  env.shadows.cascades = 4;
+  RenderCamera cam = viewCamera();
+  cam.target = target.get();
+  cam.clearFlags = ClearFlags::SolidColor;
+  auto render = [&](FrameStats& stats) {
+    renderer_->beginFrame(window_->width(), window_->height());
+    renderer_->renderView(cam, items, lights, env);
+    PixelImage img;
+    EXPECT_TRUE(renderer_->readPixels(target.get(), img));
+    stats = renderer_->stats();
+    renderer_->endFrame();
+    return img;
+  };
+  auto at = [&](const PixelImage& img, Vec3 world) {
+    Vec3 p = CameraMath::worldToScreen(cam, img.width, img.height, world);
+    return static_cast<int>(
+        img.at(static_cast<int>(p.x), img.height - 1 - static_cast<int>(p.y)).r);
+  };
+  FrameStats everything, farOnly;
+  const PixelImage all = render(everything);
+  // Nothing near the camera receives shadows any more: the near cascades are read by no pixel.
+  for (int i : {0, 2}) items[static_cast<size_t>(i)].receiveShadows = false;
+  const PixelImage far = render(farOnly);
+  test::keepPicture(far, "shadow_far_receivers_only");
+  EXPECT_LT(farOnly.shadowCasters, everything.shadowCasters);
+  EXPECT_LT(at(all, {1.2f, 0, 0}) + 60, at(all, {2.5f, 0, -1.5f}));  // the post's shadow
+  for (const PixelImage* img : {&all, &far})
+    EXPECT_LT(at(*img, {4, 0, 100}) + 60, at(*img, {4, 0, 65})) << "the wall's shadow, far out";
+  EXPECT_EQ(at(far, {4, 0, 100}), at(all, {4, 0, 100}));
 }
 
 }  // namespace

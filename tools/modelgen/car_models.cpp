@@ -135,7 +135,9 @@ void lowerBody(MeshBuilder& b, const Body& body) {
   auto material = [&](int e, int i) -> std::string {
     const double z = (st[i].z + st[i + 1].z) / 2;
     if (e == bottomEdge) return "Trim";
-    if (e == topEdge && z < s.screenBase && z > s.rearBase) return "Interior";
+    // Inside the glasshouse the top is the cabin floor seen through the glass: dark trim
+    // (the shell keeps to paint, plates and trim, so a paint is easy to swap).
+    if (e == topEdge && z < s.screenBase && z > s.rearBase) return "Trim";
     return "Paint";
   };
   loft(b, st, material, {true, "Paint", "Paint"});
@@ -396,6 +398,15 @@ void lamps(Model& m, const LampLayout& l) {
 // underside; the wheel is tyre and rim.
 void vehicleMaterials(Model& m, const char* paintColour) {
   m.setMaterial("Paint", paint(rgba(paintColour)));
+  // Other paints a renderer's material list can swap in for `Paint` (colour variety among
+  // traffic cars of one shape without another model).
+  for (const auto& [name, colour] : {std::pair{"PaintSilver", "#a9adb1"},
+                                     {"PaintBlack", "#1d1f22"},
+                                     {"PaintWhite", "#e9ebe8"},
+                                     {"PaintBlue", "#2456a8"},
+                                     {"PaintRed", "#a8242a"},
+                                     {"PaintYellow", "#d8a81c"}})
+    m.setMaterial(name, paint(rgba(colour)));
   m.setMaterial("Trim", plastic(rgba("#222427"), 0.6));
   m.setMaterial("Plate", plastic(rgba("#e8e8e2"), 0.5));
   m.setMaterial("Glass", glass(rgba("#22303a", 0.45)));

@@ -216,11 +216,11 @@ Model signalHead() {
     const int group = m.node(names[i], -1, {0, y, d});
     MeshBuilder off;
     off.material(std::string(names[i]) + "Off");
-    off.cylinder({0, 0, 0.01}, {0, 0, 1}, 0.1, 0.02, 20);
+    off.cylinder({0, 0, 0.01}, {0, 0, 1}, 0.1, 0.02, 14);
     m.meshNode("Off", group, Vec3(0), off.take());
     MeshBuilder lit;
     lit.material(std::string(names[i]) + "Lit");
-    lit.cylinder({0, 0, 0.016}, {0, 0, 1}, 0.102, 0.02, 20);
+    lit.cylinder({0, 0, 0.016}, {0, 0, 1}, 0.102, 0.02, 14);
     m.meshNode("Lit", group, Vec3(0), lit.take());
   }
   return m;
@@ -246,7 +246,7 @@ Model streetLamp(double poleHeight, double reach) {
     // The arm rises a little and bends out over the road.
     MeshBuilder b;
     b.material("Metal");
-    const int steps = 8;
+    const int steps = 4;
     Vec3 prev{0, poleHeight - 0.3, 0};
     for (int i = 1; i <= steps; ++i) {
       const double t = double(i) / steps;
@@ -262,7 +262,7 @@ Model streetLamp(double poleHeight, double reach) {
   {
     MeshBuilder b;
     b.material("Housing");
-    b.roundedBox({0, 0, 0.05}, {0.34, 0.14, 0.72}, 0.05, 2);
+    b.roundedBox({0, 0, 0.05}, {0.34, 0.14, 0.72}, 0.05, 1);
     m.meshNode("Housing", head, Vec3(0), b.take());
     MeshBuilder off;
     off.material("LensOff");

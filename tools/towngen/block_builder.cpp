@@ -9,22 +9,7 @@ namespace towngen {
 
 using schema::Primitive;
 
-namespace {
-
-// Facade colour `hex` made lighter or darker by `factor`.
-std::string shade(const std::string& hex, double factor) {
-  static const char* digits = "0123456789abcdef";
-  std::string out = "#";
-  for (int i = 0; i < 3; ++i) {
-    int v = std::stoi(hex.substr(1 + 2 * i, 2), nullptr, 16);
-    int s = std::clamp(static_cast<int>(std::lround(v * factor)), 0, 255);
-    out += digits[s / 16];
-    out += digits[s % 16];
-  }
-  return out;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 bool BlockBuilder::lotOf(const BlockDesc& block, BlockLot& lot) {
   const RoadNetwork& net = ctx_.net;
@@ -129,7 +114,6 @@ SceneObject BlockBuilder::buildings(const BlockDesc& block, const BlockLot& lot,
       Footprint f = footprintOf(centre, facing, along1 - along0, depth);
       if (!ctx_.clear(f, true, true, true)) continue;
       ctx_.solids.push_back(f);
-      static const double kTones[3] = {0.9, 1.0, 1.08};
       const std::string name = "Building_" + std::to_string(n++);
       TownModel::Building shell;
       shell.group = block.id;
@@ -139,7 +123,8 @@ SceneObject BlockBuilder::buildings(const BlockDesc& block, const BlockLot& lot,
       shell.depth = depth;
       shell.height = height;
       shell.facade = st.facade;
-      shell.colour = shade(base, kTones[tone]);
+      // One material per style colour: the static batches draw each in one call per region.
+      shell.colour = base;
       shell.awning = (3 * n + tone) % TownModel::kAwnings;
       model_.addBuilding(shell);
       // The scene keeps the building's solid box; the town model draws it.

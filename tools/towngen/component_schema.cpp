@@ -180,6 +180,19 @@ Json uiText(const std::string& text, int size, const std::string& c) {
               {"alignment", 4}, {"color", colour(c)}, {"wrap", false}};
 }
 
+Json uiStretch() {
+  return Json{{"type", "RectTransform"},
+              {"anchorMin", Json::array({0.0, 0.0})},
+              {"anchorMax", Json::array({1.0, 1.0})},
+              {"anchoredPosition", Json::array({0.0, 0.0})},
+              {"sizeDelta", Json::array({0.0, 0.0})},
+              {"pivot", Json::array({0.5, 0.5})}};
+}
+
+Json plainButton() {
+  return Json{{"type", "Button"}};
+}
+
 Json uiButton(const std::string& target, const std::string& component, const std::string& operation,
               const std::string& argument) {
   return Json{{"type", "Button"},

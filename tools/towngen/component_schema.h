@@ -72,6 +72,10 @@ nlohmann::ordered_json uiRect(double anchorX, double anchorY, double x, double y
                               double height);
 nlohmann::ordered_json uiImage(const std::string& colour, const std::string& sprite = {});
 nlohmann::ordered_json uiText(const std::string& text, int size, const std::string& colour);
+// A rectangle filling its parent (a group of widgets laid out against the screen's corners).
+nlohmann::ordered_json uiStretch();
+// A button whose click the scene controller wires at start.
+nlohmann::ordered_json plainButton();
 nlohmann::ordered_json uiButton(const std::string& target, const std::string& component,
                                 const std::string& operation, const std::string& argument);
 // Binds its buttons' destination clicks to guidance from `player` with the GPS at `gps`.

@@ -27,15 +27,4 @@ SceneObject PlayerBuilder::buildWalker() {
   return walker;
 }
 
-SceneObject PlayerBuilder::buildControlCanvas() {
-  SceneObject canvas("Canvas");
-  canvas.components.push_back(schema::uiRect(0, 0, 0, 0, 0, 0));
-  canvas.components.push_back(schema::screenCanvas(6));
-  SceneObject& prompt = canvas.add(SceneObject("EnterPrompt"));
-  prompt.active = false;
-  prompt.components.push_back(schema::uiRect(0.5, 0, 0, 120, 640, 40));
-  prompt.components.push_back(schema::uiText("", 24, "#ffffff"));
-  return canvas;
-}
-
 }  // namespace towngen

@@ -1,8 +1,6 @@
 #pragma once
-// The on-foot player and the scene controller's prompt: "Player", a first-person walker
-// standing on the terminal platform beside the spawned bus's front door (hidden while the
-// scene starts with the player in the bus), and "MainControl/Canvas/EnterPrompt", the text
-// the scene controller shows when the player stands near a vehicle door.
+// The on-foot player: "Player", a first-person walker standing on the terminal platform beside
+// the spawned bus's front door (hidden while the scene starts with the player in the bus).
 #include "tools/towngen/build_context.h"
 #include "tools/towngen/scene_object.h"
 
@@ -12,11 +10,9 @@ class PlayerBuilder {
  public:
   explicit PlayerBuilder(BuildContext& ctx) : ctx_(ctx) {}
 
-  SceneObject buildWalker();         // "Player"
-  SceneObject buildControlCanvas();  // "Canvas", a child of the scene controller's object
+  SceneObject buildWalker();  // "Player"
 
   static constexpr const char* kWalker = "Player";
-  static constexpr const char* kPromptPath = "MainControl/Canvas/EnterPrompt";
   // Along the bay from the bus spawn to the front door, m.
   static constexpr double kFrontDoorAhead = 4.9;
 

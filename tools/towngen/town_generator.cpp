@@ -6,6 +6,7 @@
 
 #include "tools/towngen/block_builder.h"
 #include "tools/towngen/build_context.h"
+#include "tools/towngen/control_canvas.h"
 #include "tools/towngen/economy_builder.h"
 #include "tools/towngen/gps_builder.h"
 #include "tools/towngen/graph_export.h"
@@ -16,6 +17,7 @@
 #include "tools/towngen/player_builder.h"
 #include "tools/towngen/road_builder.h"
 #include "tools/towngen/skyline_builder.h"
+#include "tools/towngen/spawn_choice_builder.h"
 #include "tools/towngen/texture_synth.h"
 #include "tools/towngen/town_model.h"
 #include "tools/towngen/traffic_builder.h"
@@ -133,6 +135,9 @@ bool TownGenerator::generate(const std::string& descriptionText, GeneratedTown& 
   SceneObject destinations = gpsBuilder.buildDestinations();
   SceneObject playerIcon = gpsBuilder.buildPlayerIcon();
   SceneObject minimap = gpsBuilder.buildMinimapCanvas(town.player.name);
+  SpawnChoiceBuilder spawnChoiceBuilder(ctx);
+  SceneObject spawnChoice = spawnChoiceBuilder.buildSpawnChoice(town.player.name);
+  SceneObject teleporters = spawnChoiceBuilder.buildTeleporters();
   EconomyBuilder economyBuilder(ctx);
   SceneObject economy = economyBuilder.buildHolderAndDisplay();
   SceneObject economyPlaces = economyBuilder.buildPlaces();
@@ -148,8 +153,8 @@ bool TownGenerator::generate(const std::string& descriptionText, GeneratedTown& 
     objects.push_back(o->toJson());
   objects.push_back(roadGraphMarkers(net).toJson());
   if (!town.player.vehicleTemplate.empty())
-    for (const SceneObject* o :
-         {&gps, &destinations, &playerIcon, &minimap, &economy, &economyPlaces})
+    for (const SceneObject* o : {&gps, &destinations, &playerIcon, &minimap, &spawnChoice,
+                                 &teleporters, &economy, &economyPlaces})
       objects.push_back(o->toJson());
   if (!town.player.vehicleTemplate.empty()) {
     // The scene controller starts the player in the vehicle named here, dropped onto the spawn.
@@ -161,8 +166,9 @@ bool TownGenerator::generate(const std::string& descriptionText, GeneratedTown& 
          {"startingVehicleName", town.player.name},
          {"_StartingMode", 1},
          {"player", std::string("@") + PlayerBuilder::kWalker},
-         {"enterOrExitVehicleText", std::string("@") + PlayerBuilder::kPromptPath}});
-    control.add(playerBuilder.buildControlCanvas());
+         {"enterOrExitVehicleText", std::string("@") + ControlCanvas::kPromptPath},
+         {"controls", ControlCanvas::controlsRecord()}});
+    control.add(ControlCanvas::build());
     objects.push_back(control.toJson());
     objects.push_back(playerBuilder.buildWalker().toJson());
     Json vehicle = Json::object();

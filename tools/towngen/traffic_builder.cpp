@@ -290,13 +290,17 @@ SceneObject TrafficBuilder::signal(int approachIndex, int laneIndex,
   const Vec3d local = toLocal(stopAt, d, poleAt, 0);
   const double h = 3.0;
   s.add(makePart("Pole", Primitive::Cylinder, {local.x, 0.5 * h, local.z}, {0.14, h, 0.14},
-                 ctx_.materials.metal(), true));
+                 ctx_.materials.metal(), true))
+      .isStatic = true;
   SceneObject head("Head");
   head.model = "models/town_signal_head.glb";
   head.position = {local.x, h + 0.4, local.z + 0.12};
   head.rotation = {0, 180, 0};  // the model's lamps face its +z, the oncoming traffic here
   for (const char* lamp : {"Red/Lit", "Amber/Lit", "Green/Lit"})
     head.nodes[lamp] = Json{{"active", false}};
+  // What never changes joins the static batches; the lit lenses switch on their own.
+  for (const char* part : {"Housing", "Visors", "Red/Off", "Amber/Off", "Green/Off"})
+    head.nodes[part] = Json{{"static", true}};
   s.add(std::move(head));
   return s;
 }

@@ -1,6 +1,7 @@
-// Draws the dashboard artwork: a dial face with a 270-degree scale (ticks every tenth), a fuel
-// gauge face with a 135-degree scale, a needle, and the hand-brake and engine lamps. Output is
-// deterministic RGBA PNGs, anti-aliased by 4x4 supersampling.
+// Draws the UI artwork as deterministic RGBA PNGs, anti-aliased by 4x4 supersampling: the
+// dashboard (a dial face with a 270-degree scale, ticks every tenth; a fuel gauge face with a
+// 135-degree scale; a needle; the hand-brake and engine lamps), the prize wheel of eight
+// sectors with its pointer, and the on-screen touch controls (touch_art.cpp).
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -8,58 +9,15 @@
 #include <string>
 #include <vector>
 
-#ifndef BUS_STB_LINKED
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#endif
-#include <stb_image_write.h>
+#include "tools/uiart/art_image.h"
+#include "tools/uiart/touch_art.h"
 
 namespace {
 
-struct Rgba {
-  float r, g, b, a;
-};
-
-constexpr float kPi = 3.14159265358979f;
-
-// Coverage shader: returns the colour at a point in [-1, 1]^2 (y up), or alpha 0.
-using Shader = std::function<Rgba(float x, float y)>;
-
-bool writeImage(const std::string& path, int size, const Shader& shade) {
-  std::vector<unsigned char> px(static_cast<size_t>(size) * size * 4);
-  const int ss = 4;
-  for (int j = 0; j < size; ++j) {
-    for (int i = 0; i < size; ++i) {
-      float r = 0, g = 0, b = 0, a = 0;
-      for (int sj = 0; sj < ss; ++sj) {
-        for (int si = 0; si < ss; ++si) {
-          float x = ((i + (si + 0.5f) / ss) / size) * 2 - 1;
-          float y = 1 - ((j + (sj + 0.5f) / ss) / size) * 2;
-          Rgba c = shade(x, y);
-          r += c.r * c.a;
-          g += c.g * c.a;
-          b += c.b * c.a;
-          a += c.a;
-        }
-      }
-      float n = static_cast<float>(ss * ss);
-      size_t o = (static_cast<size_t>(j) * size + i) * 4;
-      float alpha = a / n;
-      auto ch = [&](float v) {
-        return static_cast<unsigned char>(std::clamp(alpha > 0 ? v / a : 0.0f, 0.0f, 1.0f) * 255 +
-                                          0.5f);
-      };
-      px[o] = ch(r);
-      px[o + 1] = ch(g);
-      px[o + 2] = ch(b);
-      px[o + 3] = static_cast<unsigned char>(std::clamp(alpha, 0.0f, 1.0f) * 255 + 0.5f);
-    }
-  }
-  if (!stbi_write_png(path.c_str(), size, size, 4, px.data(), size * 4)) {
-    std::fprintf(stderr, "bus_uiart: cannot write %s\n", path.c_str());
-    return false;
-  }
-  return true;
-}
+using uiart::kPi;
+using uiart::Rgba;
+using uiart::Shader;
+using uiart::writeImage;
 
 // Angle in degrees measured counter-clockwise from straight up.
 float angleFromUp(float x, float y) {
@@ -119,6 +77,38 @@ Shader lamp(Rgba colour, bool ring) {
   };
 }
 
+// The prize wheel: `sectors` equal sectors in alternating colours, sector k centred k × width
+// clockwise from straight up (where the pointer stands), so a counter-clockwise turn by θ brings
+// sector round(θ / width) under the pointer. A rim and a hub.
+Shader prizeWheel(int sectors) {
+  const Rgba colours[] = {{0.93f, 0.67f, 0.11f, 1},
+                          {0.15f, 0.45f, 0.75f, 1},
+                          {0.85f, 0.25f, 0.2f, 1},
+                          {0.2f, 0.6f, 0.3f, 1}};
+  return [=](float x, float y) -> Rgba {
+    float r = std::sqrt(x * x + y * y);
+    if (r > 0.98f) return {0, 0, 0, 0};
+    if (r > 0.92f) return {0.95f, 0.95f, 0.95f, 1};  // rim
+    if (r < 0.12f) return {0.95f, 0.95f, 0.95f, 1};  // hub
+    const float width = 360.0f / static_cast<float>(sectors);
+    float clockwise = -angleFromUp(x, y);
+    while (clockwise < 0) clockwise += 360;
+    const int k = static_cast<int>(std::floor((clockwise + width / 2) / width)) % sectors;
+    float edge = std::fmod(clockwise + width / 2, width);
+    if (edge < 0.6f || edge > width - 0.6f) return {0.98f, 0.98f, 0.98f, 1};  // divider
+    return colours[k % 4];
+  };
+}
+
+// The pointer above the wheel: a triangle pointing down.
+Shader pointer() {
+  return [](float x, float y) -> Rgba {
+    const float t = (1 - y) / 2;  // 0 at the top, 1 at the tip
+    if (t < 0.9f && std::abs(x) < 0.8f * (1 - t / 0.9f)) return {0.95f, 0.1f, 0.1f, 1};
+    return {0, 0, 0, 0};
+  };
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -137,5 +127,8 @@ int main(int argc, char** argv) {
   ok &= writeImage(out + "/needle.png", 64, needle());
   ok &= writeImage(out + "/lamp_handbrake.png", 64, lamp(red, true));
   ok &= writeImage(out + "/lamp_engine.png", 64, lamp(amber, false));
+  ok &= writeImage(out + "/prize_wheel.png", 512, prizeWheel(8));
+  ok &= writeImage(out + "/prize_pointer.png", 64, pointer());
+  ok &= uiart::drawTouchArt(out);
   return ok ? 0 : 1;
 }

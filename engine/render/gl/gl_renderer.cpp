@@ -235,6 +235,8 @@ void GlRenderer::renderShadowMap(const RenderCamera& cam, float aspect, const Re
   glDisable(GL_CULL_FACE);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 2.0f);
+  const unsigned used = cascadesInUse(cam, items, sun.cullingMask);
+
   // Which casters each cascade draws, identical meshes of a cascade merged into one instanced
   // draw (depth alone is written, so the order within a cascade does not matter).
   instances_.clear();
@@ -248,6 +250,7 @@ void GlRenderer::renderShadowMap(const RenderCamera& cam, float aspect, const Re
     // A caster smaller than a texel of this cascade leaves no visible mark in it.
     const float minSize = fit.texelSize;
     keyed_.clear();
+    if ((used & (1u << c)) == 0) continue;  // cleared, and read by no pixel of this view
     for (const Visible& v : casters_) {
       const Bounds& wb = v.bounds;
       if (2.0f * std::max({wb.extents.x, wb.extents.y, wb.extents.z}) < minSize) continue;
@@ -298,6 +301,36 @@ void GlRenderer::renderShadowMap(const RenderCamera& cam, float aspect, const Re
     stats_.shadowTriangles += static_cast<int>(sm.indexCount / 3) * d.count;
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+unsigned GlRenderer::cascadesInUse(const RenderCamera& cam, std::span<const DrawItem> items,
+                                   uint32_t sunMask) const {
+  // A pixel reads the cascade whose slice holds its view depth: the first whose far end it
+  // does not pass, the last one beyond them (up to the shadow distance). An object's depth
+  // range, from its bounds, tells which slices its pixels can fall in.
+  const Vec3 fwd = glm::normalize(cam.rotation) * Vec3(0, 0, 1);
+  const Vec3 absFwd = glm::abs(fwd);
+  const int last = cascades_.count - 1;
+  const unsigned all = (1u << cascades_.count) - 1u;
+  unsigned used = 0;
+  for (const std::vector<Visible>* list : {&visible_, &transparent_, &overlay_}) {
+    for (const Visible& v : *list) {
+      const DrawItem& it = items[static_cast<size_t>(v.item)];
+      if (!it.receiveShadows || !it.material->shader()->desc().lit) continue;
+      if (it.layer < 0 || it.layer >= kRenderLayerCount || (sunMask & (1u << it.layer)) == 0)
+        continue;
+      const float mid = glm::dot(v.bounds.center - cam.position, fwd);
+      const float half = glm::dot(v.bounds.extents, absFwd);
+      const float lo = mid - half, hi = mid + half;
+      for (int c = 0; c <= last; ++c) {
+        const bool aboveStart = c == 0 || hi >= cascades_.splits[c];
+        const bool belowEnd = lo <= cascades_.splits[c + 1];
+        if (aboveStart && belowEnd) used |= 1u << c;
+      }
+      if (used == all) return used;
+    }
+  }
+  return used;
 }
 
 void GlRenderer::buildLightGrid(const RenderCamera& cam, std::span<const RenderLight> lights,

@@ -84,6 +84,10 @@ class GlRenderer final : public Renderer {
   int findShadowLight(std::span<const RenderLight> lights, const ShadowSettings& s) const;
   void renderShadowMap(const RenderCamera& cam, float aspect, const RenderLight& sun,
                        std::span<const DrawItem> items, const ShadowSettings& s);
+  // The cascades (one bit each) that some visible shadow receiver of the view can read; the
+  // others need no casters drawn (a camera high above the town reads only the far ones).
+  unsigned cascadesInUse(const RenderCamera& cam, std::span<const DrawItem> items,
+                         uint32_t sunMask) const;
   // Fills the local-light grid of a view: the strongest `perPixel` spot and point lights of
   // each cell around the camera.
   void buildLightGrid(const RenderCamera& cam, std::span<const RenderLight> lights, int perPixel);
