@@ -9,6 +9,7 @@
 #include "engine/app/telemetry.h"
 #include "engine/core/engine.h"
 #include "engine/core/time.h"
+#include "game/driverview/register_driverview.h"
 #include "game/economy/economy_options.h"
 #include "game/economy/register_economy.h"
 #include "game/enginesound/register_enginesound.h"
@@ -50,6 +51,7 @@ int main(int argc, char** argv) {
     game::registerEngineSoundTypes();
     game::registerSceneTypes();
     game::registerPlayerTypes();
+    game::registerDriverViewTypes();
     game::registerTrafficTypes();
     game::registerNavigationTypes();
     game::registerFlowTypes();

@@ -6,6 +6,7 @@
 #include "engine/app/register_app.h"
 #include "engine/core/core.h"
 #include "engine/core/resources.h"
+#include "game/driverview/register_driverview.h"
 #include "game/economy/register_economy.h"
 #include "game/enginesound/register_enginesound.h"
 #include "game/flow/register_flow.h"
@@ -27,6 +28,7 @@ void registerGameTypes() {
     game::registerEngineSoundTypes();
     game::registerSceneTypes();
     game::registerPlayerTypes();
+    game::registerDriverViewTypes();
     game::registerTrafficTypes();
     game::registerNavigationTypes();
     game::registerFlowTypes();
