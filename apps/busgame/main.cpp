@@ -19,6 +19,7 @@
 #include "game/player/register_player.h"
 #include "game/scene/register_scene.h"
 #include "game/traffic/register_traffic.h"
+#include "game/traffic/traffic_engine_sound.h"
 #include "game/vehicle/register_vehicle.h"
 #include "game/vehicle/vehicle_telemetry.h"
 
@@ -53,6 +54,7 @@ int main(int argc, char** argv) {
     game::registerPlayerTypes();
     game::registerDriverViewTypes();
     game::registerTrafficTypes();
+    game::registerTrafficSoundTypes();
     game::registerNavigationTypes();
     game::registerFlowTypes();
     game::registerEconomyTypes();

@@ -14,6 +14,7 @@
 #include "game/player/register_player.h"
 #include "game/scene/register_scene.h"
 #include "game/traffic/register_traffic.h"
+#include "game/traffic/traffic_engine_sound.h"
 #include "game/vehicle/register_vehicle.h"
 
 namespace support {
@@ -30,6 +31,7 @@ void registerGameTypes() {
     game::registerPlayerTypes();
     game::registerDriverViewTypes();
     game::registerTrafficTypes();
+    game::registerTrafficSoundTypes();
     game::registerNavigationTypes();
     game::registerFlowTypes();
     game::registerEconomyTypes();

@@ -14,7 +14,9 @@
 #include "engine/core/scene.h"
 #include "engine/core/scene_loader.h"
 #include "engine/physics/rigidbody.h"
+#include "game/enginesound/som_motor_novo.h"
 #include "game/traffic/ai_car_controller.h"
+#include "game/traffic/traffic_engine_sound.h"
 #include "game/traffic/traffic_stats.h"
 #include "game/traffic/trx_path.h"
 #include "game/traffic/trx_path_crossing.h"
@@ -371,6 +373,30 @@ TEST(CarSensors, ACarTouchingAVehicleAheadHoldsAndBacksOffWhenWedged) {
   // Each new approach after backing off nudges it a little; a car driving on into it shoves
   // it more than 10 m in this time.
   EXPECT_NEAR(standing->transform().position().z, afterKnock, 3.0f) << "not pushed along";
+}
+
+TEST(CarSound, TheEngineSoundFollowsTheCarsSpeedThroughItsVirtualGears) {
+  support::EngineWorld world;
+  load(world, straightRoad(R"({"name": "Marker"})"));
+  world.frames(1);
+  eng::GameObject* car = spawnCar(world, "North", 5);
+  eng::GameObject* soundObject = car->find("EngineSound");
+  ASSERT_NE(soundObject, nullptr);
+  auto* sound = soundObject->getComponent<game::TrafficEngineSound>();
+  ASSERT_NE(sound, nullptr);
+  auto* mixer = sound->getComponent<game::SomMotorNovo>();
+  ASSERT_NE(mixer, nullptr);
+  // Standstill idles; the rpm climbs through a gear and drops after the change up.
+  EXPECT_EQ(sound->engineRPM(0), sound->idleRPM);
+  const float span = sound->gearSpanKmh;
+  EXPECT_LT(sound->engineRPM(0.2f * span), sound->engineRPM(0.9f * span));
+  EXPECT_GT(sound->engineRPM(0.99f * span), sound->engineRPM(1.01f * span));
+  EXPECT_LE(sound->engineRPM(1000), sound->shiftRPM);
+  world.frames(4 * 60);  // pulling away
+  EXPECT_TRUE(mixer->gasPedalPressing);
+  EXPECT_GT(mixer->engineCurrentRPM, sound->idleRPM);
+  EXPECT_FLOAT_EQ(mixer->carCurrentSpeed,
+                  static_cast<float>(car->getComponent<AICarController>()->Speed));
 }
 
 }  // namespace
