@@ -1,6 +1,7 @@
 // A whole run with --sound-capture: the game plays through OpenAL's wave writer into a WAV file
 // in real time, and the file holds the drive's sound (the engine starting and pulling away).
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -18,7 +19,9 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(SoundCaptureRun, TheDriveIsHeardInTheWaveFileAtItsOwnPace) {
-  const fs::path dir = fs::path(::testing::TempDir()) / "bus_sound_capture";
+  // A folder of this process's own: other checkouts may run this test at the same time.
+  const fs::path dir =
+      fs::path(::testing::TempDir()) / ("bus_sound_capture_" + std::to_string(getpid()));
   fs::create_directories(dir);
   const fs::path wav = dir / "drive.wav", report = dir / "report.json";
   fs::remove(wav);
@@ -28,7 +31,11 @@ TEST(SoundCaptureRun, TheDriveIsHeardInTheWaveFileAtItsOwnPace) {
   if (r.output.find("wave output did not open") != std::string::npos)
     GTEST_SKIP() << "OpenAL Soft's wave output driver could not be opened";
   ASSERT_EQ(r.exitCode, 0) << r.output;
-  EXPECT_NE(r.output.find("Sound capture: game time 0 is at"), std::string::npos) << r.output;
+  // Where game time 0 falls in the file (the scene loads in between).
+  const std::string mark = "Sound capture: game time 0 is at ";
+  const size_t at = r.output.find(mark);
+  ASSERT_NE(at, std::string::npos) << r.output;
+  const double start = std::stod(r.output.substr(at + mark.size()));
 
   std::ifstream in(wav, std::ios::binary);
   const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in),
@@ -40,7 +47,10 @@ TEST(SoundCaptureRun, TheDriveIsHeardInTheWaveFileAtItsOwnPace) {
   EXPECT_EQ(channels, 2);
   const auto& s = clip.clip->samples();
   const double seconds = static_cast<double>(s.size()) / channels / rate;
-  EXPECT_NEAR(seconds, 4.0, 0.6) << "frames keep to real time";
+  // Frames keep to real time: four seconds of game time fill (at least) four seconds of the
+  // file; a loaded machine may fall behind, never ahead.
+  EXPECT_GE(seconds, start + 3.9);
+  EXPECT_LT(seconds, start + 12);
   // The engine idles from the start; at 3 s the bus pulls away in first gear.
   auto rms = [&](double t0, double t1) {
     double sum = 0;
@@ -49,13 +59,14 @@ TEST(SoundCaptureRun, TheDriveIsHeardInTheWaveFileAtItsOwnPace) {
     for (size_t i = i0; i < i1; ++i) sum += (s[i] / 32768.0) * (s[i] / 32768.0);
     return i1 > i0 ? std::sqrt(sum / (i1 - i0)) : 0.0;
   };
-  EXPECT_GT(rms(2.5, 3.5), 0.01);
+  EXPECT_GT(rms(start + 2.5, start + 3.5), 0.01);
 
   std::ifstream rj(report);
   const nlohmann::json j = nlohmann::json::parse(rj, nullptr, false);
   ASSERT_FALSE(j.is_discarded());
   EXPECT_EQ(j["sound"]["backend"], "openal");
   EXPECT_GE(j["sound"]["mixers"].get<int>(), 1);
+  fs::remove_all(dir);
 }
 
 }  // namespace

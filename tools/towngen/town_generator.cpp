@@ -116,11 +116,11 @@ bool TownGenerator::generate(const std::string& descriptionText, GeneratedTown& 
   TownMaterials materials(town.name);
   BuildContext ctx{town, net, places, materials, errors, {}, {}, {}};
   SceneObject roads = RoadBuilder(ctx).build();
-  PlacesBuilder placesBuilder(ctx);
+  TownModel townModel;
+  PlacesBuilder placesBuilder(ctx, townModel);
   SceneObject terminal = placesBuilder.buildTerminal();
   SceneObject garage = placesBuilder.buildGarage();
   SceneObject lamps = LampBuilder(ctx).build();
-  TownModel townModel;
   SceneObject blocks = BlockBuilder(ctx, townModel).build();
   SceneObject marks = placesBuilder.buildPlaces();
   SceneObject spawn = placesBuilder.buildBusSpawn();
