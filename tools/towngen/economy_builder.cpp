@@ -27,7 +27,7 @@ SceneObject EconomyBuilder::buildHolderAndDisplay() const {
   root.tag = "DATA";
   root.components.push_back(Json{{"type", "DataGame"}});
   root.components.push_back(Json{{"type", "DATA"}});
-  root.components.push_back(Json{{"type", "AplicarOficina"}});
+  root.components.push_back(Json{{"type", "AplicarOficina"}, {"veiculo", ctx_.town.player.name}});
   // The liveries of the garage's buses, in its order (tools/scenes/economy_scenes.py).
   root.components.push_back(
       Json{{"type", "OnibusEscolhido"},
