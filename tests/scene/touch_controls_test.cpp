@@ -3,6 +3,7 @@
 // buttons show for which control type (also with no vehicle at all).
 #include <cmath>
 
+#include "engine/core/resources.h"
 #include "engine/ui/pointer_event.h"
 #include "engine/ui/rect_transform.h"
 #include "game/scene/joystick.h"
@@ -179,6 +180,29 @@ TEST_F(TouchControlsTest, WidgetsShowByControlTypeAndNothingNeedsAVehicle) {
   c.vehicleCode = nullptr;
   c.EnableOrDisableButtons(true);
   EXPECT_FALSE(gears->activeSelf());
+}
+
+// A scene with a vehicle and no controller: the vehicle makes one from the template the town
+// generator writes, with the on-screen canvas, and the player drives.
+TEST(ControllerTemplate, AVehicleAloneMakesTheControllerWithItsCanvas) {
+  support::EngineWorld world("Alone", support::WorldModules{.input = true, .audio = false});
+  eng::Resources::setAssetRoot(std::string(BUS_SOURCE_DIR) + "/assets");
+  const eng::SceneLoadResult r = eng::SceneLoader::loadString(world.scene(), R"({"objects": [
+      {"name": "Ground", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [100, 1, 100]}]},
+      {"template": "Templates/CityBus", "name": "CityBus", "position": [0, 0.3, 0]}]})",
+                                                              "alone.json");
+  ASSERT_EQ(r.errorCount, 0);
+  world.frames(3);
+  eng::GameObject* control = world.scene().findByPath("MainControl");
+  ASSERT_NE(control, nullptr);
+  auto* c = control->getComponent<KoSceneController>();
+  ASSERT_NE(c, nullptr);
+  EXPECT_NE(control->find("Canvas/Default/volant"), nullptr);
+  EXPECT_TRUE(c->buttonUp) << "the widgets were found";
+  EXPECT_TRUE(static_cast<bool>(c->controls.pauseMobileButton)) << "the buttons were wired";
+  EXPECT_EQ(c->vehicles.size(), 1u);
+  auto* v = world.scene().findByPath("CityBus")->getComponent<KoVehicleController>();
+  EXPECT_EQ(v->_vehicleState, KoVehicleController::isPlayer);
 }
 
 }  // namespace
