@@ -4,10 +4,13 @@
 #include <cmath>
 
 #include "engine/core/resources.h"
+#include "engine/prefs/preference_store.h"
+#include "engine/ui/dropdown.h"
 #include "engine/ui/pointer_event.h"
 #include "engine/ui/rect_transform.h"
 #include "game/scene/joystick.h"
 #include "game/scene/ko_button.h"
+#include "game/scene/touch_companions.h"
 #include "tests/support/scene_fixture.h"
 
 namespace game::test {
@@ -203,6 +206,24 @@ TEST(ControllerTemplate, AVehicleAloneMakesTheControllerWithItsCanvas) {
   EXPECT_EQ(c->vehicles.size(), 1u);
   auto* v = world.scene().findByPath("CityBus")->getComponent<KoVehicleController>();
   EXPECT_EQ(v->_vehicleState, KoVehicleController::isPlayer);
+}
+
+// The options' control-type list: the five types in order, the stored one selected, a choice
+// stored at once for the next scene.
+TEST(ControlTypeChoiceTest, ListsTheTypesAndStoresTheChoice) {
+  support::EngineWorld world("Options", support::WorldModules{.input = true, .audio = false});
+  eng::PreferenceStore& store = eng::PreferenceStore::instance();
+  store.setInt(KoSceneController::kControlTypeKey, 2);
+  eng::GameObject* o = world.scene().createObject("TipoControle");
+  o->addComponent<eng::RectTransform>();
+  auto* list = o->addComponent<eng::Dropdown>();
+  o->addComponent<ControlTypeChoice>()->dropdown = list;
+  world.frames(1);
+  ASSERT_EQ(list->options.size(), 5u);
+  EXPECT_EQ(list->value(), 2) << "the stored choice is shown";
+  list->setValue(3);
+  EXPECT_EQ(store.getInt(KoSceneController::kControlTypeKey, -1), 3);
+  store.deleteKey(KoSceneController::kControlTypeKey);
 }
 
 }  // namespace
