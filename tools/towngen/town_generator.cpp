@@ -166,9 +166,9 @@ bool TownGenerator::generate(const std::string& descriptionText, GeneratedTown& 
          {"startingVehicleName", town.player.name},
          {"_StartingMode", 1},
          {"player", std::string("@") + PlayerBuilder::kWalker},
-         {"enterOrExitVehicleText", std::string("@") + ControlCanvas::kPromptPath},
-         {"controls", ControlCanvas::controlsRecord()}});
-    control.add(ControlCanvas::build());
+         {"enterOrExitVehicleText", "@" + ControlCanvas::promptPath(ControlCanvas::kSceneRoot)},
+         {"controls", ControlCanvas::controlsRecord(ControlCanvas::kSceneRoot)}});
+    control.add(ControlCanvas::build(ControlCanvas::kSceneRoot));
     objects.push_back(control.toJson());
     objects.push_back(playerBuilder.buildWalker().toJson());
     Json vehicle = Json::object();
@@ -192,6 +192,7 @@ bool TownGenerator::generate(const std::string& descriptionText, GeneratedTown& 
   out.name = town.name;
   out.sceneText = formatJson(scene);
   out.graphText = formatJson(exportGraph(town, net, places));
+  out.templates["MainControl.json"] = ControlCanvas::controllerTemplate();
   out.materials = materials.library().files();
   out.surfaces = materials.surfaceFiles();
   out.textures.clear();
