@@ -11,6 +11,7 @@
 #include "game/enginesound/register_enginesound.h"
 #include "game/flow/register_flow.h"
 #include "game/navigation/register_navigation.h"
+#include "game/offroad/register_offroad.h"
 #include "game/player/register_player.h"
 #include "game/scene/register_scene.h"
 #include "game/settings/register_settings.h"
@@ -37,6 +38,7 @@ void registerGameTypes() {
     game::registerFlowTypes();
     game::registerEconomyTypes();
     game::registerSettingsTypes();
+    game::registerOffroadTypes();
   }
   eng::Resources::setAssetRoot(std::string(BUS_SOURCE_DIR) + "/assets");
 }
