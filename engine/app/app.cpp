@@ -97,9 +97,12 @@ int runApplication(int argc, char** argv, const AppHooks& hooks) {
   if (hooks.registerTypes) hooks.registerTypes();
 
   // The store opens before the first scene so that its start callbacks read saved values.
+  // A headless run (tests, benchmarks, CI) without --data-dir keeps its preferences in memory:
+  // it must never change the player's saved game.
   PreferenceStore& prefs = PreferenceStore::instance();
   if (!options.dataDir.empty()) prefs.setDataDir(options.dataDir);
-  if (!prefs.open(prefs.defaultPath()) && !options.dataDir.empty()) {
+  const bool keepInMemory = options.headless && options.dataDir.empty();
+  if (!keepInMemory && !prefs.open(prefs.defaultPath()) && !options.dataDir.empty()) {
     // The folder was asked for: a run that cannot keep its preferences there is refused
     // (the store said why).
     Log::error("The preference store cannot be kept in --data-dir \"" + options.dataDir + "\"");

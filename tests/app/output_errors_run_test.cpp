@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -50,3 +51,23 @@ TEST(OutputErrorsRun, UnwritableOutputsFailTheRunWithTheReason) {
 }
 
 }  // namespace
+
+// A headless run without --data-dir (a test, a benchmark, CI) keeps its preferences in memory:
+// the player's saved game in the user's data folder is never opened or changed.
+TEST(HeadlessRun, WithoutADataDirLeavesTheUsersSavedGameAlone) {
+  namespace fs = std::filesystem;
+  const fs::path home = fs::temp_directory_path() / ("headless_prefs_" + std::to_string(getpid()));
+  fs::remove_all(home);
+  fs::create_directories(home);
+  const char* before = std::getenv("XDG_DATA_HOME");
+  const std::string saved = before ? before : "";
+  setenv("XDG_DATA_HOME", home.string().c_str(), 1);
+  const auto r = app_test::runGame("--headless --scene CENA1 --seconds 1");
+  if (before)
+    setenv("XDG_DATA_HOME", saved.c_str(), 1);
+  else
+    unsetenv("XDG_DATA_HOME");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_TRUE(fs::is_empty(home)) << "a preference file was written under the user's data folder";
+  fs::remove_all(home);
+}
