@@ -9,6 +9,7 @@
 #include "engine/app/telemetry.h"
 #include "engine/core/engine.h"
 #include "engine/core/time.h"
+#include "game/bus/register_bus.h"
 #include "game/economy/economy_options.h"
 #include "game/economy/register_economy.h"
 #include "game/enginesound/register_enginesound.h"
@@ -54,6 +55,7 @@ int main(int argc, char** argv) {
     game::registerNavigationTypes();
     game::registerFlowTypes();
     game::registerEconomyTypes();
+    game::registerBusTypes();
   };
   // Every column of a row asks for the vehicle: it is found once and kept.
   game::DrivenVehicle driven;

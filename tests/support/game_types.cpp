@@ -6,6 +6,7 @@
 #include "engine/app/register_app.h"
 #include "engine/core/core.h"
 #include "engine/core/resources.h"
+#include "game/bus/register_bus.h"
 #include "game/economy/register_economy.h"
 #include "game/enginesound/register_enginesound.h"
 #include "game/flow/register_flow.h"
@@ -31,6 +32,7 @@ void registerGameTypes() {
     game::registerNavigationTypes();
     game::registerFlowTypes();
     game::registerEconomyTypes();
+    game::registerBusTypes();
   }
   eng::Resources::setAssetRoot(std::string(BUS_SOURCE_DIR) + "/assets");
 }
