@@ -85,7 +85,7 @@ std::string stopScene() {
         {"type":"PassageiroSentado","Passageiro":"@SeatedFigure"}]},
       {"name":"Walker","tag":"Passageiro","active":false,"position":[0,0,-3],"components":[
         {"type":"Rigidbody","isKinematic":true,"useGravity":false},
-        {"type":"BoxCollider","center":[0,0.9,0],"size":[0.4,1.7,0.4]},
+        {"type":"BoxCollider","isTrigger":true,"center":[0,0.9,0],"size":[0.4,1.7,0.4]},
         {"type":"Passageiro","locais":["@Stop/Kerb","@Stop/Door"],"velocidade":1.5},
         {"type":"DestroyPed"}]}]},
     {"name":"SeatedFigure","active":false},
