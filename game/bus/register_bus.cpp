@@ -2,7 +2,9 @@
 
 #include "engine/core/type_info.h"
 #include "game/bus/bus_doors.h"
+#include "game/bus/cab_controls.h"
 #include "game/bus/passenger_walk.h"
+#include "game/bus/route_sign.h"
 #include "game/bus/stop_passengers.h"
 
 namespace game {
@@ -18,6 +20,13 @@ void registerBusTypes() {
   ComponentRegistry::add<AnimacaoBag>();
   ComponentRegistry::add<Elevador>();
   ComponentRegistry::add<AnimWipers>();
+  ComponentRegistry::add<TrocaItinerario>();
+  ComponentRegistry::add<TrocaTexto>();
+  ComponentRegistry::add<BotaoLinha>();
+  ComponentRegistry::add<OffCanvas>();
+  ComponentRegistry::add<OffCanvasBusao>();
+  ComponentRegistry::add<Luzes>();
+  ComponentRegistry::add<Sons>();
 }
 
 }  // namespace game
