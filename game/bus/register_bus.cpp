@@ -1,6 +1,7 @@
 #include "game/bus/register_bus.h"
 
 #include "engine/core/type_info.h"
+#include "game/bus/building_doors.h"
 #include "game/bus/bus_doors.h"
 #include "game/bus/cab_controls.h"
 #include "game/bus/passenger_walk.h"
@@ -20,6 +21,10 @@ void registerBusTypes() {
   ComponentRegistry::add<AnimacaoBag>();
   ComponentRegistry::add<Elevador>();
   ComponentRegistry::add<AnimWipers>();
+  ComponentRegistry::add<doorControl>();
+  ComponentRegistry::add<openDoors>();
+  ComponentRegistry::add<PortaAuto>();
+  ComponentRegistry::add<PortaSimples>();
   ComponentRegistry::add<TrocaItinerario>();
   ComponentRegistry::add<TrocaTexto>();
   ComponentRegistry::add<BotaoLinha>();
