@@ -22,6 +22,7 @@ int CondicaoDriver::requestedState() const {
 void CondicaoDriver::update() {
   const int state = requestedState();
   if (state < 0) return;
+  state_ = state;
   if (eng::Animator* a = controladorPorta_.get()) a->setInteger(kParameter, state);
 }
 

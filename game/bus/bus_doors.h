@@ -29,6 +29,8 @@ class CondicaoDriver : public eng::Component {
   void update() override;
   // The state the keys that went down this frame ask for, or -1 for none.
   int requestedState() const;
+  // The state last asked for (0 until a key is pressed).
+  int state() const { return state_; }
 
  protected:
   // Key-code names for states 0, 1 and 2.
@@ -36,6 +38,7 @@ class CondicaoDriver : public eng::Component {
 
  private:
   eng::Handle<eng::Animator> controladorPorta_;
+  int state_ = 0;
 };
 
 class AnimacaoPorta : public CondicaoDriver {

@@ -1,6 +1,7 @@
 #include "game/bus/register_bus.h"
 
 #include "engine/core/type_info.h"
+#include "game/bus/boarding_wait.h"
 #include "game/bus/building_doors.h"
 #include "game/bus/bus_doors.h"
 #include "game/bus/cab_controls.h"
@@ -17,6 +18,7 @@ void registerBusTypes() {
   ComponentRegistry::add<Passageiro>();
   ComponentRegistry::add<DestroyPed>();
   ComponentRegistry::add<PassageiroSentado>();
+  ComponentRegistry::add<BoardingWait>();
   ComponentRegistry::add<AnimacaoPorta>();
   ComponentRegistry::add<AnimacaoBag>();
   ComponentRegistry::add<Elevador>();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
+#include "engine/input/key_code.h"
 #include "game/bus/passenger_stats.h"
 #include "game/bus/passenger_walk.h"
 #include "game/bus/stop_passengers.h"
@@ -122,6 +123,25 @@ TEST_F(BusScene, TheBusAtAStopTakesOnItsPassengerWhoSitsDown) {
   EXPECT_EQ(object("Stop"), nullptr);
   EXPECT_EQ(stats->stopsServed, 1);
   EXPECT_TRUE(object("SeatedFigure")->activeSelf()) << "a seat stays occupied";
+}
+
+TEST_F(BusScene, TheWalkerWaitsForTheBusToOpenItsDoors) {
+  std::string scene = stopScene();
+  scene.replace(scene.find(R"({"type":"DestroyPed"})"), 21,
+                R"({"type":"DestroyPed"},{"type":"BoardingWait"})");
+  scene.replace(scene.find(R"({"type":"BoxCollider","size":[12,2.5,2.5]})"), 42,
+                R"({"type":"BoxCollider","size":[12,2.5,2.5]},
+                   {"type":"Animator","controller":"animations/bus_doors"},
+                   {"type":"AnimacaoPorta"})");
+  load(scene);
+  world.frames(2);
+  moveTo("Bus", 0, 1.5, 120);
+  ASSERT_TRUE(object("Stop/Walker")->activeSelf());
+  EXPECT_FLOAT_EQ(object("Stop/Walker")->transform().position().z, -3) << "doors closed: waits";
+  world.keyboard.press(eng::KeyCode::Alpha1);
+  world.frames(150);
+  EXPECT_EQ(object("Stop/Walker"), nullptr) << "doors open: walked in";
+  EXPECT_EQ(world.scene().service<PassengerStats>()->boarded, 1);
 }
 
 TEST_F(BusScene, ABusDrivingThroughRemovesTheStopWithItsWalker) {

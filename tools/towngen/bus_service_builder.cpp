@@ -102,6 +102,7 @@ SceneObject BusServiceBuilder::stop(const StopPlace& s, int index, const std::st
   walker.components.push_back(
       Json{{"type", "Passageiro"}, {"locais", locais}, {"velocidade", kWalkSpeed}});
   walker.components.push_back(Json{{"type", "DestroyPed"}});
+  walker.components.push_back(Json{{"type", "BoardingWait"}});
   walker.add(figure("Figure", index));
   o.add(std::move(walker));
   return o;

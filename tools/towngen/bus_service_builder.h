@@ -9,7 +9,8 @@
 // pavement to just inside the door; the seat volume lies on the pavement edge, before the
 // door volume (which reaches kDoorVolumeReach beyond the bus side and removes the walker when
 // touched), so every walker passes its seat volume first. Each stop has a seat volume of its
-// own, naming one seated figure of the bus: one seated passenger per stop served.
+// own, naming one seated figure of the bus: one seated passenger per stop served. The walker
+// waits at the kerb until the bus beside it opens its doors (BoardingWait).
 #include <string>
 
 #include "tools/towngen/build_context.h"
