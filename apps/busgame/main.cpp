@@ -10,6 +10,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/time.h"
 #include "game/bus/register_bus.h"
+#include "game/driverview/register_driverview.h"
 #include "game/economy/economy_options.h"
 #include "game/economy/register_economy.h"
 #include "game/enginesound/register_enginesound.h"
@@ -19,6 +20,7 @@
 #include "game/player/register_player.h"
 #include "game/scene/register_scene.h"
 #include "game/traffic/register_traffic.h"
+#include "game/traffic/traffic_engine_sound.h"
 #include "game/vehicle/register_vehicle.h"
 #include "game/vehicle/vehicle_telemetry.h"
 
@@ -51,7 +53,9 @@ int main(int argc, char** argv) {
     game::registerEngineSoundTypes();
     game::registerSceneTypes();
     game::registerPlayerTypes();
+    game::registerDriverViewTypes();
     game::registerTrafficTypes();
+    game::registerTrafficSoundTypes();
     game::registerNavigationTypes();
     game::registerFlowTypes();
     game::registerEconomyTypes();

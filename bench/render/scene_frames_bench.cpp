@@ -45,8 +45,12 @@
 #include "engine/ui/ui_module.h"
 #include "game/scene/register_scene.h"
 #include "game/vehicle/register_vehicle.h"
-// Subsystems that came later (the program also builds against earlier trees).
-#if __has_include("game/traffic/register_traffic.h")
+// Subsystems that came later (the program also builds against earlier trees): every game
+// type as the game registers them, or the subsystems a tree has.
+#if __has_include("tests/support/game_types.h")
+#include "tests/support/game_types.h"
+#define BENCH_HAS_GAME_TYPES 1
+#elif __has_include("game/traffic/register_traffic.h")
 #include "game/flow/register_flow.h"
 #include "game/navigation/register_navigation.h"
 #include "game/traffic/register_traffic.h"
@@ -206,6 +210,10 @@ int main(int argc, char** argv) {
   if (!parse(argc, argv, opt)) return 2;
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   eng::Log::setPrintLevel(eng::LogLevel::Error);
+#ifdef BENCH_HAS_GAME_TYPES
+  support::registerGameTypes();
+  eng::Resources::setAssetRoot(opt.assets);
+#else
   eng::Resources::setAssetRoot(opt.assets);
   eng::registerCoreTypes();
   eng::registerEngineTypes();
@@ -215,6 +223,7 @@ int main(int argc, char** argv) {
   game::registerTrafficTypes();
   game::registerNavigationTypes();
   game::registerFlowTypes();
+#endif
 #endif
   if (opt.quality >= 0) eng::QualitySettings::setQualityLevel(opt.quality);
   if (opt.aa >= 0) eng::QualitySettings::current().antiAliasing = opt.aa;

@@ -4,7 +4,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <thread>
 
 #include "engine/app/input_module.h"
 #include "engine/app/launch_options.h"
@@ -16,6 +18,7 @@
 #include "engine/app/sdl_event_pump.h"
 #include "engine/app/telemetry.h"
 #include "engine/app/trace_writer.h"
+#include "engine/audio/wave_capture.h"
 #include "engine/core/core.h"
 #include "engine/input/input.h"
 #include "engine/input/scripted_input_backend.h"
@@ -108,7 +111,27 @@ int runApplication(int argc, char** argv, const AppHooks& hooks) {
   // Frame timings feed the statistics overlay (windowed) and the run report; a headless run
   // without a report shows them nowhere.
   engine.measureFrames = !options.headless || !options.reportFile.empty();
-  EngineModules modules(options.headless, hooks.title, !options.screenshotFile.empty());
+  // A sound capture plays through OpenAL's wave writer: configured before the device opens.
+  const bool capture = !options.soundCaptureFile.empty();
+  std::string captureConf;
+  if (capture) {
+    std::string why;
+    if (!prepareWaveCapture(options.soundCaptureFile, captureConf, why)) {
+      Log::error("The sound capture \"" + options.soundCaptureFile + "\" cannot be made: " + why);
+      return 1;
+    }
+  }
+  EngineModules modules(options.headless, hooks.title, !options.screenshotFile.empty(), capture);
+  const auto deviceOpened = std::chrono::steady_clock::now();
+  if (capture) {
+    std::error_code ignored;
+    std::filesystem::remove(captureConf, ignored);
+    if (std::string(modules.audioBackendName()) != "openal") {
+      Log::error("The sound capture \"" + options.soundCaptureFile +
+                 "\" cannot be made: OpenAL's wave output did not open");
+      return 1;
+    }
+  }
   InputModule inputModule;
   PrefsModule prefsModule;
 
@@ -184,8 +207,18 @@ int runApplication(int argc, char** argv, const AppHooks& hooks) {
   installQuitSignals();
   if (options.headless) {
     long frames = static_cast<long>(options.seconds / kHeadlessFrameTime + 0.5);
-    for (long i = 0; i < frames && !engine.quitRequested() && !quitSignalled(); ++i)
+    // A sound capture keeps to real time: the wave writer records at the pace of a clock.
+    const auto begin = std::chrono::steady_clock::now();
+    if (capture)
+      std::printf("Sound capture: game time 0 is at %.3f s of %s\n",
+                  std::chrono::duration<double>(begin - deviceOpened).count(),
+                  options.soundCaptureFile.c_str());
+    for (long i = 0; i < frames && !engine.quitRequested() && !quitSignalled(); ++i) {
       engine.frame(kHeadlessFrameTime);
+      if (capture)
+        std::this_thread::sleep_until(begin +
+                                      std::chrono::duration<double>((i + 1) * kHeadlessFrameTime));
+    }
   } else {
     uint64_t last = SDL_GetPerformanceCounter();
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());

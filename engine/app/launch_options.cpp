@@ -14,6 +14,8 @@ const char* launchOptionsHelp() {
          "  --telemetry FILE    CSV with one row per physics step (see docs/telemetry.md)\n"
          "  --screenshot FILE   write a PNG of the last frame\n"
          "  --report FILE       write the run report (JSON, see docs/report.md) at exit\n"
+         "  --sound-capture FILE  a headless run whose sound plays through OpenAL into a WAV\n"
+         "                      file (44.1 kHz stereo); frames keep to real time\n"
          "  --trace WATCH       values to watch each physics step: Path/To/Object,\n"
          "                      Path#Component.field, count:Component (see docs/telemetry.md)\n"
          "  --trace-file FILE   CSV of the --trace values, one row per physics step\n"
@@ -52,6 +54,9 @@ std::optional<LaunchOptions> parseLaunchOptions(const std::vector<std::string>& 
       o.seconds = s;
     } else if (a == "--input") {
       if (!value(i, o.inputFile)) return std::nullopt;
+    } else if (a == "--sound-capture") {
+      if (!value(i, o.soundCaptureFile)) return std::nullopt;
+      o.headless = true;
     } else if (a == "--telemetry") {
       if (!value(i, o.telemetryFile)) return std::nullopt;
     } else if (a == "--screenshot") {

@@ -67,7 +67,8 @@ struct EngineModules::Impl {
   std::unique_ptr<ScreenModule> screen;
 };
 
-EngineModules::EngineModules(bool headless, const std::string& title, bool wantPixels)
+EngineModules::EngineModules(bool headless, const std::string& title, bool wantPixels,
+                             bool realSound)
     : impl_(std::make_unique<Impl>()) {
   impl_->headless = headless;
   // A headless run draws nothing unless a screenshot is asked for: then it renders through
@@ -89,8 +90,8 @@ EngineModules::EngineModules(bool headless, const std::string& title, bool wantP
   impl_->screen = std::make_unique<ScreenModule>(impl_->window.get(), *impl_->render);
   impl_->ui = std::make_unique<UiModule>();
   // Headless runs keep the sound state (what plays, where in its clip) without a sound card.
-  impl_->audio = std::make_unique<AudioModule>(
-      createAudioBackend(headless ? AudioBackendChoice::Null : AudioBackendChoice::OpenAl));
+  impl_->audio = std::make_unique<AudioModule>(createAudioBackend(
+      headless && !realSound ? AudioBackendChoice::Null : AudioBackendChoice::OpenAl));
 }
 EngineModules::~EngineModules() = default;
 
@@ -111,6 +112,10 @@ void EngineModules::addTo(Engine& engine) {
   }
   // A headless run that only wants a screenshot draws just that last frame (see screenshot()).
   if (!(impl_->headless && impl_->window)) engine.addModule(impl_->render.get());
+}
+
+const char* EngineModules::audioBackendName() const {
+  return impl_->audio->system().backend().name();
 }
 
 UiModule& EngineModules::ui() {

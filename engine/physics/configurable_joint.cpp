@@ -93,6 +93,7 @@ void ConfigurableJoint::beforeStep(float dt) {
   joint_->setLinearDrive(1, yDrive);
   joint_->setLinearDrive(2, zDrive);
   joint_->setTargetPosition(targetPosition);
+  joint_->setConnectedMassScale(connectedMassScale);
   joint_->applyDrives(dt);
 }
 

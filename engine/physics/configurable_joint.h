@@ -31,7 +31,9 @@ class ConfigurableJoint : public Component {
   JointDrive angularXDrive, angularYZDrive, slerpDrive;  // kept for content; angles are not driven
   int rotationDriveMode = 0;                             // 0 X and YZ, 1 slerp
   Vec3 targetPosition{0, 0, 0};
-  float connectedMassScale = 1.0f;  // kept for content; Bullet solves joints with the true masses
+  // How many times heavier the connected body counts in the drives (the locked axes are
+  // solved with the true masses).
+  float connectedMassScale = 1.0f;
   bool enableCollision = false;
 
   ConfigurableJoint();

@@ -3,6 +3,7 @@
 #include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/reflection.h"
 #include "engine/physics/bullet_convert.h"
@@ -141,15 +142,22 @@ void PhysicsJoint::applyDrives(float dt) {
     Vec3 axis = a.rotation * Vec3(i == 0, i == 1, i == 2);
     float offset = glm::dot(pa - pb, axis) - target_[i];
     float speed = glm::dot(va - vb, axis);
-    float w = inverseMassAlong(*body_->rb_, pa, axis) +
-              (connected_ ? inverseMassAlong(*connected_->rb_, pb, axis) : 0.0f);
+    float w =
+        inverseMassAlong(*body_->rb_, pa, axis) +
+        (connected_ ? inverseMassAlong(*connected_->rb_, pb, axis) / connectedMassScale_ : 0.0f);
     float gain = d.positionSpring * dt + d.positionDamper;
     float f = -(d.positionSpring * offset + gain * speed) / (1.0f + gain * dt * w);
     force += axis * std::clamp(f, -d.maximumForce, d.maximumForce);
   }
   if (force == Vec3(0)) return;
   body_->addForceAtPosition(force, pa);
-  if (connected_) connected_->addForceAtPosition(-force, pb);
+  // The connected body, counted the scale times heavier, takes that much less of the force.
+  if (connected_) connected_->addForceAtPosition(-force / connectedMassScale_, pb);
+}
+
+void PhysicsJoint::setConnectedMassScale(float scale) {
+  // Not positive or not finite: the true mass.
+  connectedMassScale_ = std::isfinite(scale) && scale > 0 ? scale : 1.0f;
 }
 
 }  // namespace eng

@@ -42,6 +42,10 @@ class PhysicsJoint {
   void setLinearDrive(int axis, const JointDrive& drive);
   void setTargetPosition(Vec3 target);  // of the drives, in the joint frame
   void setCollideConnected(bool collide);
+  // How heavy the connected body counts in the drives (1: its true mass). A larger scale makes
+  // the drives move the connected body less and this body more, as if the connected body were
+  // that many times heavier; the locked axes are solved by Bullet with the true masses.
+  void setConnectedMassScale(float scale);
   bool collideConnected() const { return collide_; }
 
   // Drive forces for the coming step of dt seconds, applied as body forces so that the
@@ -63,6 +67,7 @@ class PhysicsJoint {
   JointMotion angular_[3] = {JointMotion::Free, JointMotion::Free, JointMotion::Free};
   JointDrive drives_[3];
   Vec3 target_{0, 0, 0};
+  float connectedMassScale_ = 1;
   bool collide_ = false;
   std::unique_ptr<btGeneric6DofSpring2Constraint> constraint_;
 };

@@ -8,6 +8,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/text_format.h"
+#include "engine/prefs/preference_store.h"
 #include "engine/ui/text.h"
 #include "game/economy/game_data.h"
 
@@ -32,6 +33,7 @@ void SelectionCar::visit(eng::FieldVisitor& v) {
 void SelectionCar::operations(eng::OperationList& ops) {
   ops.add("Proximo", this, &SelectionCar::Proximo);
   ops.add("Anterior", this, &SelectionCar::Anterior);
+  ops.add("Escolher", this, &SelectionCar::Escolher);
   // ComprarVeiculo1 … ComprarVeiculo15.
   static const std::vector<std::string> names = [] {
     std::vector<std::string> n;
@@ -67,6 +69,14 @@ void SelectionCar::Proximo() {
 void SelectionCar::Anterior() {
   --DataGame::data().SelectionIndexCar;
   clampIndex();
+}
+
+void SelectionCar::Escolher() {
+  clampIndex();
+  const int i = index();
+  if (i != 0 && !DataGame::owns(i + 1)) return;
+  eng::PreferenceStore::instance().setInt("OnibusEscolhido", i);
+  DataGame::commitNow();
 }
 
 bool SelectionCar::comprar(int n) {

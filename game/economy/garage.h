@@ -42,6 +42,8 @@ class SelectionCar : public eng::Component {
 
   void Proximo();
   void Anterior();
+  // Keeps the shown bus as the one to drive (when it is owned), for the town.
+  void Escolher();
   // Buys bus n (1..15); false when it was not bought (owned already, too little money, no
   // price).
   bool comprar(int n);

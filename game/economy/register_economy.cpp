@@ -2,6 +2,7 @@
 
 #include "engine/core/type_info.h"
 #include "game/economy/barrier_gate.h"
+#include "game/economy/chosen_bus.h"
 #include "game/economy/collision_penalty.h"
 #include "game/economy/fuel.h"
 #include "game/economy/game_data.h"
@@ -42,6 +43,7 @@ void registerEconomyTypes() {
   ComponentRegistry::add<AplicarOficina>();
   ComponentRegistry::add<Roleta>();
   ComponentRegistry::add<PontoViagem>();
+  ComponentRegistry::add<OnibusEscolhido>();
 }
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #include "game/scene/register_scene.h"
 
 #include "engine/core/type_info.h"
+#include "game/scene/example_scene.h"
 #include "game/scene/joystick.h"
 #include "game/scene/ko_button.h"
 #include "game/scene/ko_scene_controller.h"
@@ -15,6 +16,9 @@ void registerSceneTypes() {
   eng::ComponentRegistry::add<TipoInput>();
   eng::ComponentRegistry::add<SensibilidadeC>();
   eng::ComponentRegistry::add<Acelerometro>();
+  eng::ComponentRegistry::add<ExampleScene>();
+  eng::ComponentRegistry::add<UI_ChangeVehiclesKoVS>();
+  eng::ComponentRegistry::add<SimpleLookAt>();
 }
 
 }  // namespace game

@@ -136,6 +136,10 @@ void VehicleSounds::setUp(KoVehicleController& v) {
   groundSkidBlocked_.assign(groundKinds, 0);
 
   engine_ = makeSource(v, "Sound of engine", 0, s.engineSound, true, true);
+  // An engine that has not started turns at 0: a mixer fed from this loop's pitch (the
+  // engine-sound bridge) stays silent until the starter turns, not at idle for the seconds
+  // the pitch would take to fall from 1.
+  if (eng::AudioSource* e = engine_.get()) e->pitch = 0;
   blinker_ = makeSource(v, "Blinking Sound", 1, s.blinkingSound, true, true);
   if (eng::AudioSource* blink = blinker_.get()) blink->stop();
   blinkerPlaying_ = false;

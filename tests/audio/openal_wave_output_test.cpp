@@ -1,6 +1,7 @@
 // The real OpenAL backend writing to a file through OpenAL Soft's "wave" output driver: the
 // synthesised engine loop at two pitches, read back from what the device wrote.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -24,7 +25,8 @@ class OpenAlWaveOutputTest : public ::testing::Test {
   static void SetUpTestSuite() {
     // OpenAL Soft reads its configuration once, when it first starts, so this executable
     // holds only tests that use this configuration.
-    dir() = ::testing::TempDir() + "/bus_wave_output";
+    // A folder of this process's own: other checkouts may run this test at the same time.
+    dir() = ::testing::TempDir() + "/bus_wave_output_" + std::to_string(getpid());
     std::filesystem::create_directories(dir());
     std::ofstream(dir() + "/alsoft.conf") << "[general]\n"
                                              "drivers = wave\n"
@@ -36,6 +38,10 @@ class OpenAlWaveOutputTest : public ::testing::Test {
                                           << outputPath() << "\n";
     setenv("ALSOFT_CONF", (dir() + "/alsoft.conf").c_str(), 1);
     setenv("ALSOFT_DRIVERS", "wave", 1);
+  }
+  static void TearDownTestSuite() {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir(), ignored);
   }
   static std::string& dir() {
     static std::string d;

@@ -3,7 +3,9 @@
 // opens without being judged unreadable, passes SQLite's integrity check, holds a money and
 // ownership state the writer really had, and has lost no more than the last second of changes.
 //
-// Kills: ECONOMY_CRASH_KILLS (default 20 here; scripts/economy-crash-soak runs 200).
+// Kills: ECONOMY_CRASH_KILLS (default 20 here; scripts/economy-crash-soak runs 200). The writer
+// is CRASH_WRITER_EXE, or ECONOMY_CRASH_WRITER when set (a copy that a rebuild cannot replace
+// while the soak runs).
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -14,6 +16,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -40,7 +43,8 @@ int64_t nowNs() {
 
 // Runs the writer for `ms` milliseconds, kills it, and returns every state it printed and the
 // moment of the kill.
-std::vector<State> runAndKill(const std::string& file, int ms, int64_t& killNs) {
+std::vector<State> runAndKill(const std::string& writer, const std::string& file, int ms,
+                              int64_t& killNs) {
   int out[2];
   if (pipe(out) != 0) return {};
   const pid_t pid = fork();
@@ -50,7 +54,7 @@ std::vector<State> runAndKill(const std::string& file, int ms, int64_t& killNs) 
     close(out[1]);
     const int devnull = open("/dev/null", O_WRONLY);
     dup2(devnull, 2);
-    execl(CRASH_WRITER_EXE, CRASH_WRITER_EXE, file.c_str(), static_cast<char*>(nullptr));
+    execl(writer.c_str(), writer.c_str(), file.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
   close(out[1]);
@@ -102,17 +106,26 @@ std::string integrity(const std::string& file) {
 TEST(EconomyCrash, KilledWritersLeaveAReadableStoreWithAStateTheyHadAndLoseAtMostASecond) {
   const char* env = std::getenv("ECONOMY_CRASH_KILLS");
   const int kills = env ? std::max(1, std::atoi(env)) : 20;
+  const char* writerEnv = std::getenv("ECONOMY_CRASH_WRITER");
+  const std::string writer = writerEnv ? writerEnv : CRASH_WRITER_EXE;
   const fs::path dir = fs::temp_directory_path() / ("economy_crash_" + std::to_string(getpid()));
   fs::create_directories(dir);
   const std::string file = (dir / "prefs.sqlite").string();
   std::mt19937 rng(20261225);
   std::uniform_int_distribution<int> after(80, 2600);  // ms: before and after the first commit
   double worstLoss = 0;
-  int withLoss = 0;
+  int withLoss = 0, silent = 0;
+  std::optional<State> last;  // the state found in the store after the previous kill
   for (int k = 0; k < kills; ++k) {
     int64_t killNs = 0;
-    const std::vector<State> states = runAndKill(file, after(rng), killNs);
-    ASSERT_FALSE(states.empty()) << "kill " << k << ": the writer printed nothing";
+    std::vector<State> states = runAndKill(writer, file, after(rng), killNs);
+    // Killed before it printed its first state (a slow start): the store must still hold the
+    // state the previous writer left, so that is the one state this writer had.
+    if (states.empty()) {
+      ASSERT_TRUE(last.has_value()) << "kill " << k << ": the first writer printed nothing";
+      states.push_back(*last);
+      ++silent;
+    }
     ASSERT_EQ(integrity(file), "ok") << "kill " << k;
     eng::PreferenceStore store;
     eng::LogCapture log;
@@ -139,6 +152,8 @@ TEST(EconomyCrash, KilledWritersLeaveAReadableStoreWithAStateTheyHadAndLoseAtMos
       }
     ASSERT_GE(found, 0) << "kill " << k << ": money " << money << " with buses " << mask
                         << " was never the writer's state";
+    last = states[static_cast<size_t>(found)];
+    last->ns = killNs;
     if (static_cast<size_t>(found + 1) < states.size()) {
       const double lost = (killNs - states[static_cast<size_t>(found + 1)].ns) * 1e-9;
       worstLoss = std::max(worstLoss, lost);
@@ -146,7 +161,10 @@ TEST(EconomyCrash, KilledWritersLeaveAReadableStoreWithAStateTheyHadAndLoseAtMos
       EXPECT_LE(lost, 1.0 + 1.0 / 60 + 0.1) << "kill " << k;
     }
   }
-  std::printf("%d kills, %d lost recent changes, the worst %.3f s\n", kills, withLoss, worstLoss);
+  std::printf(
+      "%d kills (%d before the writer's first state), %d lost recent changes, the worst "
+      "%.3f s\n",
+      kills, silent, withLoss, worstLoss);
   fs::remove_all(dir);
 }
 

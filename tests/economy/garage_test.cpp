@@ -10,8 +10,10 @@
 #include "engine/physics/rigidbody_2d.h"
 #include "engine/physics/wheel_collider.h"
 #include "engine/render/light.h"
+#include "engine/render/mesh_filter.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
+#include "game/economy/chosen_bus.h"
 #include "game/economy/game_data.h"
 #include "game/economy/prize_wheel.h"
 #include "game/economy/workshop.h"
@@ -208,6 +210,45 @@ TEST_F(Wheel, AMissingPrizePaysNothing) {
   wheel()->numeroItensRoleta = 0;
   wheel()->PagarPremio();
   EXPECT_EQ(DataGame::money(), 0);
+}
+
+}  // namespace
+}  // namespace game::test
+
+namespace game::test {
+namespace {
+
+// The meshes of `root` that come from `model`.
+int partsOf(eng::GameObject& root, const std::string& model) {
+  std::vector<eng::MeshFilter*> filters;
+  root.getComponentsInChildren(filters, true);
+  int n = 0;
+  for (eng::MeshFilter* f : filters) n += f->sharedMeshRef.path.rfind(model + "#", 0) == 0;
+  return n;
+}
+
+TEST_F(Garage, TheTownDrivesTheChosenBusInItsLiveryOnlyWhenItIsOwned) {
+  const std::string chooser = R"({"name":"Choice","components":[{"type":"OnibusEscolhido",
+      "veiculo":"CityBus","modelos":["models/citybus.glb","models/citybus_intercity.glb"]}]},
+      {"name":"CityBus","template":"Templates/CityBus"})";
+  prefs().setInt("OnibusEscolhido", 1);  // chosen, but not bought
+  load(chooser);
+  world.frames(1);
+  eng::GameObject* bus = object("CityBus");
+  ASSERT_NE(bus, nullptr);
+  const int cityParts = partsOf(*bus, "models/citybus.glb");
+  EXPECT_GT(cityParts, 10);
+  EXPECT_EQ(partsOf(*bus, "models/citybus_intercity.glb"), 0);
+  EXPECT_EQ(OnibusEscolhido::chosenIndex(2), 0);
+  DataGame::setOwned(2);
+  EXPECT_EQ(OnibusEscolhido::chosenIndex(2), 1);
+  prefs().setInt("OnibusEscolhido", 7);
+  EXPECT_EQ(OnibusEscolhido::chosenIndex(2), 0) << "an index beyond the garage's buses";
+  prefs().setInt("OnibusEscolhido", 1);
+  EXPECT_EQ(OnibusEscolhido::swapLivery(*bus, "models/citybus.glb", "models/citybus_intercity.glb"),
+            cityParts);
+  EXPECT_EQ(partsOf(*bus, "models/citybus_intercity.glb"), cityParts);
+  EXPECT_EQ(partsOf(*bus, "models/citybus.glb"), 0);
 }
 
 }  // namespace

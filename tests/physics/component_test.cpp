@@ -341,6 +341,36 @@ TEST_F(PhysicsComponents, ConfigurableJointHoldsLockedAxesAndDrivesFreeOnes) {
       << "let go";
 }
 
+TEST_F(PhysicsComponents, TheConnectedMassScaleShiftsTheDrivesPullOntoThisBody) {
+  // Two equal bodies at rest in free space, a drive pulling them together along z: with the
+  // scale s the connected body gains 1/s of this body's speed (it counts s times heavier),
+  // and a scale that is not positive counts as 1.
+  scene->gravity = Vec3(0);
+  physics.sceneLoaded(*scene);
+  const struct {
+    float scale;
+    float ratio;
+  } cases[] = {{1, 1}, {5, 0.2f}, {0, 1}};
+  float x = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.scale);
+    x += 50;
+    GameObject* own = box("Own", Vec3(x, 0, 0), Vec3(1), true);
+    GameObject* other = box("Other", Vec3(x, 0, -4), Vec3(1), true);
+    auto* joint = own->addComponent<ConfigurableJoint>();
+    joint->connectedBody = other->getComponent<Rigidbody>();
+    joint->autoConfigureConnectedAnchor = false;
+    joint->connectedAnchor = Vec3(0);
+    joint->zDrive = JointDrive{5, 0, 100000};  // soft: the pull hardly changes in two steps
+    joint->connectedMassScale = c.scale;
+    frames(2);
+    const float vOwn = own->getComponent<Rigidbody>()->velocity().z;
+    const float vOther = other->getComponent<Rigidbody>()->velocity().z;
+    ASSERT_LT(vOwn, -0.01f) << "pulled towards the other body";
+    EXPECT_NEAR(-vOther / vOwn, c.ratio, 0.02f);
+  }
+}
+
 TEST_F(PhysicsComponents, PrizeWheelSpinsInDegreesAndFollowsItsLocalZAngle) {
   GameObject* wheel = scene->createObject("Wheel");
   auto* rb = wheel->addComponent<Rigidbody2D>();

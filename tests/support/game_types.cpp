@@ -7,6 +7,7 @@
 #include "engine/core/core.h"
 #include "engine/core/resources.h"
 #include "game/bus/register_bus.h"
+#include "game/driverview/register_driverview.h"
 #include "game/economy/register_economy.h"
 #include "game/enginesound/register_enginesound.h"
 #include "game/flow/register_flow.h"
@@ -14,6 +15,7 @@
 #include "game/player/register_player.h"
 #include "game/scene/register_scene.h"
 #include "game/traffic/register_traffic.h"
+#include "game/traffic/traffic_engine_sound.h"
 #include "game/vehicle/register_vehicle.h"
 
 namespace support {
@@ -28,7 +30,9 @@ void registerGameTypes() {
     game::registerEngineSoundTypes();
     game::registerSceneTypes();
     game::registerPlayerTypes();
+    game::registerDriverViewTypes();
     game::registerTrafficTypes();
+    game::registerTrafficSoundTypes();
     game::registerNavigationTypes();
     game::registerFlowTypes();
     game::registerEconomyTypes();

@@ -3,6 +3,7 @@
 // boxes, traffic on its own and on other paths) on real wheel colliders.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -13,7 +14,9 @@
 #include "engine/core/scene.h"
 #include "engine/core/scene_loader.h"
 #include "engine/physics/rigidbody.h"
+#include "game/enginesound/som_motor_novo.h"
 #include "game/traffic/ai_car_controller.h"
+#include "game/traffic/traffic_engine_sound.h"
 #include "game/traffic/traffic_stats.h"
 #include "game/traffic/trx_path.h"
 #include "game/traffic/trx_path_crossing.h"
@@ -302,6 +305,98 @@ TEST(CarSensors, TrafficCountsOnTheOwnPathAndOnDetectedPaths) {
       EXPECT_LT(moving->transform().position().z, standing->transform().position().z - 3.5f);
     }
   }
+}
+
+TEST(CarSensors, ThePlayersBusParkedAheadIsSeen) {
+  // The city bus as the player's vehicle, parked across nothing but the lane: the car stops
+  // behind it without touching it.
+  support::EngineWorld world;
+  load(world, straightRoad(R"({"name": "Marker"})"));
+  world.frames(1);
+  auto bus = eng::Resources::load<eng::Template>("Templates/CityBus");
+  ASSERT_NE(bus, nullptr);
+  eng::GameObject* parked = eng::instantiate(*bus, {0, 0.3f, 80}, eng::Quat(1, 0, 0, 0));
+  ASSERT_NE(parked, nullptr);
+  world.frames(60);
+  eng::GameObject* car = spawnCar(world, "North", 5);
+  world.frames(25 * 60);
+  const game::TrafficStats& stats = game::TrafficStats::of(world.scene());
+  EXPECT_EQ(stats.aiPlayerCollisions, 0);
+  EXPECT_LT(car->transform().position().z, parked->transform().position().z - 7.0f);
+  EXPECT_GT(car->transform().position().z, 40.0f) << "it drove up behind the bus";
+}
+
+TEST(CarMove, ACarDoesNotSpeedUpPastTheLimitOfThePointAhead) {
+  // Every point of the road limits to 20 km/h: the car coasts at about that speed instead of
+  // accelerating to its own top speed between the points.
+  support::EngineWorld world;
+  load(world, straightRoad(R"({"name": "Marker"})"));
+  world.frames(1);
+  TRX_Path* north = world.scene().findByPath("North")->getComponent<TRX_Path>();
+  for (int i = 0; i < north->pointCount(); ++i) north->pointAt(i)->MaxSpeed = 20;
+  eng::GameObject* car = spawnCar(world, "North", 5);
+  auto* ai = car->getComponent<AICarController>();
+  int fastest = 0;
+  for (int f = 0; f < 12 * 60; ++f) {
+    world.frames(1);
+    fastest = std::max(fastest, ai->Speed);
+  }
+  EXPECT_GE(fastest, 15);
+  EXPECT_LE(fastest, 24);
+}
+
+TEST(CarSensors, ACarTouchingAVehicleAheadHoldsAndBacksOffWhenWedged) {
+  // A car on a path the moving one does not detect stands across its way: the rays do not
+  // count it, the first touch does. The moving car stops pushing, and after a while against
+  // it backs off (there is room behind), instead of shoving it down the road.
+  support::EngineWorld world;
+  load(world, straightRoad(R"({"name": "Side", "components": [{"type": "TRX_Path"}], "children": [
+      {"name": "S0", "position": [0, 0, 60], "components": [{"type": "TRX_PathPoint", "BrakeZone": true}]}]})"));
+  world.frames(1);
+  world.scene().findByPath("North")->getComponent<TRX_Path>()->pathsDetect.clear();
+  eng::GameObject* standing = spawnCar(world, "Side", 60);
+  world.frames(30);
+  eng::GameObject* moving = spawnCar(world, "North", 5);
+  auto* ai = moving->getComponent<AICarController>();
+  const game::TrafficStats& stats = game::TrafficStats::of(world.scene());
+  int f = 0;
+  for (; f < 20 * 60 && stats.aiAiCollisions == 0; ++f) world.frames(1);
+  ASSERT_GT(stats.aiAiCollisions, 0) << "it did touch";
+  world.frames(60);  // the knock of the first touch settles
+  const float afterKnock = standing->transform().position().z;
+  bool backedOff = false;
+  for (f = 0; f < 20 * 60; ++f) {
+    world.frames(1);
+    backedOff = backedOff || ai->backingOff();
+  }
+  EXPECT_TRUE(backedOff);
+  // Each new approach after backing off nudges it a little; a car driving on into it shoves
+  // it more than 10 m in this time.
+  EXPECT_NEAR(standing->transform().position().z, afterKnock, 3.0f) << "not pushed along";
+}
+
+TEST(CarSound, TheEngineSoundFollowsTheCarsSpeedThroughItsVirtualGears) {
+  support::EngineWorld world;
+  load(world, straightRoad(R"({"name": "Marker"})"));
+  world.frames(1);
+  eng::GameObject* car = spawnCar(world, "North", 5);
+  eng::GameObject* soundObject = car->find("EngineSound");
+  ASSERT_NE(soundObject, nullptr);
+  auto* sound = soundObject->getComponent<game::TrafficEngineSound>();
+  ASSERT_NE(sound, nullptr);
+  auto* mixer = sound->getComponent<game::SomMotorNovo>();
+  ASSERT_NE(mixer, nullptr);
+  // Standstill idles; the rpm climbs through a gear and drops after the change up.
+  EXPECT_EQ(sound->engineRPM(0), sound->idleRPM);
+  const float span = sound->gearSpanKmh;
+  EXPECT_LT(sound->engineRPM(0.2f * span), sound->engineRPM(0.9f * span));
+  EXPECT_GT(sound->engineRPM(0.99f * span), sound->engineRPM(1.01f * span));
+  EXPECT_LE(sound->engineRPM(1000), sound->shiftRPM);
+  world.frames(4 * 60);  // pulling away
+  EXPECT_TRUE(mixer->gasPedalPressing);
+  EXPECT_GT(mixer->engineCurrentRPM, sound->idleRPM);
+  EXPECT_FLOAT_EQ(mixer->carCurrentSpeed,
+                  static_cast<float>(car->getComponent<AICarController>()->Speed));
 }
 
 }  // namespace

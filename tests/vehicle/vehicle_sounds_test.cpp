@@ -211,3 +211,27 @@ TEST_F(VehicleSoundsTest, AirBrakeHissesOncePerFirmReleaseAndTheHornDoesNotStack
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(VehicleSoundsTest, AnExtraWheelWithoutAColliderKeepsItsSlotAndStaysSilent) {
+  world().addGround("Ground", {0, -0.5f, 150}, {60, 1, 400});
+  world().addGround("Bump", {0, 0.05f, 12}, {6, 0.1f, 0.3f});
+  const std::string scene =
+      R"({"objects": [{"template": "Templates/TestVehicle", "name": "Noisy", "position": [0, 0.3, 0],
+      "components": [{"type": "KoVehicleController", "_wheels": {"extraWheels": [{}]},
+        "_sounds": {"wheelImpactSound": "sounds/wheel_knock", "sensibilityWheelImpact": 0.24}, )" +
+      std::string(kGroundSounds) + "}]}]}";
+  ASSERT_EQ(eng::SceneLoader::loadString(world().scene(), scene, "extra.json").errorCount, 0);
+  world().run(0.5);
+  KoVehicleController* v = world().findVehicle("Noisy");
+  ASSERT_NE(v, nullptr);
+  ASSERT_EQ(v->wheelColliderList.size(), 5u);
+  EXPECT_FLOAT_EQ(v->sounds().wheelKnockThreshold(4), 0);
+  launch(*v, 8);
+  v->setHandBrake(true);
+  world().run(2.5);
+  EXPECT_GE(v->sounds().wheelKnocks(), 2) << "the four wheels with colliders still knock";
+}
+
+}  // namespace

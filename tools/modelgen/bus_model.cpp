@@ -15,6 +15,8 @@ constexpr double kPi = std::numbers::pi;
 // The body's lines, metres in the bus's own axes.
 constexpr double kHalfWidth = 1.275;
 constexpr double kFront = 6.0, kRear = -6.0;
+// The mirror heads: out from the body's side, centre height (m).
+constexpr double kMirrorOut = 1.72, kMirrorHeight = 2.25;
 constexpr double kBottom = 0.40;  // lower edge of the side skirts
 constexpr double kBelt = 1.45;    // top of the skirt, below the windows
 constexpr double kWindowBottom = 1.55, kWindowTop = 2.78;
@@ -281,7 +283,8 @@ MeshData mirror(double sx) {
   MeshBuilder b;
   b.material("Bumper");
   // An arm from the roof edge forward and out, then the head hanging from it.
-  const Vec3 root(sx * 1.18, 2.88, kFront - 0.05), elbow(sx * 1.45, 2.8, kFront + 0.22);
+  // Far enough out and low enough that the driver sees the glass past the windscreen pillar.
+  const Vec3 root(sx * 1.18, 2.88, kFront - 0.05), elbow(sx * kMirrorOut, 2.8, kFront + 0.22);
   const Vec3 d = elbow - root;
   const glm::dmat4 align =
       translate((root + elbow) * 0.5) *
@@ -290,8 +293,9 @@ MeshData mirror(double sx) {
   arm.material("Bumper");
   arm.cylinder(Vec3(0), Vec3(0, 1, 0), 0.025, glm::length(d), 8);
   b.append(arm.take(), align);
-  b.cylinder(elbow - Vec3(0, 0.12, 0), Vec3(0, 1, 0), 0.022, 0.24, 8);
-  const Vec3 head(sx * 1.45, 2.42, kFront + 0.22);
+  const Vec3 head(sx * kMirrorOut, kMirrorHeight, kFront + 0.22);
+  const double stub = elbow.y - (head.y + 0.2);
+  b.cylinder(elbow - Vec3(0, 0.5 * stub, 0), Vec3(0, 1, 0), 0.022, stub, 8);
   b.roundedBox(head, {0.22, 0.4, 0.09}, 0.035, 2);
   b.material("Mirror");
   b.quad(head + Vec3(-0.095, -0.18, -0.047), head + Vec3(0.095, -0.18, -0.047),

@@ -36,12 +36,13 @@ def label(name, t, size, hexs, ax, ay, x, y, w, h, align=4):
     return {"name": name, "components": [rect(ax, ay, x, y, w, h), text(t, size, hexs, align)]}
 
 def button(name, caption, ax, ay, x, y, w, h, target, component, operation, arg=None,
-           fill="#eeab1c", ink="#1a1408", active=True):
+           fill="#eeab1c", ink="#1a1408", active=True, first=None):
     click = {"target": target, "component": component, "operation": operation}
     if arg is not None:
         click["arg"] = arg
+    clicks = ([first] if first else []) + [click]
     o = {"name": name, "components": [rect(ax, ay, x, y, w, h), image(fill),
-                                      {"type": "Button", "onClick": [click]}],
+                                      {"type": "Button", "onClick": clicks}],
          "children": [label("Text", caption, 24, ink, 0.5, 0.5, 0, 0, w, h)]}
     if not active:
         o["active"] = False
@@ -115,7 +116,9 @@ def garage():
                           "SelectionCar", f"ComprarVeiculo{i + 1}"))
         start.append(button(f"Comecar{i + 1}", "Dirigir", 0.5, 0, 110, 80, 200, 60, "@Garage",
                             "Menu", "ChangeScene", "Loading", fill="#3c9a4a", ink="#ffffff",
-                            active=False))
+                            active=False,
+                            first={"target": "@Garage", "component": "SelectionCar",
+                                   "operation": "Escolher"}))
         poor.append(label(f"SemDinheiro{i + 1}", "Dinheiro insuficiente", 26, "#ff6b5b", 0.5, 0,
                           0, 30, 500, 36))
         poor[-1]["active"] = False

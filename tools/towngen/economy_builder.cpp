@@ -28,11 +28,16 @@ SceneObject EconomyBuilder::buildHolderAndDisplay() const {
   root.components.push_back(Json{{"type", "DataGame"}});
   root.components.push_back(Json{{"type", "DATA"}});
   root.components.push_back(Json{{"type", "AplicarOficina"}});
+  // The liveries of the garage's buses, in its order (tools/scenes/economy_scenes.py).
+  root.components.push_back(
+      Json{{"type", "OnibusEscolhido"},
+           {"veiculo", ctx_.town.player.name},
+           {"modelos", Json::array({"models/citybus.glb", "models/citybus_intercity.glb"})}});
   SceneObject& hud = root.add(SceneObject("EconomyHUD"));
   hud.components.push_back(schema::uiRect(0, 0, 0, 0, 0, 0));
   hud.components.push_back(schema::screenCanvas(4));
   SceneObject& panel = hud.add(SceneObject("MoneyPanel"));
-  panel.components.push_back(schema::uiRect(0, 1, 16, -16, 260, 44));
+  panel.components.push_back(schema::uiRect(0.5, 1, 0, -16, 260, 44));
   panel.components.push_back(schema::uiImage("#10161fcc"));
   SceneObject& money = panel.add(SceneObject("Money"));
   money.components.push_back(schema::uiRect(0.5, 0.5, 0, 0, 240, 40));
@@ -41,7 +46,7 @@ SceneObject EconomyBuilder::buildHolderAndDisplay() const {
       Json{{"type", "Dinheiro"}, {"MoneyUI", "@Economy/EconomyHUD/MoneyPanel/Money#Text"}});
   SceneObject notice("FineNotice");
   notice.active = false;
-  notice.components.push_back(schema::uiRect(0.5, 1, 0, -90, 520, 70));
+  notice.components.push_back(schema::uiRect(0.5, 1, 0, -72, 560, 70));
   notice.components.push_back(schema::uiImage("#b3261ee6"));
   SceneObject& text = notice.add(SceneObject("Text"));
   text.components.push_back(schema::uiRect(0.5, 0.5, 0, 0, 500, 64));

@@ -17,8 +17,9 @@ namespace towngen {
 
 class SpawnChoiceBuilder {
  public:
-  static constexpr int kTriggerLayer = 11;          // volumes the AI sensors do not see
-  static constexpr double kTeleportPastEnd = 24;    // m from the dead end's node to the volume
+  static constexpr int kTriggerLayer = 11;  // volumes the AI sensors do not see
+  // m from the dead end's node to the volume: beyond where traffic turns round (and overshoots).
+  static constexpr double kTeleportPastEnd = 60;
   static constexpr double kTeleportDepth = 10;      // m along the road
   static constexpr double kTeleportHeight = 5;      // m
   static constexpr double kGarageStartBefore = 12;  // m before the garage gate along the lane
