@@ -59,10 +59,25 @@ void AudioSource::onDisable() {
 
 void AudioSource::syncToSystem(AudioSystem& audio, float dt) {
   if (!id_) return;
+  // A source that sounds nothing needs only its clip (its length is read back); the rest is
+  // pushed by the operation that starts it. Most of a vehicle's sources wait like this.
+  if (!audio.isPlaying(id_)) {
+    pushClip(audio);
+    hasLastPosition_ = false;
+    return;
+  }
+  push(audio, dt);
+}
+
+void AudioSource::pushClip(AudioSystem& audio) {
   if (clip.data.get() != pushedClip_) {
     audio.setClip(id_, clip.shared());
     pushedClip_ = clip.data.get();
   }
+}
+
+void AudioSource::push(AudioSystem& audio, float dt) {
+  pushClip(audio);
   audio.setVolume(id_, volume);
   audio.setPitch(id_, pitch);
   audio.setLoop(id_, loop);
@@ -100,7 +115,7 @@ bool AudioSource::readyToPlay(const char* operation) {
 void AudioSource::play() {
   if (!readyToPlay("play")) return;
   AudioSystem& audio = *liveSystem();
-  syncToSystem(audio, 0);
+  push(audio, 0);
   audio.play(id_);
 }
 
@@ -117,7 +132,7 @@ void AudioSource::playOneShot(AudioClip* oneShotClip, float volumeScale) {
     return;
   }
   AudioSystem& audio = *liveSystem();
-  syncToSystem(audio, 0);
+  push(audio, 0);
   audio.playOneShot(id_, std::move(shared), volumeScale);
 }
 
@@ -135,7 +150,10 @@ void AudioSource::pause() {
 }
 
 void AudioSource::unPause() {
-  if (AudioSystem* audio = liveSystem()) audio->unpause(id_);
+  if (AudioSystem* audio = liveSystem()) {
+    push(*audio, 0);
+    audio->unpause(id_);
+  }
 }
 
 bool AudioSource::isPlaying() const {

@@ -46,12 +46,16 @@ class AudioSource : public Component {
 
   // The source in the audio system while enabled (tests and debug views).
   AudioSourceId sourceId() const { return id_; }
-  // Called by the audio module each frame: pushes the fields and the world position.
+  // Called by the audio module each frame: pushes the fields and the world position of a
+  // source that sounds (a silent one only its clip).
   void syncToSystem(AudioSystem& audio, float dt);
 
  private:
   AudioSystem* liveSystem() const;
   bool readyToPlay(const char* operation);
+  void pushClip(AudioSystem& audio);
+  // Every field and the world position (`dt` > 0: the velocity since the last push).
+  void push(AudioSystem& audio, float dt);
 
   AudioSourceId id_;
   uint64_t moduleSerial_ = 0;

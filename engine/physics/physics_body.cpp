@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/log.h"
 #include "engine/physics/bullet_convert.h"
@@ -330,7 +331,17 @@ void PhysicsBody::setKinematic(bool kinematic) {
 // --- pose and velocities ---
 
 RigidPose PhysicsBody::pose() const {
-  return bt::fromBt(rb_->getCenterOfMassTransform()) * comFrame_.inverse();
+  const btTransform& t = rb_->getCenterOfMassTransform();
+  static_assert(sizeof(btTransform) == sizeof(poseFromTransform_));
+  // The same bytes in give the same pose out: comparing them keeps every result bit for bit.
+  if (!hasLastPose_ || std::memcmp(&t, poseFromTransform_, sizeof t) != 0 ||
+      std::memcmp(&comFrame_, &poseFromCom_, sizeof comFrame_) != 0) {
+    lastPose_ = bt::fromBt(t) * comFrame_.inverse();
+    std::memcpy(poseFromTransform_, &t, sizeof t);
+    poseFromCom_ = comFrame_;
+    hasLastPose_ = true;
+  }
+  return lastPose_;
 }
 
 void PhysicsBody::setPose(const RigidPose& p) {

@@ -159,6 +159,12 @@ class PhysicsBody {
   bool autoCenterOfMass_ = true;
   Vec3 customCenterOfMass_{0, 0, 0};  // object frame, used while autoCenterOfMass_ is off
   RigidPose comFrame_;                // centre of mass and principal axes in the object frame
+  // The last pose() worked out, with the bytes of the two frames it came from: asked many
+  // times a step (wheels, colliders, events), it is made again only when either changed.
+  mutable unsigned char poseFromTransform_[64] = {};
+  mutable RigidPose poseFromCom_;
+  mutable RigidPose lastPose_;
+  mutable bool hasLastPose_ = false;
   Vec3 inertia_{0.1f, 0.1f, 0.1f};
   bool useGravity_ = true;
   float drag_ = 0.0f;

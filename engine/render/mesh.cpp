@@ -109,6 +109,12 @@ std::span<const uint32_t> Mesh::triangles(int subMesh) const {
   return subMeshes_[static_cast<size_t>(subMesh)];
 }
 
+std::span<uint32_t> Mesh::editTriangles(int subMesh) {
+  if (subMesh < 0 || subMesh >= subMeshCount()) return {};
+  touch();
+  return subMeshes_[static_cast<size_t>(subMesh)];
+}
+
 bool Mesh::setTriangles(std::span<const uint32_t> indices, int subMesh) {
   if (subMesh < 0 || subMesh >= subMeshCount()) {
     Log::error("Mesh '" + name_ + "': sub-mesh " + std::to_string(subMesh) + " does not exist (" +

@@ -98,6 +98,28 @@ class Mesh {
   const Bounds& bounds() const { return bounds_; }
   void setBounds(const Bounds& b) { bounds_ = b; }
 
+  // In-place writing of the arrays as they are (a ring buffer rewritten a few entries at a
+  // time: skid marks), without copying them. Sizes cannot change this way; the caller keeps
+  // every index below the vertex count and sets the bounds. Each call moves the revision on.
+  std::span<Vec3> editVertices() {
+    touch();
+    return vertices_;
+  }
+  std::span<Vec3> editNormals() {
+    touch();
+    return normals_;
+  }
+  std::span<Color> editColors() {
+    touch();
+    return colors_;
+  }
+  std::span<Vec2> editUv() {
+    touch();
+    return uv_;
+  }
+  // Empty for a sub-mesh that does not exist.
+  std::span<uint32_t> editTriangles(int subMesh = 0);
+
   // A hint that the mesh is rewritten often (dents, skid marks): the backend keeps its
   // buffers for streaming.
   void markDynamic() { dynamic_ = true; }

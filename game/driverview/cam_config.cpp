@@ -1,5 +1,6 @@
 #include "game/driverview/cam_config.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/game_object.h"
@@ -58,7 +59,9 @@ void CamConfig::update() {
     const eng::Touch& b = touches[1];
     const float now = separation(a.position, b.position);
     const float before = separation(a.position - a.deltaPosition, b.position - b.deltaPosition);
-    distance = math::clamp(distance + (before - now) * kPinchRate, minDistance, kMaxDistance);
+    // Ordered bounds: a minimum set above the maximum must not invert the clamp.
+    const float lo = std::min(minDistance, kMaxDistance), hi = std::max(minDistance, kMaxDistance);
+    distance = math::clamp(distance + (before - now) * kPinchRate, lo, hi);
   } else if (drag_.rotating) {
     const Vec2 d = drag_.current.deltaPosition;
     height = math::clamp(height - d.y / 3 * dt, -1, 15);

@@ -14,6 +14,7 @@
 #include "engine/render/material.h"
 #include "engine/ui/button.h"
 #include "engine/ui/slider.h"
+#include "game/vehicle/ko_vehicle_controller.h"
 
 namespace game {
 
@@ -204,16 +205,24 @@ void ConfigLuzes::headlight(int index) {
   WorkshopChoices::setHeadlightColour(index);
 }
 
+void AplicarOficina::visit(eng::FieldVisitor& v) {
+  field(v, "veiculo", veiculo);
+}
+
 void AplicarOficina::start() {
-  eng::GameObject* bus = gameObject()->scene()->findWithTag("Player");
+  eng::GameObject* bus = gameObject()->scene()->find(veiculo);
   if (!bus) return;
-  std::vector<eng::WheelCollider*> wheels;
-  bus->getComponentsInChildren(wheels);
-  const float offset = WorkshopChoices::heightOffset();
-  if (offset != 0 && !wheels.empty()) {
-    const float base = wheels.front()->suspensionDistance;
-    const float distance = std::clamp(base + offset, 0.0f, WorkshopChoices::kMaxSuspension);
-    for (eng::WheelCollider* w : wheels) w->suspensionDistance = distance;
+  if (const float offset = WorkshopChoices::heightOffset(); offset != 0) {
+    // The bus sets its wheels' travel from its start height when it sets itself up (after
+    // this, being later in the scene); one that is set up already gets the travel at once.
+    if (auto* vehicle = bus->getComponent<KoVehicleController>()) {
+      float& height = vehicle->_suspension.vehicleStartHeight;
+      height = std::clamp(height + offset, kMinStartHeight, kMaxStartHeight);
+      std::vector<eng::WheelCollider*> wheels;
+      bus->getComponentsInChildren(wheels);
+      for (eng::WheelCollider* w : wheels)
+        if (vehicle->_suspension.constVehicleHeightStart != 0) w->suspensionDistance = height;
+    }
   }
   // Interior lights are the lights under an object whose name begins with "Interior".
   if (const int i = WorkshopChoices::interiorColour(); i >= 0) {

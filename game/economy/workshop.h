@@ -11,8 +11,9 @@
 //   the component's own object 0.05 m.
 // - `ConfigLuzes`: eight buttons colour the interior light and the headlight projection (white,
 //   red, blue, green); the choices are stored under "CorLuzInterna" and "CorFarol".
-// - `AplicarOficina` (in the town): gives the player's bus the stored height offset and
-//   interior light colour when the scene starts.
+// - `AplicarOficina` (in the town): gives the player's bus the stored height offset (on its
+//   start height, 0.1 … 5 m) and interior light colour when the scene starts.
+#include <string>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -124,7 +125,12 @@ class AplicarOficina : public eng::Component {
   ENG_COMPONENT(AplicarOficina, eng::Component)
 
  public:
+  std::string veiculo = "CityBus";  // the player's bus object
+
+  void visit(eng::FieldVisitor& v) override;
   void start() override;
+  // The range the bus takes its start height in (m of suspension travel).
+  static constexpr float kMinStartHeight = 0.1f, kMaxStartHeight = 5.0f;
   static constexpr eng::Color kColours[4] = {
       {1, 1, 1, 1}, {1, 0, 0, 1}, {0, 0, 1, 1}, {0, 1, 0, 1}};
 };

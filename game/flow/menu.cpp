@@ -50,6 +50,7 @@ void MENU::visit(eng::FieldVisitor& v) {
   field(v, "BotaoSalvarPref", BotaoSalvarPref);
   field(v, "textoVol", textoVol);
   field(v, "nomeCenaJogo", nomeCenaJogo);
+  field(v, "maisOpcoes", maisOpcoes);
 }
 
 void MENU::operations(eng::OperationList& ops) {
@@ -180,6 +181,8 @@ void MENU::showOptions(bool shown) {
   setShown(Qualidades.get(), shown);
   setShown(BotaoVoltar.get(), shown);
   setShown(BotaoSalvarPref.get(), shown);
+  for (auto& o : maisOpcoes)
+    if (eng::GameObject* g = o.get()) g->setActive(shown);
 }
 
 void MENU::Jogar() {

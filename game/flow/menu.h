@@ -33,6 +33,8 @@ class MENU : public eng::Component {
   eng::Handle<eng::Button> BotaoVoltar, BotaoSalvarPref;
   eng::Handle<eng::Text> textoVol;     // the volume label
   std::string nomeCenaJogo = "CENA1";  // the scene that play loads
+  // Further option widgets of the scene (the control type …), shown and hidden with the others.
+  std::vector<eng::Handle<eng::GameObject>> maisOpcoes;
 
   void visit(eng::FieldVisitor& v) override;
   void operations(eng::OperationList& ops) override;

@@ -122,6 +122,11 @@ void KoSceneController::awake() {
   }
 }
 
+void KoSceneController::reloadScene() {
+  if (!eng::Engine::hasInstance()) return;
+  eng::Engine::instance().loadScene(scenePath_.empty() ? sceneName : scenePath_);
+}
+
 void KoSceneController::applyStoredControlType() {
   const eng::PreferenceStore& store = eng::PreferenceStore::instance();
   if (!store.hasKey(kControlTypeKey)) return;
@@ -242,9 +247,8 @@ void KoSceneController::update() {
   else
     readMobileInputs();
 
-  if (controls.enable_reloadScene_Input_key && eng::Input::getKeyDown(controls.reloadScene) &&
-      eng::Engine::hasInstance())
-    eng::Engine::instance().loadScene(sceneName);
+  if (controls.enable_reloadScene_Input_key && eng::Input::getKeyDown(controls.reloadScene))
+    reloadScene();
 
   if (controls.enable_pause_Input_key) {
     if (eng::Input::getKeyDown(controls.pause)) pause = !pause;

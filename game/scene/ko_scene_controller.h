@@ -199,11 +199,15 @@ class KoSceneController : public VehicleRegistry {
   bool usable(int index) const;
 
   void applyStoredControlType();
+  // Loads the active scene again: from the file it came from (a scene opened from a path
+  // outside the scenes folder has no name to find it by), else by `sceneName`.
+  void reloadScene();
   // The driven vehicle when the player drives it and the command's button flag is on.
   KoVehicleController* mobileVehicle(bool buttonFlag) const;
   bool isTouchType() const { return selectControls != windows; }
 
   bool promptShown_ = false;
+  std::string scenePath_;  // the file the active scene was read from, recorded with sceneName
 };
 
 }  // namespace game

@@ -49,8 +49,8 @@ void KoSceneController::Mobile_WarningLightsButton() {
 }
 
 void KoSceneController::Mobile_ReloadSceneButton() {
-  if (error || !controls.enable_reloadScene_Button_Mobile || !eng::Engine::hasInstance()) return;
-  eng::Engine::instance().loadScene(sceneName);
+  if (error || !controls.enable_reloadScene_Button_Mobile) return;
+  reloadScene();
 }
 
 void KoSceneController::Mobile_PauseButton() {

@@ -16,6 +16,7 @@ void registerSceneTypes() {
   eng::ComponentRegistry::add<TipoInput>();
   eng::ComponentRegistry::add<SensibilidadeC>();
   eng::ComponentRegistry::add<Acelerometro>();
+  eng::ComponentRegistry::add<ControlTypeChoice>();
   eng::ComponentRegistry::add<ExampleScene>();
   eng::ComponentRegistry::add<UI_ChangeVehiclesKoVS>();
   eng::ComponentRegistry::add<SimpleLookAt>();

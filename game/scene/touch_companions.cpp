@@ -5,6 +5,8 @@
 #include "engine/core/text_format.h"
 #include "engine/input/input.h"
 #include "engine/math/mathf.h"
+#include "engine/prefs/preference_store.h"
+#include "engine/ui/dropdown.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "game/scene/ko_scene_controller.h"
@@ -62,6 +64,23 @@ void Acelerometro::visit(eng::FieldVisitor& v) {
 void Acelerometro::update() {
   Out = eng::math::clamp(eng::Input::acceleration().x * Sensibility, -1, 1);
   if (eng::Text* t = DebugText.get()) t->setText(eng::formatNumber(Out, ""));
+}
+
+void ControlTypeChoice::visit(eng::FieldVisitor& v) {
+  eng::field(v, "dropdown", dropdown);
+}
+
+void ControlTypeChoice::start() {
+  eng::Dropdown* d = dropdown.get();
+  if (!d) return;
+  // In the order of the control types (0 keyboard … 4 tilt).
+  d->clearOptions();
+  d->addOptions({"Teclado", "Joysticks na tela", "Setas na tela", "Volante na tela", "Inclinação"});
+  const int stored = eng::PreferenceStore::instance().getInt(KoSceneController::kControlTypeKey, 0);
+  d->setValueWithoutNotify(stored >= 0 && stored <= 4 ? stored : 0);
+  d->onValueChanged.addListener([d] {
+    eng::PreferenceStore::instance().setInt(KoSceneController::kControlTypeKey, d->value());
+  });
 }
 
 }  // namespace game

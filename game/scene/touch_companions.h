@@ -3,11 +3,14 @@
 //   TipoInput       buttons that switch the scene controller's control type for this scene;
 //   SensibilidadeC  a slider (0.5 … 2.5, starts at 1.5) that sets a vehicle's steering-wheel
 //                   turns each frame;
-//   Acelerometro    shows the device tilt (acceleration x × Sensibility, within ±1).
+//   Acelerometro    shows the device tilt (acceleration x × Sensibility, within ±1);
+//   ControlTypeChoice  a drop-down of the five control types that stores the player's choice
+//                   (the scene controller takes it at the start of every scene).
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 
 namespace eng {
+class Dropdown;
 class Slider;
 class Text;
 }  // namespace eng
@@ -53,6 +56,16 @@ class Acelerometro : public eng::Component {
 
   void visit(eng::FieldVisitor& v) override;
   void update() override;
+};
+
+class ControlTypeChoice : public eng::Component {
+  ENG_COMPONENT(ControlTypeChoice, eng::Component)
+
+ public:
+  eng::Handle<eng::Dropdown> dropdown;
+
+  void visit(eng::FieldVisitor& v) override;
+  void start() override;
 };
 
 }  // namespace game

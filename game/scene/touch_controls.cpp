@@ -85,6 +85,7 @@ void KoSceneController::InitializeUI() {
   enterAndExitBoolMobile = false;
   sceneName = eng::Engine::hasInstance() ? eng::Engine::instance().activeSceneName()
                                          : gameObject()->scene()->name();
+  scenePath_ = gameObject()->scene()->path();
 
   SetVoidsOnMobileButtons();
   if (eng::GameObject* wheel = androidInputVolant.get()) {

@@ -70,13 +70,8 @@ void SkidMarks::start(KoVehicleController& vehicle) {
 void SkidMarks::allocate(const KoVehicleController& vehicle, size_t wheelCount) {
   const int trail = static_cast<int>(vehicle._skidMarks.maxTrailLength);
   if (trail >= 0 && trail < 6) cacheSize_ = kTrailVertices[trail];
-  const size_t n = static_cast<size_t>(cacheSize_);
-  vertices_.assign(n, eng::Vec3(0, 0, 0));
-  normals_.assign(n, eng::Vec3(0, 0, 0));
-  colors_.assign(n, eng::Color(0, 0, 0, 0));
-  uv_.assign(n, eng::Vec2(0, 0));
-  tris_.assign(n * 3, 0);
   lastPoint_.assign(wheelCount, eng::Vec3(0, 0, 0));
+  boundsSet_.assign(wheelCount, false);
 }
 
 std::shared_ptr<eng::Texture> SkidMarks::GenerateTextureAndNormalMap(bool isTexture) {
@@ -134,12 +129,15 @@ void SkidMarks::setUp(KoVehicleController& vehicle) {
     if (!record || !wheel || !scene) continue;  // no collider: the slot stays, unmarked
     eng::GameObject* object = scene->createObject(
         "SkidMesh " + wheel->gameObject()->name() + " " + vehicle.gameObject()->name(), owner);
+    // All zero: nothing shows until marks are laid.
+    const size_t n = static_cast<size_t>(cacheSize_);
+    const std::vector<eng::Vec3> zeros(n, eng::Vec3(0, 0, 0));
     auto mesh = std::make_shared<eng::Mesh>(object->name());
-    mesh->setVertices(vertices_);  // all zero: nothing shows until marks are laid
-    mesh->setNormals(normals_);
-    mesh->setUv(uv_);
-    mesh->setColors(colors_);
-    mesh->setTriangles(tris_);
+    mesh->setVertices(zeros);
+    mesh->setNormals(zeros);
+    mesh->setUv(std::vector<eng::Vec2>(n, eng::Vec2(0, 0)));
+    mesh->setColors(std::vector<eng::Color>(n, eng::Color(0, 0, 0, 0)));
+    mesh->setTriangles(std::vector<uint32_t>(3 * n, 0));
     mesh->markDynamic();
     auto* holder = object->addComponent<eng::MeshFilter>();
     holder->setMesh(mesh);
@@ -233,16 +231,11 @@ bool SkidMarks::GenerateSkidMarks(KoVehicleController& vehicle, eng::WheelCollid
   const float a = eng::math::clamp(f, 0, 1);
   if (d2 < kMinimumStepSquared && record.generateSkidBool) return true;
 
-  // Into the shared buffers, one new pair, and back.
+  // One new pair, written straight into the mesh's ring.
   const size_t n = static_cast<size_t>(mesh->vertexCount());
-  if (n != vertices_.size() || mesh->normals().size() != n || mesh->colors().size() != n ||
-      mesh->uv().size() != n || mesh->triangles().size() != tris_.size())
+  if (n == 0 || mesh->normals().size() != n || mesh->colors().size() != n ||
+      mesh->uv().size() != n || mesh->triangles().size() != 3 * n)
     return false;
-  std::copy(mesh->vertices().begin(), mesh->vertices().end(), vertices_.begin());
-  std::copy(mesh->normals().begin(), mesh->normals().end(), normals_.begin());
-  std::copy(mesh->colors().begin(), mesh->colors().end(), colors_.begin());
-  std::copy(mesh->uv().begin(), mesh->uv().end(), uv_.begin());
-  std::copy(mesh->triangles().begin(), mesh->triangles().end(), tris_.begin());
   const int k = GetCurrentVerticeIndexForMesh(*mesh);
 
   SkidPair pair;
@@ -255,14 +248,18 @@ bool SkidMarks::GenerateSkidMarks(KoVehicleController& vehicle, eng::WheelCollid
   pair.color = eng::Color(base.r, base.g, base.b, eng::math::clamp(a * opacity, kLowestAlpha, 1));
   pair.advance = kUvPerStepSquared * d2;
   pair.continues = record.generateSkidBool;
-  if (!writeSkidPair({vertices_, normals_, colors_, uv_, tris_}, k, pair)) return false;
+  const SkidRingBuffers ring{mesh->editVertices(), mesh->editNormals(), mesh->editColors(),
+                             mesh->editUv(), mesh->editTriangles()};
+  if (!writeSkidPair(ring, k, pair)) return false;
   lastPoint_[slot] = pair.first;
-
-  mesh->setVertices(vertices_);  // also the bounds
-  mesh->setNormals(normals_);
-  mesh->setColors(colors_);
-  mesh->setUv(uv_);
-  mesh->setTriangles(tris_);
+  // The bounds grow to take the new pair in (the first pair of a mesh sets them).
+  eng::Vec3 lo = glm::min(pair.first, pair.second), hi = glm::max(pair.first, pair.second);
+  if (slot < boundsSet_.size() && boundsSet_[slot]) {
+    lo = glm::min(lo, mesh->bounds().min());
+    hi = glm::max(hi, mesh->bounds().max());
+  }
+  if (slot < boundsSet_.size()) boundsSet_[slot] = true;
+  mesh->setBounds(eng::Bounds::fromMinMax(lo, hi));
   if (pair.continues) {
     ++quadsLaid_;
     if (report_) ++report_->skidQuads;

@@ -2,8 +2,9 @@
 // Skid marks: one ring-buffer mesh per wheel (skid_ring.h), laid on the road under a wheel that
 // slides, spins or locks, and extended by one quad each time the wheel has moved about 0.3 m
 // while marking. The meshes belong to the scene controller's object, so the marks stay where
-// they were laid. The working buffers are sized at set-up and shared by every wheel; marking
-// allocates nothing. Without a skid-mark shader there are no marks.
+// they were laid. Each new pair is written in place in the mesh's ring (no copies of it), so
+// marking allocates nothing and costs the same whatever the trail length. Without a skid-mark
+// shader there are no marks.
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -34,7 +35,7 @@ class SkidMarks {
 
   // First frame: whether marks are laid at all (enabled and a shader named).
   void start(KoVehicleController& vehicle);
-  // Set-up: the shared buffers for `wheelCount` wheels.
+  // Set-up: the trail length and the per-wheel state of `wheelCount` wheels.
   void allocate(const KoVehicleController& vehicle, size_t wheelCount);
   // Set-up after the wheels: the material and one mesh per wheel with a collider.
   void setUp(KoVehicleController& vehicle);
@@ -68,11 +69,7 @@ class SkidMarks {
   int quadsLaid_ = 0;
   std::unordered_map<const eng::Mesh*, int> meshIndexes_;
   std::vector<eng::Vec3> lastPoint_;  // last mark point of each wheel
-  std::vector<eng::Vec3> vertices_;
-  std::vector<eng::Vec3> normals_;
-  std::vector<eng::Color> colors_;
-  std::vector<eng::Vec2> uv_;
-  std::vector<uint32_t> tris_;
+  std::vector<bool> boundsSet_;       // each wheel's mesh has bounds of its own marks
   std::shared_ptr<eng::Material> material_;
   VehicleReport* report_ = nullptr;
 };

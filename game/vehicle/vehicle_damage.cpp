@@ -115,6 +115,8 @@ void VehicleDamage::collisionEnter(KoVehicleController& vehicle, const eng::Coll
   // the same crash (a second contact a few steps later) merge into its dent.
   if (impactCount_ == 0)
     lastImpactTime_ = std::max(lastImpactTime_, static_cast<float>(eng::Time::time()));
+  // The dent grows with the speed of the crash, not with what is left of it at the pass.
+  impactKmh_ = std::max(impactKmh_, vehicle.KMh);
   ++impactCount_;
   impactPositionSum_ += tr.inverseTransformPoint(pointSum / static_cast<float>(counted));
   impactVelocitySum_ += tr.inverseTransformDirection(relative);
@@ -134,13 +136,16 @@ void VehicleDamage::processImpacts(KoVehicleController& vehicle) {
     const eng::Vec3 contactPoint = tr.transformPoint(impactPositionSum_);
     bool moved = false;
     for (size_t i = 0; i < vehicle._damage.deformMesh.meshes.size(); ++i)
-      moved = DeformMesh(vehicle, i, contactPoint, contactVelocity) > 0 || moved;
+      moved =
+          dent(vehicle, i, contactPoint, contactVelocity, std::max(vehicle.KMh, impactKmh_)) > 0 ||
+          moved;
     if (moved) {
       ++dents_;
       if (report_) ++report_->dents;
     }
   }
   impactCount_ = 0;
+  impactKmh_ = 0;
   impactPositionSum_ = {0, 0, 0};
   impactVelocitySum_ = {0, 0, 0};
   lastImpactTime_ =
@@ -150,6 +155,12 @@ void VehicleDamage::processImpacts(KoVehicleController& vehicle) {
 
 float VehicleDamage::DeformMesh(KoVehicleController& vehicle, size_t meshIndex,
                                 const eng::Vec3& contactPoint, const eng::Vec3& contactVelocity) {
+  return dent(vehicle, meshIndex, contactPoint, contactVelocity, vehicle.KMh);
+}
+
+float VehicleDamage::dent(KoVehicleController& vehicle, size_t meshIndex,
+                          const eng::Vec3& contactPoint, const eng::Vec3& contactVelocity,
+                          float kmh) {
   const DeformMeshClass& deform = vehicle._damage.deformMesh;
   if (meshIndex >= deform.meshes.size()) return 0;
   eng::MeshFilter* holder = deform.meshes[meshIndex].get();
@@ -178,11 +189,11 @@ float VehicleDamage::DeformMesh(KoVehicleController& vehicle, size_t meshIndex,
     direction = meshTransform.inverseTransformDirection(contactVelocity);
   }
 
-  const float reach = grown(deform.areaOfDeformation, vehicle.KMh);
+  const float reach = grown(deform.areaOfDeformation, kmh);
   const DentShape shape{.squaredReach = reach,
                         .falloffEnd = kDentFalloffEnd * reach,
                         .falloffSpan = reach,
-                        .depth = grown(deform.hitDamage, vehicle.KMh),
+                        .depth = grown(deform.hitDamage, kmh),
                         .maxDisplacement = kDentLimitPerHitDamage * deform.hitDamage};
   const float mean = dentMesh(*mesh, rest.vertices, contact, direction, shape, scratch_);
   if (mean > 0) rest.dented = true;

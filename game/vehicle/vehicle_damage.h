@@ -48,15 +48,21 @@ class VehicleDamage {
   int dents() const { return dents_; }
 
   // Dents mesh `meshIndex` of `_damage.deformMesh.meshes` at a world contact point with a
-  // world contact velocity; returns the mean displacement of the moved vertices (0: none).
+  // world contact velocity, sized by the vehicle's speed; returns the mean displacement of the
+  // moved vertices (0: none).
   float DeformMesh(KoVehicleController& vehicle, size_t meshIndex, const eng::Vec3& contactPoint,
                    const eng::Vec3& contactVelocity);
 
  private:
+  // DeformMesh with the speed (km/h) that sizes the dent.
+  float dent(KoVehicleController& vehicle, size_t meshIndex, const eng::Vec3& contactPoint,
+             const eng::Vec3& contactVelocity, float kmh);
+
   bool enabled_ = false;
   bool touching_ = false;
   int impactCount_ = 0;
   int dents_ = 0;
+  float impactKmh_ = 0;                   // fastest speed at an impact collected for the next pass
   float lastImpactTime_ = 0;              // s, game time of the last pass (jittered)
   eng::Vec3 impactPositionSum_{0, 0, 0};  // local contact points
   eng::Vec3 impactVelocitySum_{0, 0, 0};  // local contact velocities

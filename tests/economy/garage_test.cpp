@@ -253,3 +253,28 @@ TEST_F(Garage, TheTownDrivesTheChosenBusInItsLiveryOnlyWhenItIsOwned) {
 
 }  // namespace
 }  // namespace game::test
+
+namespace game::test {
+namespace {
+
+TEST_F(Garage, TheTownBusStartsAtTheHeightChosenInTheWorkshop) {
+  prefs().setFloat("Suspension", 0.2f);
+  std::string wheels, refs;
+  for (const char* w : {"rightFrontWheel", "leftFrontWheel", "rightRearWheel", "leftRearWheel"}) {
+    wheels += std::string(wheels.empty() ? "" : ",") + "{\"name\":\"" + w +
+              "\",\"components\":[{\"type\":\"WheelCollider\"}]}";
+    refs += std::string(refs.empty() ? "" : ",") + "\"" + w + "\":{\"wheelCollider\":\"@Bus/" + w +
+            "#WheelCollider\"}";
+  }
+  load(R"({"name":"Apply","components":[{"type":"AplicarOficina","veiculo":"Bus"}]},
+          {"name":"Bus","components":[{"type":"Rigidbody","useGravity":false},
+            {"type":"BoxCollider","size":[2,2,4]},
+            {"type":"KoVehicleController","_suspension":{"vehicleStartHeight":0.25},
+             "_wheels":{)" +
+       refs + "}}],\"children\":[" + wheels + "]}");
+  world.frames(2);
+  EXPECT_NEAR(component<eng::WheelCollider>("Bus/leftRearWheel")->suspensionDistance, 0.45f, 1e-5f);
+}
+
+}  // namespace
+}  // namespace game::test

@@ -109,17 +109,20 @@ TEST_F(DemoHudTest, HelpPanelNamesTheKeysAndDayNightSwitchesTheLampsBack) {
   EXPECT_FLOAT_EQ(eng::RenderSettings::ambient().skyColor.r, 1);
 }
 
-// The committed demo scene: three vehicles, the panel and the switcher, loaded without a fault.
-TEST_F(DemoHudTest, TheDemoSceneLoadsWithItsThreeVehicles) {
+// The committed demo scene: three vehicles, the panel and the switcher, loaded without a fault;
+// it starts on foot (the third-person character beside the city bus), so both wait hidden.
+TEST_F(DemoHudTest, TheDemoSceneLoadsWithItsThreeVehiclesAndStartsOnFoot) {
   eng::Resources::setAssetRoot(std::string(BUS_SOURCE_DIR) + "/assets");
   const eng::SceneLoadResult r = eng::SceneLoader::loadFile(
       *scene, std::string(BUS_SOURCE_DIR) + "/assets/scenes/VehicleDemo.json");
   ASSERT_TRUE(r.fileRead);
   EXPECT_EQ(r.errorCount, 0);
-  frames(5);
+  frames(30);
   EXPECT_EQ(controller()->vehicles.size(), 3u);
-  EXPECT_TRUE(object("Demo")->getComponent<ExampleScene>()->panelShown());
-  EXPECT_TRUE(object("Switcher")->getComponent<UI_ChangeVehiclesKoVS>()->buttonsShown());
+  EXPECT_EQ(controller()->player.get(), object("Walker"));
+  EXPECT_TRUE(object("Walker")->activeSelf());
+  EXPECT_FALSE(object("Demo")->getComponent<ExampleScene>()->panelShown()) << "on foot";
+  EXPECT_FALSE(object("Switcher")->getComponent<UI_ChangeVehiclesKoVS>()->buttonsShown());
 }
 
 }  // namespace

@@ -416,6 +416,19 @@ TEST_F(SceneControllerTest, ReloadKeyLoadsAFreshCopyOfTheScene) {
   scene = engine.activeScene();
   EXPECT_NE(object("Ground"), nullptr) << "the scene was built again from its file";
   EXPECT_EQ(object("Touched"), nullptr);
+
+  // Opened by its path from elsewhere, under another name: found again by its path.
+  const fs::path elsewhere = root / "elsewhere" / "level.json";
+  fs::create_directories(elsewhere.parent_path());
+  fs::copy_file(root / "scenes" / "ReloadTest.json", elsewhere);
+  ASSERT_TRUE(engine.loadSceneNow(elsewhere.string()));
+  scene = engine.activeScene();
+  frames(2);
+  object("Ground")->setName("Touched");
+  tap(KeyCode::R);
+  frames(1);
+  scene = engine.activeScene();
+  EXPECT_NE(object("Ground"), nullptr) << "the scene opened from a path was built again";
   eng::Resources::setAssetRoot(oldRoot);
   fs::remove_all(root);
 }

@@ -3,10 +3,14 @@
 // buttons show for which control type (also with no vehicle at all).
 #include <cmath>
 
+#include "engine/core/resources.h"
+#include "engine/prefs/preference_store.h"
+#include "engine/ui/dropdown.h"
 #include "engine/ui/pointer_event.h"
 #include "engine/ui/rect_transform.h"
 #include "game/scene/joystick.h"
 #include "game/scene/ko_button.h"
+#include "game/scene/touch_companions.h"
 #include "tests/support/scene_fixture.h"
 
 namespace game::test {
@@ -179,6 +183,47 @@ TEST_F(TouchControlsTest, WidgetsShowByControlTypeAndNothingNeedsAVehicle) {
   c.vehicleCode = nullptr;
   c.EnableOrDisableButtons(true);
   EXPECT_FALSE(gears->activeSelf());
+}
+
+// A scene with a vehicle and no controller: the vehicle makes one from the template the town
+// generator writes, with the on-screen canvas, and the player drives.
+TEST(ControllerTemplate, AVehicleAloneMakesTheControllerWithItsCanvas) {
+  support::EngineWorld world("Alone", support::WorldModules{.input = true, .audio = false});
+  eng::Resources::setAssetRoot(std::string(BUS_SOURCE_DIR) + "/assets");
+  const eng::SceneLoadResult r = eng::SceneLoader::loadString(world.scene(), R"({"objects": [
+      {"name": "Ground", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [100, 1, 100]}]},
+      {"template": "Templates/CityBus", "name": "CityBus", "position": [0, 0.3, 0]}]})",
+                                                              "alone.json");
+  ASSERT_EQ(r.errorCount, 0);
+  world.frames(3);
+  eng::GameObject* control = world.scene().findByPath("MainControl");
+  ASSERT_NE(control, nullptr);
+  auto* c = control->getComponent<KoSceneController>();
+  ASSERT_NE(c, nullptr);
+  EXPECT_NE(control->find("Canvas/Default/volant"), nullptr);
+  EXPECT_TRUE(c->buttonUp) << "the widgets were found";
+  EXPECT_TRUE(static_cast<bool>(c->controls.pauseMobileButton)) << "the buttons were wired";
+  EXPECT_EQ(c->vehicles.size(), 1u);
+  auto* v = world.scene().findByPath("CityBus")->getComponent<KoVehicleController>();
+  EXPECT_EQ(v->_vehicleState, KoVehicleController::isPlayer);
+}
+
+// The options' control-type list: the five types in order, the stored one selected, a choice
+// stored at once for the next scene.
+TEST(ControlTypeChoiceTest, ListsTheTypesAndStoresTheChoice) {
+  support::EngineWorld world("Options", support::WorldModules{.input = true, .audio = false});
+  eng::PreferenceStore& store = eng::PreferenceStore::instance();
+  store.setInt(KoSceneController::kControlTypeKey, 2);
+  eng::GameObject* o = world.scene().createObject("TipoControle");
+  o->addComponent<eng::RectTransform>();
+  auto* list = o->addComponent<eng::Dropdown>();
+  o->addComponent<ControlTypeChoice>()->dropdown = list;
+  world.frames(1);
+  ASSERT_EQ(list->options.size(), 5u);
+  EXPECT_EQ(list->value(), 2) << "the stored choice is shown";
+  list->setValue(3);
+  EXPECT_EQ(store.getInt(KoSceneController::kControlTypeKey, -1), 3);
+  store.deleteKey(KoSceneController::kControlTypeKey);
 }
 
 }  // namespace

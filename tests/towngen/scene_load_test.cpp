@@ -172,6 +172,7 @@ TEST(TownScene, BuildingShellsStandWhereTheirCollidersAre) {
     ++shells;
   }
   EXPECT_GE(shells, 6);
+  check(scene.findByPath("Terminal"), scene.findByPath("Buildings/Buildings/Terminal"), "Terminal");
   check(scene.findByPath("Skyline"), scene.findByPath("Buildings/Skyline"), "Skyline");
 }
 

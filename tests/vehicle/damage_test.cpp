@@ -204,6 +204,19 @@ TEST_F(Damage, ReachGrowsWithSpeedUpToItsCap) {
   }
 }
 
+TEST_F(Damage, ADentIsSizedByTheSpeedOfTheCrashNotWhatIsLeftAtThePass) {
+  v->KMh = 60;  // the speed the contact began at; the vehicle itself stands (KMh is 0 again)
+  hit(rearPoint(0, 1), 16);
+  world.run(0.5);
+  ASSERT_EQ(v->damage().dents(), 1);
+  float farthest = 0;
+  for (size_t i = 0; i < rest.size(); ++i)
+    if (glm::length(panelMesh().vertices()[i] - rest[i]) > 1e-6f)
+      farthest = std::max(farthest, rest[i].x * rest[i].x + (rest[i].y - 1) * (rest[i].y - 1));
+  const float a = v->_damage.deformMesh.areaOfDeformation;
+  EXPECT_GT(farthest, 1.3f * a);  // 1.54 × a at 60 km/h; below a at rest
+}
+
 TEST_F(Damage, DisablingPutsTheUndentedMeshBack) {
   hit(rearPoint(0, 1), 15);
   world.run(0.5);

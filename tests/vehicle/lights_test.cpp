@@ -333,45 +333,65 @@ TEST_F(Lights, AParkedVehiclesLampsWriteNothingAndAFlashingOneWritesOnlyItsIndic
   EXPECT_LE(writes, 60 + 2 * 2 * 2);
 }
 
-TEST_F(Lights, TheCityBusTemplateWiresEveryLampItsModelHas) {
-  auto r = eng::SceneLoader::loadString(world.scene(), R"({"objects": [
-      {"template": "Templates/CityBus", "name": "CityBus", "position": [0, 0.3, 0]}]})",
-                                        "bus.json");
-  ASSERT_EQ(r.errorCount, 0);
-  auto* v = world.findVehicle("CityBus");
-  ASSERT_NE(v, nullptr);
-  frame();
-  EXPECT_TRUE(v->kovs_useMainLights && v->kovs_useWarningOrFlashingLights);
-  const game::VehicleLightsClass& l = v->_lights;
-  auto allSet = [](const auto& list) {
-    for (const auto& h : list)
-      if (!h) return false;
-    return !list.empty();
-  };
-  EXPECT_TRUE(allSet(l.mainLights.lights) && allSet(l.brakeLights.lights) &&
-              allSet(l.reverseGearLights.lights) &&
-              allSet(l.flashingLights.rightFlashingLight.light) &&
-              allSet(l.flashingLights.leftFlashingLight.light));
-  for (const auto* glass :
-       {&l.mainLights.meshesLightOn_low, &l.mainLights.meshesLightOn_high,
-        &l.mainLights.meshesLightOff, &l.brakeLights.meshesLightOn, &l.brakeLights.meshesLightOff,
-        &l.reverseGearLights.meshesLightOn, &l.reverseGearLights.meshesLightOff,
-        &l.flashingLights.rightFlashingLight.meshesLightOn,
-        &l.flashingLights.leftFlashingLight.meshesLightOff})
-    EXPECT_TRUE(glass->isSet());
-  // The right indicator is on the bus's right (+x), the beams point ahead.
-  EXPECT_GT(v->transform()
-                .inverseTransformPoint(
-                    l.flashingLights.rightFlashingLight.light[0]->transform().position())
-                .x,
-            0);
-  v->EnterInVehicle(true);
-  v->toggleMainLights();
-  frame();
-  EXPECT_TRUE(l.mainLights.lights[0]->enabled());
-  EXPECT_TRUE(l.mainLights.meshesLightOn_low->activeSelf());
-  EXPECT_FALSE(l.mainLights.meshesLightOff->activeSelf());
-  EXPECT_FLOAT_EQ(l.brakeLights.lights[0]->intensity, 0.5f);  // tail glow with the beams
+TEST_F(Lights, TheVehicleTemplatesWireEveryLampTheirModelsHave) {
+  struct Case {
+    const char* templateName;
+    bool beacon;
+  } cases[] = {{"CityBus", false}, {"CityBusIntercity", false}, {"TestVehicle", true}};
+  float x = -20;
+  for (const Case& c : cases) {
+    const std::string name = std::string("Wired") + c.templateName;
+    auto r = eng::SceneLoader::loadString(
+        world.scene(),
+        std::string(R"({"objects": [{"template": "Templates/)") + c.templateName +
+            R"(", "name": ")" + name + R"(", "position": [)" + std::to_string(x) + ", 0.3, 0]}]}",
+        "wired.json");
+    x += 20;
+    ASSERT_EQ(r.errorCount, 0) << c.templateName;
+    auto* v = world.findVehicle(name);
+    ASSERT_NE(v, nullptr) << c.templateName;
+    frame();
+    EXPECT_TRUE(v->kovs_useMainLights && v->kovs_useWarningOrFlashingLights) << c.templateName;
+    EXPECT_EQ(v->kovs_useExtraLights, c.beacon) << c.templateName;
+    const game::VehicleLightsClass& l = v->_lights;
+    auto allSet = [](const auto& list) {
+      for (const auto& h : list)
+        if (!h) return false;
+      return !list.empty();
+    };
+    EXPECT_TRUE(allSet(l.mainLights.lights) && allSet(l.brakeLights.lights) &&
+                allSet(l.reverseGearLights.lights) &&
+                allSet(l.flashingLights.rightFlashingLight.light) &&
+                allSet(l.flashingLights.leftFlashingLight.light))
+        << c.templateName;
+    for (const auto* glass :
+         {&l.mainLights.meshesLightOn_low, &l.mainLights.meshesLightOn_high,
+          &l.mainLights.meshesLightOff, &l.brakeLights.meshesLightOn, &l.brakeLights.meshesLightOff,
+          &l.reverseGearLights.meshesLightOn, &l.reverseGearLights.meshesLightOff,
+          &l.flashingLights.rightFlashingLight.meshesLightOn,
+          &l.flashingLights.rightFlashingLight.meshesLightOff,
+          &l.flashingLights.leftFlashingLight.meshesLightOn,
+          &l.flashingLights.leftFlashingLight.meshesLightOff})
+      EXPECT_TRUE(glass->isSet()) << c.templateName;
+    // The right indicators are on the vehicle's right (+x), beams at the front, brakes behind.
+    const eng::Transform& t = v->transform();
+    for (const auto& h : l.flashingLights.rightFlashingLight.light)
+      EXPECT_GT(t.inverseTransformPoint(h->transform().position()).x, 0) << c.templateName;
+    for (const auto& h : l.flashingLights.leftFlashingLight.light)
+      EXPECT_LT(t.inverseTransformPoint(h->transform().position()).x, 0) << c.templateName;
+    for (const auto& h : l.mainLights.lights)
+      EXPECT_GT(t.inverseTransformPoint(h->transform().position()).z, 0) << c.templateName;
+    for (const auto& h : l.brakeLights.lights)
+      EXPECT_LT(t.inverseTransformPoint(h->transform().position()).z, 0) << c.templateName;
+    v->EnterInVehicle(true);
+    v->toggleMainLights();
+    frame();
+    EXPECT_TRUE(l.mainLights.lights[0]->enabled()) << c.templateName;
+    EXPECT_TRUE(l.mainLights.meshesLightOn_low->activeSelf()) << c.templateName;
+    EXPECT_FALSE(l.mainLights.meshesLightOff->activeSelf()) << c.templateName;
+    EXPECT_FLOAT_EQ(l.brakeLights.lights[0]->intensity, 0.5f) << c.templateName;  // tail glow
+    v->ExitTheVehicle();
+  }
 }
 
 }  // namespace

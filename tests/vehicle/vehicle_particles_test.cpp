@@ -6,6 +6,7 @@
 #include "engine/core/core.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/wheel_collider.h"
+#include "engine/render/mesh_filter.h"
 #include "engine/render/particle_system.h"
 #include "game/vehicle/ko_vehicle_controller.h"
 #include "tests/vehicle/vehicle_fixture.h"
@@ -90,6 +91,35 @@ TEST_F(Particles, ExhaustSmokesBelowItsSpeedAndDustRisesOnlyOnItsGround) {
   v->theEngineIsRunning = false;
   world.run(0.05);
   EXPECT_FALSE(exhaust().emissionEnabled());
+}
+
+TEST(ParticlesAndMarks, AnExtraWheelWithoutAColliderKeepsItsSlotAndIsSkipped) {
+  vehicletest::World world;
+  world.addGround("Road", {0, -0.5f, 0}, {20, 1, 400}, "Asphalt");
+  // The test vehicle with a third axle declared but no collider for it.
+  auto r = eng::SceneLoader::loadString(world.scene(), R"({"objects": [{"template":
+      "Templates/TestVehicle", "name": "SixWheels", "position": [0, 0.3, 0], "components": [
+      {"type": "KoVehicleController", "_wheels": {"extraWheels": [{"wheelDrive": false}]}}]}]})",
+                                        "six.json");
+  ASSERT_EQ(r.errorCount, 0);
+  world.run(1.0);
+  KoVehicleController* v = world.findVehicle("SixWheels");
+  ASSERT_NE(v, nullptr);
+  ASSERT_EQ(v->wheelColliderList.size(), 5u);
+  // Dust: five entries, the fifth empty; marks: no mesh for the fifth wheel.
+  ASSERT_EQ(v->_groundParticles.at(0).wheelDustList.size(), 5u);
+  EXPECT_TRUE(v->_groundParticles[0].wheelDustList[3]);
+  EXPECT_FALSE(v->_groundParticles[0].wheelDustList[4]);
+  EXPECT_FALSE(v->wheelRecord(4)->rendSKDmarks);
+  EXPECT_TRUE(v->wheelRecord(3)->rendSKDmarks);
+  // Driving with every concern on does not touch the missing wheel.
+  v->EnterInVehicle(false);
+  v->theEngineIsRunning = true;
+  v->verticalInput = 1;
+  v->horizontalInput = 0.5f;
+  world.run(5.0);
+  EXPECT_GT(v->KMh, 10);
+  EXPECT_FALSE(v->wheelRecord(4)->generateSkidBool);
 }
 
 }  // namespace

@@ -46,6 +46,9 @@ Outputs buildAll(std::vector<std::string>& problems) {
   addModel(out, problems, "models/town_signal_head.glb", signalHead());
   addModel(out, problems, "models/town_street_lamp.glb", streetLamp(7.0, 1.6));
   addModel(out, problems, "models/town_traffic_cone.glb", trafficCone());
+  // The terminal's platform canopy, for a 4 m platform (towngen sets the bays side by side).
+  addModel(out, problems, "models/town_terminal_canopy.glb", terminalCanopyBay(3.4, 3.4, false));
+  addModel(out, problems, "models/town_terminal_canopy_end.glb", terminalCanopyBay(3.4, 3.4, true));
   // The test track's kerbs, walls and centre line.
   out["textures/track/kerb.png"] = trackKerb().png();
   out["textures/track/wall.png"] = trackWall().png();

@@ -305,4 +305,65 @@ Model trafficCone() {
   return m;
 }
 
+Model terminalCanopyBay(double depth, double height, bool closingColumn) {
+  Model m(closingColumn ? "TerminalCanopyEnd" : "TerminalCanopyBay");
+  m.setMaterial("Frame", metal(rgba("#3b4046"), 0.45));
+  m.setMaterial("Roof", plastic(rgba("#d8dadc"), 0.6));
+  m.setMaterial("Soffit", plastic(rgba("#b9bcbf"), 0.7));
+  m.setMaterial("Glass", glass(rgba("#b8d0d8", 0.22)));
+  m.setMaterial("Bench", plastic(rgba("#8a5a3a"), 0.7));
+  m.setImage("Fascia", fascia().png());
+  MaterialDef sign = plastic(Vec4(1), 0.5);
+  sign.baseColorImage = "Fascia";
+  m.setMaterial("Fascia", sign);
+  const double L = kCanopyBayLength, back = -0.5 * depth, front = 0.5 * depth;
+  const int root = m.node("Canopy");
+  {
+    // A roof sloping gently to the back (rain runs off away from the bay), its soffit lighter.
+    MeshBuilder b;
+    b.material("Roof");
+    b.box({0, height + 0.1, 0}, {L, 0.12, depth + 0.4});
+    b.material("Soffit");
+    b.box({0, height - 0.0, 0}, {L, 0.08, depth + 0.3});
+    m.meshNode("Roof", root, Vec3(0), b.take());
+  }
+  {
+    MeshBuilder b;
+    b.material("Fascia");
+    texturedQuad(b, {0, height + 0.05, front + 0.2 + 0.005}, {0, 0, 1}, L, 0.3);
+    texturedQuad(b, {0, height + 0.05, back - 0.2 - 0.005}, {0, 0, -1}, L, 0.3);
+    m.meshNode("Fascia", root, Vec3(0), b.take());
+  }
+  {
+    // Columns along the back, with a strut out to the front beam that carries the roof.
+    MeshBuilder b;
+    b.material("Frame");
+    std::vector<double> xs{-0.5 * L};
+    if (closingColumn) xs.push_back(0.5 * L);
+    for (double x : xs) {
+      b.box({x, 0.5 * height, back + 0.15}, {0.16, height, 0.16});
+      const Vec3 a{x, height - 1.0, back + 0.15}, c{x, height - 0.08, front - 0.2};
+      b.cylinder(0.5 * (a + c), glm::normalize(c - a), 0.05, glm::length(c - a), 8, false);
+    }
+    b.box({0, height - 0.1, front - 0.2}, {L, 0.14, 0.12});  // front beam
+    b.box({0, height - 0.1, back + 0.15}, {L, 0.14, 0.12});  // back beam
+    m.meshNode("Columns", root, Vec3(0), b.take());
+  }
+  {
+    MeshBuilder b;
+    b.material("Glass");
+    b.box({0, 0.3 + 0.5 * (height - 0.6), back + 0.15}, {L - 0.2, height - 0.6, 0.012});
+    m.meshNode("BackGlass", root, Vec3(0), b.take());
+  }
+  {
+    MeshBuilder b;
+    b.material("Bench");
+    b.box({0, 0.46, back + 0.5}, {3.0, 0.05, 0.4});
+    b.material("Frame");
+    for (double x : {-1.3, 1.3}) b.box({x, 0.23, back + 0.5}, {0.05, 0.46, 0.32});
+    m.meshNode("Bench", root, Vec3(0), b.take());
+  }
+  return m;
+}
+
 }  // namespace modelgen

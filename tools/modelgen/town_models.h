@@ -12,6 +12,10 @@
 //   streetLamp()   Pole, Arm, Head/{LensOff, LensLit} (LensLit just below LensOff, emissive),
 //                  empty node LightPoint where the lamp's light goes; the arm reaches along +z
 //   trafficCone()  Cone (orange with reflective white bands), Base
+//   terminalCanopyBay(depth, height)  one 8 m bay of the terminal's platform canopy, along x:
+//                  Canopy/{Roof, Fascia, Columns, BackGlass, Bench}; bays set side by side
+//                  make the canopy (each carries its column at its −x end, the last one
+//                  adds its own end column with `closingColumn`)
 #include "tools/modelgen/model.h"
 
 namespace modelgen {
@@ -21,5 +25,7 @@ Model busStopSign();
 Model signalHead();
 Model streetLamp(double poleHeight, double reach);
 Model trafficCone();
+Model terminalCanopyBay(double depth, double height, bool closingColumn);
+constexpr double kCanopyBayLength = 8.0;  // m
 
 }  // namespace modelgen

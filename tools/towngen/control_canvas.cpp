@@ -3,6 +3,7 @@
 #include <string>
 
 #include "tools/towngen/component_schema.h"
+#include "tools/towngen/json_format.h"
 
 namespace towngen {
 
@@ -10,8 +11,8 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-constexpr const char* kDefault = "MainControl/Canvas/Default/";
-constexpr const char* kCommands = "MainControl/Canvas/Default/Commands/";
+constexpr const char* kDefault = "Canvas/Default/";
+constexpr const char* kCommands = "Canvas/Default/Commands/";
 
 // The command buttons: the controls record's button field, the object name, the label.
 struct Command {
@@ -61,11 +62,12 @@ SceneObject koButton(const char* name, double ax, double ay, double x, double y,
   return o;
 }
 
-SceneObject joystick(const char* name, double ax, double ay, double x, double y, double size) {
+SceneObject joystick(const std::string& root, const char* name, double ax, double ay, double x,
+                     double y, double size) {
   SceneObject o = widget(name, ax, ay, x, y, size, size, "touch_stick_base");
   o.components.push_back(
       Json{{"type", "Joystick"},
-           {"_joystickGraphic", std::string("@") + kDefault + name + "/Knob#RectTransform"}});
+           {"_joystickGraphic", "@" + root + kDefault + name + "/Knob#RectTransform"}});
   SceneObject& knob = o.add(SceneObject("Knob"));
   knob.components.push_back(schema::uiRect(0.5, 0.5, 0, 0, size * 0.42, size * 0.42));
   knob.components.push_back(schema::uiImage("#ffffff", art("touch_stick_knob")));
@@ -74,7 +76,7 @@ SceneObject joystick(const char* name, double ax, double ay, double x, double y,
 
 }  // namespace
 
-SceneObject ControlCanvas::build() {
+SceneObject ControlCanvas::build(const std::string& root) {
   SceneObject canvas("Canvas");
   canvas.components.push_back(schema::uiRect(0, 0, 0, 0, 0, 0));
   canvas.components.push_back(schema::screenCanvas(6));
@@ -87,15 +89,15 @@ SceneObject ControlCanvas::build() {
   SceneObject& d = canvas.add(SceneObject("Default"));
   d.components.push_back(schema::uiStretch());
   // Left thumb: the move joystick, the arrows or the wheel (one of them per control type).
-  d.add(joystick("JoystickM", 0, 0, 40, 40, 220));
+  d.add(joystick(root, "JoystickM", 0, 0, 40, 40, 220));
   d.add(koButton("KoButtonLeft", 0, 0, 40, 40, 130, 130, "touch_arrow_left"));
   d.add(koButton("KoButtonRight", 0, 0, 190, 40, 130, 130, "touch_arrow_right"));
   d.add(widget("volant", 0, 0, 40, 30, 280, 280, "touch_wheel"));
   // Right thumb: the look joystick or the pedals; the camera joystick and zoom beside them.
-  d.add(joystick("JoystickR", 1, 0, -40, 20, 170));
+  d.add(joystick(root, "JoystickR", 1, 0, -40, 20, 170));
   d.add(koButton("KoButtonUp", 1, 0, -40, 20, 90, 150, "touch_pedal_gas"));
   d.add(koButton("KoButtonDown", 1, 0, -150, 20, 120, 100, "touch_pedal_brake"));
-  d.add(joystick("KoJoystickCamera", 0.5, 0, 260, 40, 170));
+  d.add(joystick(root, "KoJoystickCamera", 0.5, 0, 260, 40, 170));
   d.add(koButton("scrollUp", 0.5, 0, 420, 130, 70, 70, "touch_zoom_in"));
   d.add(koButton("scrollDown", 0.5, 0, 420, 40, 70, 70, "touch_zoom_out"));
 
@@ -117,11 +119,19 @@ SceneObject ControlCanvas::build() {
   return canvas;
 }
 
-Json ControlCanvas::controlsRecord() {
+Json ControlCanvas::controlsRecord(const std::string& root) {
   Json controls = Json::object();
-  for (const Command& c : kCommandButtons)
-    controls[c.field] = std::string("@") + kCommands + c.name;
+  for (const Command& c : kCommandButtons) controls[c.field] = "@" + root + kCommands + c.name;
   return controls;
+}
+
+std::string ControlCanvas::controllerTemplate() {
+  SceneObject control("MainControl");
+  control.components.push_back({{"type", "KoSceneController"},
+                                {"enterOrExitVehicleText", "@" + promptPath("")},
+                                {"controls", controlsRecord("")}});
+  control.add(build(""));
+  return formatJson(control.toJson());
 }
 
 }  // namespace towngen

@@ -5,6 +5,7 @@
 // (assets/textures/ui/touch_*). The controller shows the widgets that the control type and the
 // situation call for and hides them all for the keyboard.
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "tools/towngen/scene_object.h"
 
@@ -12,12 +13,19 @@ namespace towngen {
 
 class ControlCanvas {
  public:
-  static constexpr const char* kPromptPath = "MainControl/Canvas/EnterPrompt";
+  // References are written from `root`: "MainControl/" in a town scene, "" in the template
+  // whose root is the controller's object.
+  static constexpr const char* kSceneRoot = "MainControl/";
 
-  // "Canvas", a child of the scene controller's object "MainControl".
-  static SceneObject build();
+  // "Canvas", a child of the scene controller's object.
+  static SceneObject build(const std::string& root);
   // The controller's "controls" record naming each command button.
-  static nlohmann::ordered_json controlsRecord();
+  static nlohmann::ordered_json controlsRecord(const std::string& root);
+  // The enter prompt's path.
+  static std::string promptPath(const std::string& root) { return root + "Canvas/EnterPrompt"; }
+  // The controller template a vehicle creates when its scene has no controller
+  // (assets/Templates/MainControl.json): the controller with this canvas.
+  static std::string controllerTemplate();
 };
 
 }  // namespace towngen

@@ -27,7 +27,7 @@ SceneObject EconomyBuilder::buildHolderAndDisplay() const {
   root.tag = "DATA";
   root.components.push_back(Json{{"type", "DataGame"}});
   root.components.push_back(Json{{"type", "DATA"}});
-  root.components.push_back(Json{{"type", "AplicarOficina"}});
+  root.components.push_back(Json{{"type", "AplicarOficina"}, {"veiculo", ctx_.town.player.name}});
   // The liveries of the garage's buses, in its order (tools/scenes/economy_scenes.py).
   root.components.push_back(
       Json{{"type", "OnibusEscolhido"},
@@ -66,11 +66,14 @@ SceneObject EconomyBuilder::speedCamera(const std::string& name, double along, d
                                 {"Tag", "Player"},
                                 {"Limite", limit},
                                 {"Multaa", "@Economy/EconomyHUD/FineNotice"}});
-  // A grey pole with the camera box and a limit sign, on the right-hand verge.
-  const double verge = 0.5 * kVolumeWidth + 0.8;
+  // A grey pole with the camera box and a limit sign on the volume's centre line, which is the
+  // bus bay's line: beyond the bay, the right-hand pavement of the terminal's street. The
+  // camera box leans over the road (local +x points across the street, to the left).
+  const double verge = 0;
+  const double lean = reverse ? -0.6 : 0.6;
   cam.add(makePart("Pole", schema::Primitive::Cylinder, {verge, 1.0, 0}, {0.15, 5.0, 0.15},
                    ctx_.materials.metal(), false));
-  cam.add(makePart("Camera", schema::Primitive::Box, {verge - 0.4, 3.4, 0}, {0.5, 0.4, 0.6},
+  cam.add(makePart("Camera", schema::Primitive::Box, {verge + lean, 3.4, 0}, {0.5, 0.4, 0.6},
                    ctx_.materials.facade("speedcamera", "#23282f"), false));
   cam.add(makePart("Sign", schema::Primitive::Cylinder, {verge, 2.6, -0.1}, {0.7, 0.7, 0.05},
                    ctx_.materials.facade("limitsign", "#d8d8d8"), false));
@@ -121,7 +124,7 @@ SceneObject EconomyBuilder::fuelStation(double along) const {
   SceneObject pump = volume("Posto", at, t.heading, {kVolumeWidth, 4, 8}, kTollLayer);
   pump.components.push_back(
       Json{{"type", "GasStation"}, {"fuel", 20}, {"precoPorLitro", kFuelPricePerLitre}});
-  const double side = 0.5 * kVolumeWidth + 1.5;
+  const double side = 0;  // on the right-hand pavement (the bay's line), as the cameras
   pump.add(makePart("Bomba", schema::Primitive::Box, {side, -1.0, 0}, {0.8, 1.8, 0.6},
                     ctx_.materials.facade("fuelpump", "#2f7d3a"), false));
   pump.add(makePart("Placa", schema::Primitive::Box, {side, 1.6, 0}, {0.2, 1.2, 2.4},

@@ -4,7 +4,8 @@
 //
 // writes assets/scenes/CENA1.json, assets/towns/CENA1.graph.json, the material files under
 // assets/towns/CENA1/materials/ (removing those no longer used), the surface (physics) materials
-// under assets/towns/surfaces/ and the textures under assets/textures/. Files whose contents are
+// under assets/towns/surfaces/, the textures under assets/textures/ and the scene controller's
+// template assets/Templates/MainControl.json (with its on-screen canvas). Files whose contents are
 // unchanged are not rewritten. With --check nothing is written; the exit status tells
 // whether the files on disk are up to date.
 #include <cstdio>
@@ -121,6 +122,8 @@ int main(int argc, char** argv) {
     ok = ok && update(root / towngen::TownMaterials::kSurfaceFolder / file, json, check, stale);
   for (const auto& [file, png] : town.textures)
     ok = ok && update(root / "textures" / file, std::string(png.begin(), png.end()), check, stale);
+  for (const auto& [file, json] : town.templates)
+    ok = ok && update(root / "Templates" / file, json, check, stale);
   for (const auto& [path, bytes] : town.models)
     ok = ok && update(root / path, std::string(bytes.begin(), bytes.end()), check, stale);
   if (!ok) return 1;

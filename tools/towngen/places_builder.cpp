@@ -1,5 +1,7 @@
 #include "tools/towngen/places_builder.h"
 
+#include <algorithm>
+
 #include "tools/towngen/object_factory.h"
 
 namespace towngen {
@@ -13,27 +15,59 @@ SceneObject PlacesBuilder::buildTerminal() {
   if (!t.present) return root;
   const NetEdge& e = ctx_.net.edges()[t.edge];
   const double kh = ctx_.town.kerbHeight, sg = sideSign(t.side);
-  // Shelter over the platform: a roof on a row of posts along its back edge, so that the
-  // bus's mirrors clear the front.
-  const double roofHeight = 3.4, len = t.s1 - t.s0 - 6;
-  const double platformWidth = 2 * t.platform.halfAcross;
+  // The canopy over the platform: bays of the canopy model side by side, columns along the
+  // platform's back edge and the roof reaching to the bay, so that the bus's mirrors clear it.
+  const double roofHeight = 3.4;
+  const double platformWidth = 2 * t.platform.halfAcross, depth = platformWidth - 0.6;
+  const int bays = std::max(1, static_cast<int>((t.s1 - t.s0 - 6) / kCanopyBay));
+  const double len = bays * kCanopyBay;
   Vec2 roofAt = t.platform.centre;
   SceneObject& shelter = root.add(makeMarker("Shelter", roofAt, kh, e.dir));
-  shelter.add(makePart("Roof", Primitive::Box, {0, roofHeight, 0}, {platformWidth - 0.6, 0.15, len},
-                       ctx_.materials.concrete(), true));
-  double backX = sg * (0.5 * platformWidth - 0.3);
-  int posts = static_cast<int>(len / 6) + 1;
-  for (int i = 0; i < posts; ++i) {
-    double z = -0.5 * len + len * i / (posts - 1);
-    shelter.add(makePart("Post" + std::to_string(i), Primitive::Cylinder,
-                         {backX, 0.5 * roofHeight, z}, {0.15, roofHeight, 0.15},
-                         ctx_.materials.metal(), true));
+  // Solid where it stands: the roof slab and the columns (the model only draws).
+  SceneObject roof("Roof");
+  roof.position = {0, roofHeight + 0.1, 0};
+  roof.scale = {depth, 0.2, len};
+  schema::addSolid(roof, Primitive::Box);
+  shelter.add(std::move(roof));
+  const double backX = sg * (0.5 * depth - 0.15);
+  for (int i = 0; i <= bays; ++i) {
+    SceneObject post("Post" + std::to_string(i));
+    post.position = {backX, 0.5 * roofHeight, -0.5 * len + kCanopyBay * i};
+    post.scale = {0.16, roofHeight, 0.16};
+    schema::addSolid(post, Primitive::Box);
+    shelter.add(std::move(post));
+  }
+  SceneObject& look = shelter.add(SceneObject("Canopy"));
+  for (int i = 0; i < bays; ++i) {
+    SceneObject bay("Bay" + std::to_string(i));
+    bay.model =
+        i + 1 < bays ? "models/town_terminal_canopy.glb" : "models/town_terminal_canopy_end.glb";
+    bay.position = {0, 0, -0.5 * len + kCanopyBay * (i + 0.5)};
+    // The model's front (+z) faces the bay, its length (x) runs along the platform.
+    bay.rotation = {0, t.side == Side::Right ? -90.0 : 90.0, 0};
+    bay.scale = {1, 1, depth / kCanopyModelDepth};
+    look.add(std::move(bay));
   }
   ctx_.solids.push_back(footprintOf(roofAt, e.dir, platformWidth - 0.6, len));
   double h = t.buildingHeight;
-  root.add(makeBox("Building", t.building.centre, 0.5 * (h + Levels::kSlabBottom), e.dir,
-                   {2 * t.building.halfAcross, h - Levels::kSlabBottom, 2 * t.building.halfAlong},
-                   ctx_.materials.facade("terminal", "#d9cfb8"), true));
+  // The solid box; the town model draws the building facing the street, with shop fronts.
+  SceneObject building("Building");
+  building.position = {t.building.centre.x, 0.5 * (h + Levels::kSlabBottom), t.building.centre.z};
+  building.rotation = {0, e.dir.yawDegrees(), 0};
+  building.scale = {2 * t.building.halfAcross, h - Levels::kSlabBottom, 2 * t.building.halfAlong};
+  schema::addSolid(building, Primitive::Box);
+  root.add(std::move(building));
+  TownModel::Building shell;
+  shell.group = "Terminal";
+  shell.centre = t.building.centre;
+  shell.facing = e.right * -sg;
+  shell.frontage = 2 * t.building.halfAlong;
+  shell.depth = 2 * t.building.halfAcross;
+  shell.height = h;
+  shell.facade = BuildingStyle::Facade::Shops;
+  shell.colour = "#d9cfb8";
+  shell.awning = 2;
+  model_.addBuilding(shell);
   ctx_.solids.push_back(t.building);
   return root;
 }

@@ -4,12 +4,14 @@
 // "Places/Stops/<id>", "Places/GarageGate", "Places/Terminal", "Places/POIs/<id>".
 #include "tools/towngen/build_context.h"
 #include "tools/towngen/scene_object.h"
+#include "tools/towngen/town_model.h"
 
 namespace towngen {
 
 class PlacesBuilder {
  public:
-  explicit PlacesBuilder(BuildContext& ctx) : ctx_(ctx) {}
+  // The terminal building's drawn shell goes into `model`.
+  PlacesBuilder(BuildContext& ctx, TownModel& model) : ctx_(ctx), model_(model) {}
 
   SceneObject buildTerminal();  // "Terminal"
   SceneObject buildGarage();    // "Garage"
@@ -22,10 +24,13 @@ class PlacesBuilder {
   // stop sign its centre stands.
   static constexpr double kShelterLength = 4.2, kShelterDepth = 1.5;
   static constexpr double kShelterBehindSign = 3.4;
+  // The terminal canopy model's bay length and depth (models/town_terminal_canopy*.glb).
+  static constexpr double kCanopyBay = 8.0, kCanopyModelDepth = 3.4;
 
  private:
   SceneObject shelter(const StopPlace& stop);
   BuildContext& ctx_;
+  TownModel& model_;
 };
 
 }  // namespace towngen

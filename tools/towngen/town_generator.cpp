@@ -117,11 +117,11 @@ bool TownGenerator::generate(const std::string& descriptionText, GeneratedTown& 
   TownMaterials materials(town.name);
   BuildContext ctx{town, net, places, materials, errors, {}, {}, {}};
   SceneObject roads = RoadBuilder(ctx).build();
-  PlacesBuilder placesBuilder(ctx);
+  TownModel townModel;
+  PlacesBuilder placesBuilder(ctx, townModel);
   SceneObject terminal = placesBuilder.buildTerminal();
   SceneObject garage = placesBuilder.buildGarage();
   SceneObject lamps = LampBuilder(ctx).build();
-  TownModel townModel;
   SceneObject blocks = BlockBuilder(ctx, townModel).build();
   SceneObject marks = placesBuilder.buildPlaces();
   SceneObject spawn = placesBuilder.buildBusSpawn();
@@ -168,9 +168,9 @@ bool TownGenerator::generate(const std::string& descriptionText, GeneratedTown& 
          {"startingVehicleName", town.player.name},
          {"_StartingMode", 1},
          {"player", std::string("@") + PlayerBuilder::kWalker},
-         {"enterOrExitVehicleText", std::string("@") + ControlCanvas::kPromptPath},
-         {"controls", ControlCanvas::controlsRecord()}});
-    control.add(ControlCanvas::build());
+         {"enterOrExitVehicleText", "@" + ControlCanvas::promptPath(ControlCanvas::kSceneRoot)},
+         {"controls", ControlCanvas::controlsRecord(ControlCanvas::kSceneRoot)}});
+    control.add(ControlCanvas::build(ControlCanvas::kSceneRoot));
     objects.push_back(control.toJson());
     objects.push_back(playerBuilder.buildWalker().toJson());
     Json vehicle = Json::object();
@@ -194,6 +194,7 @@ bool TownGenerator::generate(const std::string& descriptionText, GeneratedTown& 
   out.name = town.name;
   out.sceneText = formatJson(scene);
   out.graphText = formatJson(exportGraph(town, net, places));
+  out.templates["MainControl.json"] = ControlCanvas::controllerTemplate();
   out.materials = materials.library().files();
   out.surfaces = materials.surfaceFiles();
   out.textures.clear();

@@ -17,6 +17,7 @@ struct GeneratedTown {
   std::map<std::string, std::string> surfaces;           // assets/towns/surfaces/<file>
   std::map<std::string, std::vector<uint8_t>> textures;  // assets/textures/<file>
   std::map<std::string, std::vector<uint8_t>> models;    // assets/<resource path>
+  std::map<std::string, std::string> templates;          // assets/Templates/<file>
 };
 
 class TownGenerator {

@@ -256,8 +256,9 @@ void GlRenderer::renderShadowMap(const RenderCamera& cam, float aspect, const Re
       if (2.0f * std::max({wb.extents.x, wb.extents.y, wb.extents.z}) < minSize) continue;
       if (!lightFrustum.intersects(wb)) continue;
       const DrawItem& it = items[static_cast<size_t>(v.item)];
-      keyed_.push_back(
-          {InstanceKey{it.mesh, nullptr, it.subMesh, 0, 0, it.skinMatrices ? v.item : -1}, v.item});
+      keyed_.push_back({InstanceKey{reinterpret_cast<uintptr_t>(it.mesh), 0, it.subMesh, 0, 0,
+                                    it.skinMatrices ? v.item : -1},
+                        v.item});
     }
     std::sort(keyed_.begin(), keyed_.end());
     for (size_t p = 0; p < keyed_.size();) {
@@ -527,8 +528,10 @@ void GlRenderer::gatherDraws(std::span<const DrawItem> items, const std::vector<
         continue;
       const bool mirrored = glm::determinant(glm::mat3(it.model)) < 0.0f;
       const int flags = (it.receiveShadows ? 1 : 0) | (it.doubleSided ? 2 : 0) | (mirrored ? 4 : 0);
-      keyed_.push_back({InstanceKey{it.mesh, it.material, it.subMesh, it.layer, flags, -1},
-                        static_cast<int>(j)});
+      keyed_.push_back(
+          {InstanceKey{reinterpret_cast<uintptr_t>(it.mesh),
+                       reinterpret_cast<uintptr_t>(it.material), it.subMesh, it.layer, flags, -1},
+           static_cast<int>(j)});
     }
     std::sort(keyed_.begin(), keyed_.end());
   }

@@ -57,9 +57,10 @@ class GlRenderer final : public Renderer {
   };
   // What makes objects draw as one: the same mesh part with the same material and the same
   // per-draw state.
+  // (Addresses as integers: pointers to unrelated objects have no guaranteed order.)
   struct InstanceKey {
-    const Mesh* mesh;
-    const Material* material;
+    uintptr_t mesh;
+    uintptr_t material;
     int subMesh;
     int layer;
     int flags;   // receive shadows, double-sided, mirrored
