@@ -16,6 +16,7 @@
 #include "game/enginesound/register_enginesound.h"
 #include "game/flow/register_flow.h"
 #include "game/navigation/register_navigation.h"
+#include "game/offroad/register_offroad.h"
 #include "game/player/player_telemetry.h"
 #include "game/player/register_player.h"
 #include "game/scene/register_scene.h"
@@ -60,6 +61,7 @@ int main(int argc, char** argv) {
     game::registerFlowTypes();
     game::registerEconomyTypes();
     game::registerBusTypes();
+    game::registerOffroadTypes();
   };
   // Every column of a row asks for the vehicle: it is found once and kept.
   game::DrivenVehicle driven;

@@ -99,48 +99,59 @@ void KoSceneController::InitializeUI() {
 }
 
 void KoSceneController::SetVoidsOnMobileButtons() {
-  Controls& c = controls;
-  // The button's click does this command and nothing else (bindings made in the scene go).
-  auto wire = [this](eng::Handle<eng::GameObject>& button, bool& flag,
-                     void (KoSceneController::*handler)()) {
+  using K = KoSceneController;
+  struct Command {
+    eng::Handle<eng::GameObject> Controls::*button;
+    bool Controls::*flag;
+    void (K::*handler)();
+  };
+  // The 17 commands in the order of the key table.
+  static constexpr Command kCommands[] = {
+      {&Controls::manualOrAutoGearsMobileButton, &Controls::enable_manualOrAutoGears_Button_Mobile,
+       &K::Mobile_ManualOrAutoGearsButton},
+      {&Controls::increasedGearMobileButton, &Controls::enable_increasedGear_Button_Mobile,
+       &K::Mobile_IncreasedGearButton},
+      {&Controls::decreasedGearMobileButton, &Controls::enable_decreasedGear_Button_Mobile,
+       &K::Mobile_DecreasedGearButton},
+      {&Controls::flashesRightAlertMobileButton, &Controls::enable_flashesRightAlert_Button_Mobile,
+       &K::Mobile_FlashesRightAlertButton},
+      {&Controls::flashesLeftAlertMobileButton, &Controls::enable_flashesLeftAlert_Button_Mobile,
+       &K::Mobile_FlashesLeftAlertButton},
+      {&Controls::mainLightsMobileButton, &Controls::enable_mainLightsInput_Button_Mobile,
+       &K::Mobile_MainLightsButton},
+      {&Controls::extraLightsMobileButton, &Controls::enable_extraLightsInput_Button_Mobile,
+       &K::Mobile_ExtraLightsButton},
+      {&Controls::headlightsMobileButton, &Controls::enable_headlightsInput_Button_Mobile,
+       &K::Mobile_HeadLightsButton},
+      {&Controls::warningLightsMobileButton, &Controls::enable_warningLightsInput_Button_Mobile,
+       &K::Mobile_WarningLightsButton},
+      {&Controls::reloadSceneMobileButton, &Controls::enable_reloadScene_Button_Mobile,
+       &K::Mobile_ReloadSceneButton},
+      {&Controls::pauseMobileButton, &Controls::enable_pause_Button_Mobile, &K::Mobile_PauseButton},
+      {&Controls::startTheVehicleMobileButton, &Controls::enable_startTheVehicle_Button_Mobile,
+       &K::Mobile_StartTheVehicleButton},
+      {&Controls::enterEndExitMobileButton, &Controls::enable_enterEndExit_Button_Mobile,
+       &K::Mobile_EnterAndExitButton},
+      {&Controls::hornMobileButton, &Controls::enable_hornInput_Button_Mobile,
+       &K::Mobile_HornButton},
+      {&Controls::handBrakeMobileButton, &Controls::enable_handBrakeInput_Button_Mobile,
+       &K::Mobile_HandBrakeButton},
+      {&Controls::switchingCamerasMobileButton, &Controls::enable_switchingCameras_Button_Mobile,
+       &K::Mobile_SwitchingCamerasInputButton},
+      {&Controls::changeSuspensionHeightMobileButton,
+       &Controls::enable_changeSuspensionHeight_Button_Mobile,
+       &K::Mobile_ChangeSuspensionHeightInputButton},
+  };
+  for (const Command& c : kCommands) {
+    eng::Handle<eng::GameObject>& button = controls.*c.button;
     eng::Button* b = button ? button->getComponent<eng::Button>() : nullptr;
     if (!b) {
-      flag = false;
-      return;
+      controls.*c.flag = false;
+      continue;
     }
-    b->onClick.replaceWith([this, handler] { (this->*handler)(); });
-  };
-  using K = KoSceneController;
-  wire(c.manualOrAutoGearsMobileButton, c.enable_manualOrAutoGears_Button_Mobile,
-       &K::Mobile_ManualOrAutoGearsButton);
-  wire(c.increasedGearMobileButton, c.enable_increasedGear_Button_Mobile,
-       &K::Mobile_IncreasedGearButton);
-  wire(c.decreasedGearMobileButton, c.enable_decreasedGear_Button_Mobile,
-       &K::Mobile_DecreasedGearButton);
-  wire(c.flashesRightAlertMobileButton, c.enable_flashesRightAlert_Button_Mobile,
-       &K::Mobile_FlashesRightAlertButton);
-  wire(c.flashesLeftAlertMobileButton, c.enable_flashesLeftAlert_Button_Mobile,
-       &K::Mobile_FlashesLeftAlertButton);
-  wire(c.mainLightsMobileButton, c.enable_mainLightsInput_Button_Mobile,
-       &K::Mobile_MainLightsButton);
-  wire(c.extraLightsMobileButton, c.enable_extraLightsInput_Button_Mobile,
-       &K::Mobile_ExtraLightsButton);
-  wire(c.headlightsMobileButton, c.enable_headlightsInput_Button_Mobile,
-       &K::Mobile_HeadLightsButton);
-  wire(c.warningLightsMobileButton, c.enable_warningLightsInput_Button_Mobile,
-       &K::Mobile_WarningLightsButton);
-  wire(c.reloadSceneMobileButton, c.enable_reloadScene_Button_Mobile, &K::Mobile_ReloadSceneButton);
-  wire(c.pauseMobileButton, c.enable_pause_Button_Mobile, &K::Mobile_PauseButton);
-  wire(c.startTheVehicleMobileButton, c.enable_startTheVehicle_Button_Mobile,
-       &K::Mobile_StartTheVehicleButton);
-  wire(c.enterEndExitMobileButton, c.enable_enterEndExit_Button_Mobile,
-       &K::Mobile_EnterAndExitButton);
-  wire(c.hornMobileButton, c.enable_hornInput_Button_Mobile, &K::Mobile_HornButton);
-  wire(c.handBrakeMobileButton, c.enable_handBrakeInput_Button_Mobile, &K::Mobile_HandBrakeButton);
-  wire(c.switchingCamerasMobileButton, c.enable_switchingCameras_Button_Mobile,
-       &K::Mobile_SwitchingCamerasInputButton);
-  wire(c.changeSuspensionHeightMobileButton, c.enable_changeSuspensionHeight_Button_Mobile,
-       &K::Mobile_ChangeSuspensionHeightInputButton);
+    // The button's click does this command and nothing else (bindings made in the scene go).
+    b->onClick.replaceWith([this, handler = c.handler] { (this->*handler)(); });
+  }
 }
 
 void KoSceneController::InitEventsSystem() {

@@ -47,6 +47,12 @@ std::map<std::string, std::vector<std::string>> documentedKeys() {
   return keys;
 }
 
+// Sections written by scenes other than the town, with the run that writes them.
+const std::map<std::string, std::string> kSectionRuns = {
+    {"truck", "--scene TruckYard --seconds 8 --input \"" + std::string(BUS_SOURCE_DIR) +
+                  "/assets/input/truck_tow.json\""},
+};
+
 class RunReportRun : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -70,6 +76,7 @@ TEST_F(RunReportRun, HeadlessTownRunWritesEveryDocumentedKey) {
   ASSERT_TRUE(in) << r.output;
   nlohmann::json json = nlohmann::json::parse(in);
   for (const auto& [section, keys] : documented) {
+    if (kSectionRuns.count(section)) continue;
     ASSERT_TRUE(json.contains(section)) << "section " << section;
     for (const std::string& key : keys)
       EXPECT_TRUE(json[section].contains(key)) << section << "." << key;
@@ -83,6 +90,24 @@ TEST_F(RunReportRun, HeadlessTownRunWritesEveryDocumentedKey) {
   EXPECT_GT(run["loadSeconds"].get<double>(), 0.0);
   EXPECT_GT(run["peakRssMB"].get<double>(), 1.0);
   EXPECT_EQ(json["render"]["renderer"], "null");
+}
+
+// The sections of other scenes, each from its own run.
+TEST_F(RunReportRun, OtherScenesWriteTheirDocumentedKeys) {
+  auto documented = documentedKeys();
+  for (const auto& [section, run] : kSectionRuns) {
+    ASSERT_TRUE(documented.count(section)) << section << " is documented";
+    std::string report = (dir / (section + ".json")).string();
+    RunResult r = runGame("--headless " + run + " --data-dir \"" + dir.string() + "\" --report \"" +
+                          report + "\"");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    std::ifstream in(report);
+    ASSERT_TRUE(in) << r.output;
+    nlohmann::json json = nlohmann::json::parse(in);
+    ASSERT_TRUE(json.contains(section)) << "section " << section;
+    for (const std::string& key : documented[section])
+      EXPECT_TRUE(json[section].contains(key)) << section << "." << key;
+  }
 }
 
 TEST_F(RunReportRun, AReportThatCannotBeWrittenFailsTheRunWithTheReason) {

@@ -118,7 +118,10 @@ TEST(EconomyCrash, KilledWritersLeaveAReadableStoreWithAStateTheyHadAndLoseAtMos
   std::optional<State> last;  // the state found in the store after the previous kill
   for (int k = 0; k < kills; ++k) {
     int64_t killNs = 0;
-    std::vector<State> states = runAndKill(writer, file, after(rng), killNs);
+    // The first writer lives long enough to make the store's first commit (a second of its
+    // own clock, whatever the machine's load at its start); later ones die at any moment.
+    const int ms = k == 0 ? 2500 : after(rng);
+    std::vector<State> states = runAndKill(writer, file, ms, killNs);
     // Killed before it printed its first state (a slow start): the store must still hold the
     // state the previous writer left, so that is the one state this writer had.
     if (states.empty()) {

@@ -12,6 +12,7 @@
 #include "game/enginesound/register_enginesound.h"
 #include "game/flow/register_flow.h"
 #include "game/navigation/register_navigation.h"
+#include "game/offroad/register_offroad.h"
 #include "game/player/register_player.h"
 #include "game/scene/register_scene.h"
 #include "game/traffic/register_traffic.h"
@@ -37,6 +38,7 @@ void registerGameTypes() {
     game::registerFlowTypes();
     game::registerEconomyTypes();
     game::registerBusTypes();
+    game::registerOffroadTypes();
   }
   eng::Resources::setAssetRoot(std::string(BUS_SOURCE_DIR) + "/assets");
 }

@@ -8,6 +8,7 @@
 
 #include "engine/core/core.h"
 #include "engine/render/light.h"
+#include "game/scene/ko_scene_controller.h"
 #include "game/vehicle/ko_vehicle_controller.h"
 #include "tests/vehicle/vehicle_fixture.h"
 
@@ -165,6 +166,27 @@ TEST_F(Lights, BeamsFollowTheRequestsWhileDrivenAndHoldWhenNobodyDrives) {
   world.run(0.2);
   EXPECT_TRUE(beam->enabled() && shown(v, "Low"));
   EXPECT_TRUE(light(v, "Aux")->enabled() && shown(v, "AuxOn"));
+}
+
+TEST_F(Lights, AnAIDriversRequestsLightItsLamps) {
+  auto* controller =
+      world.scene().createObject("MainControl")->addComponent<game::KoSceneController>();
+  controller->startingVehicleName = "Lit0";  // the player's vehicle; the second one is the AI's
+  spawn(-5);
+  KoVehicleController* v = spawn(5);
+  v->_AISettings._enableTheUseOfAI = true;
+  v->_AISettings.AIIsActive = true;
+  frame();
+  ASSERT_EQ(v->_vehicleState, State::isAI);
+  v->AIMainLights();
+  v->AIFlashesLeftAlert();
+  frame();
+  EXPECT_TRUE(light(v, "Beam")->enabled() && shown(v, "Low"));
+  EXPECT_TRUE(light(v, "Left")->enabled());
+  EXPECT_FALSE(light(v, "Right")->enabled());
+  v->AIWarningLight();  // hazard lights: both sides
+  frame();
+  EXPECT_TRUE(light(v, "Left")->enabled() && light(v, "Right")->enabled());
 }
 
 TEST_F(Lights, BrakeLightLevelTakesTheDemandInItsWindowPlusTheTailGlow) {
