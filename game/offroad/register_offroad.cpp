@@ -1,6 +1,7 @@
 #include "game/offroad/register_offroad.h"
 
 #include "engine/core/type_info.h"
+#include "game/offroad/input_system.h"
 #include "game/offroad/trailer.h"
 #include "game/offroad/truck_audio.h"
 #include "game/offroad/truck_chase_camera.h"
@@ -15,6 +16,7 @@ void registerOffroadTypes() {
   eng::ComponentRegistry::add<TruckInput>();
   eng::ComponentRegistry::add<Trailer>();
   eng::ComponentRegistry::add<TruckChaseCamera>();
+  eng::ComponentRegistry::add<InputSystem>();
 }
 
 }  // namespace game

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "engine/core/game_object.h"
@@ -14,6 +15,8 @@
 #include "engine/input/key_code.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/wheel_collider.h"
+#include "engine/prefs/preference_store.h"
+#include "game/offroad/input_system.h"
 #include "game/offroad/trailer.h"
 #include "game/offroad/truck_audio.h"
 #include "game/offroad/truck_controller.h"
@@ -159,6 +162,80 @@ TEST(TruckAudioPitch, FollowsTheRevsUpToItsCeiling) {
   audio.PitchMax = 2;
   audio.pitchMultiplier = 1;
   EXPECT_FLOAT_EQ(audio.pitchFor(1), 2.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// The control kinds' input on the yard's truck, with the truck's own key input switched off.
+struct ControlRig {
+  void load(int controlKind) {
+    eng::PreferenceStore::instance().setInt("Controll", controlKind);
+    eng::SceneLoadResult r = eng::SceneLoader::loadString(
+        world.scene(), yard(R"(}, {"type": "TruckInput", "enabled": false)"), "truck yard");
+    ASSERT_EQ(r.errorCount, 0);
+    r = eng::SceneLoader::loadString(world.scene(), R"({"objects": [
+      {"name": "Controls", "components": [{"type": "InputSystem", "sWheel": "@/Controls/Wheel",
+        "arrowKeys": "@/Controls/Arrows", "mobileControlls": "@/Controls/Pedals"}],
+       "children": [{"name": "Wheel"}, {"name": "Arrows"}, {"name": "Pedals"}]}]})",
+                                     "controls");
+    ASSERT_EQ(r.errorCount, 0);
+    truck = world.scene().findByPath("Truck")->getComponent<TruckController>();
+    input = world.scene().findByPath("Controls")->getComponent<game::InputSystem>();
+    world.frames(30);
+    eng::PreferenceStore::instance().setInt("Controll", 0);
+  }
+  bool shown(const char* path) { return world.scene().findByPath(path)->activeSelf(); }
+
+  support::EngineWorld world;
+  TruckController* truck = nullptr;
+  game::InputSystem* input = nullptr;
+};
+
+TEST(TruckInputSystem, ControlKindsShowTheirControls) {
+  struct Case {
+    int kind;
+    bool wheel, arrows, wheelControl, tilt;
+  } cases[] = {{0, false, true, false, false},
+               {1, true, false, true, false},
+               {2, false, false, false, true},
+               {7, false, true, false, false}};  // unknown: the arrows
+  for (const Case& c : cases) {
+    auto rig = std::make_unique<ControlRig>();
+    rig->load(c.kind);
+    EXPECT_EQ(rig->shown("Controls/Wheel"), c.wheel) << c.kind;
+    EXPECT_EQ(rig->shown("Controls/Arrows"), c.arrows) << c.kind;
+    EXPECT_EQ(rig->input->sWheelControl, c.wheelControl) << c.kind;
+    EXPECT_EQ(rig->input->accelInput, c.tilt) << c.kind;
+    EXPECT_FALSE(rig->shown("Controls/Pedals")) << "keyboard mode hides the on-screen pedals";
+    EXPECT_EQ(rig->input->controller.get(), rig->truck);
+  }
+}
+
+TEST(TruckInputSystem, KeysDriveReverseAndBrakeTheTruck) {
+  ControlRig rig;
+  rig.load(0);
+  TruckController* truck = rig.truck;
+  support::EngineWorld& world = rig.world;
+  world.keyboard.setAxis("Vertical", 1);
+  world.frames(30);
+  EXPECT_EQ(truck->motorInput, 1.0f);
+  EXPECT_GT(truck->CurrentSpeed, 1.0f);
+  world.keyboard.setAxis("Vertical", -1);  // back on the pedal: the brake
+  world.frames(2);
+  EXPECT_TRUE(rig.input->handBrake);
+  EXPECT_EQ(truck->Wheel_Colliders[2]->motorTorque, 0.0f);
+  EXPECT_EQ(truck->Wheel_Colliders[2]->brakeTorque, truck->brakePower);
+  world.frames(60 * 4);
+  EXPECT_LT(truck->CurrentSpeed, 0.5f);
+  world.keyboard.press(eng::KeyCode::R);
+  world.keyboard.setAxis("Vertical", 1);
+  world.frames(60);
+  EXPECT_TRUE(rig.input->reversing);
+  EXPECT_EQ(truck->motorInput, -1.0f);
+  EXPECT_TRUE(truck->Reversng);
+  EXPECT_LT(truck->localVel.z, -0.5f) << "backing up";
 }
 
 }  // namespace

@@ -39,8 +39,10 @@ constexpr Command kCommandButtons[] = {
     {"pauseMobileButton", "Pause", "Pausa"},
     {"reloadSceneMobileButton", "Reload", "Reiniciar"},
 };
-constexpr int kCommandColumns = 6;
-constexpr double kCommandSize = 64, kCommandPitch = 72;
+// A block of round buttons at the top, right of the start-place list (216 px wide) and left of
+// the money display in the middle.
+constexpr int kCommandColumns = 4;
+constexpr double kCommandSize = 60, kCommandPitch = 68, kCommandLeft = 232;
 
 std::string art(const char* name) {
   return std::string("textures/ui/") + name;
@@ -105,7 +107,7 @@ SceneObject ControlCanvas::build(const std::string& root) {
   commands.components.push_back(schema::uiStretch());
   int i = 0;
   for (const Command& c : kCommandButtons) {
-    const double x = 16 + (i % kCommandColumns) * kCommandPitch;
+    const double x = kCommandLeft + (i % kCommandColumns) * kCommandPitch;
     const double y = -16 - (i / kCommandColumns) * kCommandPitch;
     SceneObject b =
         widget(c.name, 0, 1, x, y, kCommandSize, kCommandSize, "touch_button", "#f2b632");
