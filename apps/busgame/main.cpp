@@ -20,6 +20,7 @@
 #include "game/player/player_telemetry.h"
 #include "game/player/register_player.h"
 #include "game/scene/register_scene.h"
+#include "game/settings/register_settings.h"
 #include "game/traffic/register_traffic.h"
 #include "game/traffic/traffic_engine_sound.h"
 #include "game/vehicle/register_vehicle.h"
@@ -61,6 +62,7 @@ int main(int argc, char** argv) {
     game::registerFlowTypes();
     game::registerEconomyTypes();
     game::registerBusTypes();
+    game::registerSettingsTypes();
     game::registerOffroadTypes();
   };
   // Every column of a row asks for the vehicle: it is found once and kept.

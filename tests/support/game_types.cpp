@@ -15,6 +15,7 @@
 #include "game/offroad/register_offroad.h"
 #include "game/player/register_player.h"
 #include "game/scene/register_scene.h"
+#include "game/settings/register_settings.h"
 #include "game/traffic/register_traffic.h"
 #include "game/traffic/traffic_engine_sound.h"
 #include "game/vehicle/register_vehicle.h"
@@ -38,6 +39,7 @@ void registerGameTypes() {
     game::registerFlowTypes();
     game::registerEconomyTypes();
     game::registerBusTypes();
+    game::registerSettingsTypes();
     game::registerOffroadTypes();
   }
   eng::Resources::setAssetRoot(std::string(BUS_SOURCE_DIR) + "/assets");

@@ -14,6 +14,7 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_settings.h"
+#include "game/settings/sun_cycle.h"
 #include "tests/support/game_types.h"
 #include "tests/towngen/towngen_fixture.h"
 
@@ -207,13 +208,17 @@ TEST(TownScene, StreetLampsAreLitOnlyInTheDark) {
   engine.frame(1 / 60.0f);
   EXPECT_EQ(eng::RenderSettings::darkness(), 0.0f);
   EXPECT_EQ(litCount(), 0) << "lamps lit in daylight";
-  eng::RenderSettings::setDarkness(0.4f);  // dusk, not yet dark enough
+  // The town's turning sun makes the darkness; the hours are set on it.
+  auto* sun = engine.activeScene()->findObjectOfType<game::DiaNoite>();
+  ASSERT_NE(sun, nullptr);
+  sun->setHoraDoDia(11.85f);  // dusk, the sun just above the horizon: not yet dark enough
   engine.frame(1 / 60.0f);
+  EXPECT_LT(eng::RenderSettings::darkness(), 0.5f);
   EXPECT_EQ(litCount(), 0);
-  eng::RenderSettings::setDarkness(0.9f);
+  sun->setHoraDoDia(12.5f);
   engine.frame(1 / 60.0f);
   EXPECT_EQ(litCount(), all) << "lamps dark at night";
-  eng::RenderSettings::setDarkness(0.1f);
+  sun->setHoraDoDia(0.55f);  // after dawn
   engine.frame(1 / 60.0f);
   EXPECT_EQ(litCount(), 0) << "lamps still lit after dawn";
   engine.shutdown();

@@ -8,6 +8,7 @@
 #include "tools/towngen/build_context.h"
 #include "tools/towngen/bus_service_builder.h"
 #include "tools/towngen/control_canvas.h"
+#include "tools/towngen/day_night_builder.h"
 #include "tools/towngen/economy_builder.h"
 #include "tools/towngen/gps_builder.h"
 #include "tools/towngen/graph_export.h"
@@ -39,6 +40,7 @@ SceneObject sun() {
   SceneObject s("Sun");
   s.rotation = {50, 330, 0};  // afternoon sun from the south-west, 50 degrees up
   s.components.push_back(schema::directionalLight("#fff2dc", 1.1, true));
+  s.components.push_back(DayNightBuilder::sunCycle());
   return s;
 }
 
