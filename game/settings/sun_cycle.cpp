@@ -50,7 +50,12 @@ void DiaNoite::captureStart() {
   captured_ = true;
   eng::Transform& t = gameObject()->transform();
   startRotation_ = t.localRotation();
-  startAngle_ = wrapDegrees(eng::math::toEuler(startRotation_).x);
+  // Euler angles read back fold x into -90 … 90 and turn y and z by 180 for a sun set past
+  // the zenith (x = 200 reads as x = -20, y + 180, z = 180). Authored suns have no roll, so a
+  // z near 180 means the folded form: unfold it so that the hour matches the authored angle.
+  const eng::Vec3 e = eng::math::toEuler(startRotation_);
+  const float roll = wrapDegrees(e.z);
+  startAngle_ = wrapDegrees(roll > 90.0f && roll < 270.0f ? 180.0f - e.x : e.x);
   angle_ = startAngle_;
   if (auto* light = getComponent<eng::Light>()) sunIntensity_ = light->intensity;
   const eng::AmbientSettings& ambient = eng::RenderSettings::ambient();
@@ -64,6 +69,16 @@ void DiaNoite::captureStart() {
 void DiaNoite::start() {
   captureStart();
   applyEnvironment();
+  report_ = eng::RunReport::addSection("environment", [this](eng::ReportSection& s) {
+    s.set("hour", HoraDoDia());
+    s.set("darkness", darkness_);
+    s.set("dusks", dusks_);
+    s.set("dawns", dawns_);
+  });
+}
+
+void DiaNoite::onDestroy() {
+  report_ = {};
 }
 
 void DiaNoite::lateUpdate() {
@@ -135,7 +150,9 @@ void DiaNoite::followWithVehicleLights() {
   // switch them.
   const bool first = vehicleLightsDark_ < 0;
   vehicleLightsDark_ = nowDark;
-  if (!first || nowDark == 1) switchVehicleLights(nowDark == 1);
+  if (first && nowDark == 0) return;
+  ++(nowDark == 1 ? dusks_ : dawns_);
+  switchVehicleLights(nowDark == 1);
 }
 
 void DiaNoite::switchVehicleLights(bool on) {

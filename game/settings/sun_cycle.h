@@ -12,6 +12,7 @@
 // back as Euler angles folds x into -90 … 90, which would make the afternoon hours read as
 // morning ones.
 #include "engine/core/component.h"
+#include "engine/core/run_report.h"
 #include "engine/math/types.h"
 
 namespace game {
@@ -37,6 +38,7 @@ class DiaNoite : public eng::Component {
 
   void visit(eng::FieldVisitor& v) override;
   void start() override;
+  void onDestroy() override;
   void update() override;
   void lateUpdate() override;
 
@@ -64,7 +66,10 @@ class DiaNoite : public eng::Component {
   eng::Color daySky_{}, dayEquator_{}, dayGround_{};
   eng::Color dayFog_{}, writtenFog_{};
   float darkness_ = 0;
-  int vehicleLightsDark_ = -1;  // -1 not yet decided, 0 day, 1 night
+  int vehicleLightsDark_ = -1;
+  int dusks_ = 0, dawns_ = 0;       // headlight switches made
+  eng::ReportRegistration report_;  // last: its final fill reads the fields above  // -1 not yet
+                                    // decided, 0 day, 1 night
 };
 
 }  // namespace game

@@ -150,10 +150,18 @@ TEST_F(Environment, LampsAndHeadlightsSwitchAtDuskAndDawn) {
 
 TEST_F(Environment, StartingAtNightLightsTheVehiclesButDaylightKeepsTheirState) {
   load(R"({"name":"Sun","rotation":[300,0,0],"components":[{"type":"DiaNoite"}]},
+          {"name":"Afternoon","rotation":[200,330,0],"components":[{"type":"DiaNoite",
+           "controlVehicleLights":false}]},
           {"name":"Bus","template":"Templates/TestVehicle.json"})");
   world.frames(1);
   EXPECT_TRUE(world.scene().findObjectOfType<KoVehicleController>()->headlightsOn);
   EXPECT_NEAR(component<DiaNoite>("Sun")->HoraDoDia(), 20.0f, 1e-2);
+  // A sun authored past the zenith starts at its authored hour, going down.
+  auto* afternoon = component<DiaNoite>("Afternoon");
+  EXPECT_NEAR(afternoon->HoraDoDia(), 200.0f / 15.0f, 1e-2);
+  const float before = afternoon->sunElevation();
+  world.frames(60);
+  EXPECT_LT(afternoon->sunElevation(), before);
 }
 
 TEST_F(Environment, FogPresetsFromTheButtonsAndFogOnOff) {
