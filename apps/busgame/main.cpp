@@ -9,6 +9,7 @@
 #include "engine/app/telemetry.h"
 #include "engine/core/engine.h"
 #include "engine/core/time.h"
+#include "game/bus/register_bus.h"
 #include "game/driverview/register_driverview.h"
 #include "game/economy/economy_options.h"
 #include "game/economy/register_economy.h"
@@ -60,6 +61,7 @@ int main(int argc, char** argv) {
     game::registerNavigationTypes();
     game::registerFlowTypes();
     game::registerEconomyTypes();
+    game::registerBusTypes();
     game::registerSettingsTypes();
     game::registerOffroadTypes();
   };

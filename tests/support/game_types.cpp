@@ -6,6 +6,7 @@
 #include "engine/app/register_app.h"
 #include "engine/core/core.h"
 #include "engine/core/resources.h"
+#include "game/bus/register_bus.h"
 #include "game/driverview/register_driverview.h"
 #include "game/economy/register_economy.h"
 #include "game/enginesound/register_enginesound.h"
@@ -37,6 +38,7 @@ void registerGameTypes() {
     game::registerNavigationTypes();
     game::registerFlowTypes();
     game::registerEconomyTypes();
+    game::registerBusTypes();
     game::registerSettingsTypes();
     game::registerOffroadTypes();
   }

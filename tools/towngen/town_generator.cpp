@@ -6,6 +6,7 @@
 
 #include "tools/towngen/block_builder.h"
 #include "tools/towngen/build_context.h"
+#include "tools/towngen/bus_service_builder.h"
 #include "tools/towngen/control_canvas.h"
 #include "tools/towngen/day_night_builder.h"
 #include "tools/towngen/economy_builder.h"
@@ -143,6 +144,7 @@ bool TownGenerator::generate(const std::string& descriptionText, GeneratedTown& 
   EconomyBuilder economyBuilder(ctx);
   SceneObject economy = economyBuilder.buildHolderAndDisplay();
   SceneObject economyPlaces = economyBuilder.buildPlaces();
+  SceneObject busService = BusServiceBuilder(ctx).build(town.player.name);
   if (materials.library().conflict())
     errors.push_back("internal: one material name was given two looks");
   if (errors.size() != before) return false;
@@ -156,7 +158,7 @@ bool TownGenerator::generate(const std::string& descriptionText, GeneratedTown& 
   objects.push_back(roadGraphMarkers(net).toJson());
   if (!town.player.vehicleTemplate.empty())
     for (const SceneObject* o : {&gps, &destinations, &playerIcon, &minimap, &spawnChoice,
-                                 &teleporters, &economy, &economyPlaces})
+                                 &teleporters, &economy, &economyPlaces, &busService})
       objects.push_back(o->toJson());
   if (!town.player.vehicleTemplate.empty()) {
     // The scene controller starts the player in the vehicle named here, dropped onto the spawn.
