@@ -72,8 +72,9 @@ float groundOf(GameObject* ankle) {
 }
 
 TEST_F(CommittedModels, ThePersonWalksOnTheGroundAndSitsDown) {
-  Engine engine;
+  // The module outlives the engine, whose shutdown still talks to its modules.
   AnimModule anim;
+  Engine engine;
   engine.addModule(&anim);
   Scene& s = engine.newScene("S");
   LogCapture log;
@@ -136,8 +137,9 @@ TEST_F(CommittedModels, TheBusDriverSitsWithinReachOfTheSteeringWheel) {
                             driver["position"].dump() +
                             R"(, "model": "models/person.glb", "components": [{"type": "Animator",
        "controller": "animations/person_seated"}]}]})";
-  Engine engine;
+  // The module outlives the engine, whose shutdown still talks to its modules.
   AnimModule anim;
+  Engine engine;
   engine.addModule(&anim);
   Scene& s = engine.newScene("S");
   ASSERT_EQ(SceneLoader::loadString(s, scene, "t.json").errorCount, 0);
