@@ -83,7 +83,7 @@ std::shared_ptr<eng::Texture> SkidMarks::GenerateTextureAndNormalMap(bool isText
   constexpr float kGrooveLean = 0.25f;
   for (int y = 0; y < kTextureSize; ++y) {
     for (int x = 0; x < kTextureSize; ++x) {
-      eng::Color c = isTexture ? eng::Color(1, 1, 1, 1) : eng::Color(0.5f, 0.5f, 1, 1);
+      eng::Color c = isTexture ? eng::Color{1, 1, 1, 1} : eng::Color{0.5f, 0.5f, 1, 1};
       if (isTexture) {
         if (grooveRow(y)) c.a = 0.6f;
         if (edgeRow(y)) c.a = 0.15f;
@@ -118,7 +118,7 @@ void SkidMarks::setUp(KoVehicleController& vehicle) {
     material_->setFloat("_Metallic", s.metallic);
   }
   material_->setColor(
-      eng::Color(s.standardColor.r, s.standardColor.g, s.standardColor.b, s.standardOpacity));
+      eng::Color{s.standardColor.r, s.standardColor.g, s.standardColor.b, s.standardOpacity});
 
   eng::Scene* scene = vehicle.gameObject()->scene();
   eng::GameObject* owner = nullptr;
@@ -136,7 +136,7 @@ void SkidMarks::setUp(KoVehicleController& vehicle) {
     mesh->setVertices(zeros);
     mesh->setNormals(zeros);
     mesh->setUv(std::vector<eng::Vec2>(n, eng::Vec2(0, 0)));
-    mesh->setColors(std::vector<eng::Color>(n, eng::Color(0, 0, 0, 0)));
+    mesh->setColors(std::vector<eng::Color>(n, eng::Color{0, 0, 0, 0}));
     mesh->setTriangles(std::vector<uint32_t>(3 * n, 0));
     mesh->markDynamic();
     auto* holder = object->addComponent<eng::MeshFilter>();
@@ -245,7 +245,7 @@ bool SkidMarks::GenerateSkidMarks(KoVehicleController& vehicle, eng::WheelCollid
   pair.normal = hit.normal;
   const eng::Color base = own ? own->color : s.standardColor;
   const float opacity = own ? own->opacity : s.standardOpacity;
-  pair.color = eng::Color(base.r, base.g, base.b, eng::math::clamp(a * opacity, kLowestAlpha, 1));
+  pair.color = eng::Color{base.r, base.g, base.b, eng::math::clamp(a * opacity, kLowestAlpha, 1)};
   pair.advance = kUvPerStepSquared * d2;
   pair.continues = record.generateSkidBool;
   const SkidRingBuffers ring{mesh->editVertices(), mesh->editNormals(), mesh->editColors(),

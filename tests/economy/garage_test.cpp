@@ -154,7 +154,7 @@ TEST_F(Garage, WorkshopSuspensionClampsAndIsStoredColoursAreStored) {
   EXPECT_NEAR(w1->suspensionDistance, 0.4f, 1e-6f) << "all wheels from the first one's start";
   EXPECT_NEAR(prefs().getFloat("Suspension", 0), 0.1f, 1e-6f);
   component<ConfigLuzes>("Shop")->CAzul();
-  EXPECT_EQ(component<eng::Light>("Lamp")->color, eng::Color(0, 0, 1, 1));
+  EXPECT_EQ(component<eng::Light>("Lamp")->color, (eng::Color{0, 0, 1, 1}));
   EXPECT_EQ(WorkshopChoices::interiorColour(), 2);
   prefs().setInt("CorFarol", 99);
   EXPECT_EQ(WorkshopChoices::headlightColour(), -1) << "a stored value out of range is ignored";
