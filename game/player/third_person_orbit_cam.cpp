@@ -66,7 +66,8 @@ void ThirdPersonOrbitCam::lateUpdate() {
   const Vec3 back = wanted - pivot;
   const float length = math::magnitude(back);
   if (length > 1e-4f) {
-    std::vector<eng::RaycastHit> hits;
+    std::vector<eng::RaycastHit>& hits = hits_;  // kept: no allocation per frame once grown
+    hits.clear();
     eng::Physics::raycastAll(pivot, back / length, hits, length,
                              eng::Physics::kDefaultRaycastLayers,
                              eng::QueryTriggerInteraction::Ignore);

@@ -4,9 +4,12 @@
 // stick), keeps `camOffset` from the pivot, pulls in when a wall stands between, and eases its
 // field of view, offsets and vertical limit towards the targets the behaviours ask for (the
 // sprint widens the view; aiming moves the camera over the shoulder).
+#include <vector>
+
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/math/types.h"
+#include "engine/physics/raycast_hit.h"
 
 namespace eng {
 class Camera;
@@ -55,6 +58,7 @@ class ThirdPersonOrbitCam : public eng::Component {
   eng::Vec3 smoothPivotOffset_{0, 0, 0}, smoothCamOffset_{0, 0, 0};
   eng::Vec3 targetPivotOffset_{0, 0, 0}, targetCamOffset_{0, 0, 0};
   eng::Handle<eng::Camera> camera_;
+  std::vector<eng::RaycastHit> hits_;  // the wall query's results, reused every frame
 };
 
 }  // namespace game
